@@ -7,9 +7,11 @@
 #include "snmp_query/agent_query.h"
 #include "tests/support/network_sandbox.h"
 
-SnmpAgent::SnmpAgent(const std::string& address, const std::string& description)
+SnmpAgent::SnmpAgent(const std::string& address, const std::string& description,
+                     const std::string& listen)
     : address_(address), dir_("snmpd-" + address) {
-  const std::string config = dir_.Write("snmpd.conf", "agentaddress udp:" + address +
+  const std::string config = dir_.Write("snmpd.conf", "agentaddress udp:" +
+                                                          (listen.empty() ? address : listen) +
                                                           ":161\n"
                                                           "rocommunity varnek\n"
                                                           "sysdescr " +

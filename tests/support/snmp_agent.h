@@ -11,8 +11,10 @@
 class SnmpAgent {
  public:
   // Writes the agent's configuration (community varnek, the given sysDescr)
-  // under the build tree and starts snmpd on udp:<address>:161.
-  SnmpAgent(const std::string& address, const std::string& description);
+  // under the build tree and starts snmpd on udp:<listen>:161 (`listen`
+  // empty: `address`); `address` is where it is asked whether it answers.
+  SnmpAgent(const std::string& address, const std::string& description,
+            const std::string& listen = "");
 
   // True once the agent has answered a request; waits at most a few seconds.
   bool WaitUntilAnswering();
