@@ -5,33 +5,58 @@
 # of its own, with snmpd, a hosts file and Xvfb. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source_dir=$PWD
+# The physical path: the Wine sandbox binds the build folder by it.
+source_dir=$(pwd -P)
 build=$source_dir/build/windows-x86
 begin_all=$(date +%s)
 elapsed() { echo $(($(date +%s) - $1)); }
 
+# Cases of every part, counted apart: a part that could not run counts as
+# skipped (no root) or failed (a build that broke), never as passed. The last
+# line is "N passed, M failed, K skipped"; the exit code is 0 only when
+# nothing failed and everything ran, 77 when the whole run was skipped.
+passed=0 failed=0 skipped=0
+summary() { echo "$passed passed, $failed failed, $skipped skipped"; }
+
 if [ "$(id -u)" -ne 0 ]; then
-  echo "windows/run-tests.sh: skipped, needs root (network namespace, binfmt_misc, Wine under qemu)"
-  exit 0
+  echo "SKIP the Windows part: needs root (network namespace, binfmt_misc, Wine under qemu)"
+  skipped=1
+  summary
+  exit 77
 fi
 
 bash tools/install-deps.sh windows
 
 begin=$(date +%s)
-cmake --preset windows-x86 >/dev/null
-cmake --build --preset windows-x86 -j2
-cmake --build --preset windows-x86 --target package-dlls
+if ! { cmake --preset windows-x86 >/dev/null &&
+       cmake --build --preset windows-x86 -j2 &&
+       cmake --build --preset windows-x86 --target package-dlls; }; then
+  echo "FAIL build of the DLLs and the test host: nothing else could run"
+  failed=1
+  summary
+  exit 1
+fi
 echo "build: $(elapsed "$begin") s"
+
+# Adds a part's PASS and FAIL lines to the counts.
+count_lines() {
+  passed=$((passed + $(grep -c '^PASS ' <<<"$1" || true)))
+  failed=$((failed + $(grep -c '^FAIL ' <<<"$1" || true)))
+}
 
 dlls=()
 for plugin in agentlabel agentclock dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
 echo "== export and import tables"
-status=0
-bash windows/check-dlls.sh "${dlls[@]}" || status=1
+tables=$(bash windows/check-dlls.sh "${dlls[@]}" || true)
+echo "$tables"
+count_lines "$tables"
 # The check itself must refuse an image that is not a plug-in DLL.
 if bash windows/check-dlls.sh "$build/windows/probe_dll_host.exe" >/dev/null; then
   echo "FAIL check-dlls.sh accepted the test host executable"
-  status=1
+  failed=$((failed + 1))
+else
+  echo "PASS check-dlls.sh refuses the test host executable"
+  passed=$((passed + 1))
 fi
 echo "== sizes"
 for dll in "${dlls[@]}" "$build"/probe-columns-*-win32.zip; do
@@ -49,6 +74,12 @@ undo() {
   [ "$mounted_binfmt" -eq 1 ] && umount /proc/sys/fs/binfmt_misc
   rm -rf "$scratch"
   echo "Windows part: $(elapsed "$begin_all") s in all"
+  if [ "$code" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    echo "FAIL the Windows part stopped early (status $code)"
+    failed=1
+  fi
+  summary
+  [ "$failed" -gt 0 ] && code=1
   exit "$code"
 }
 trap undo EXIT
@@ -87,7 +118,24 @@ CONF
 
 echo "== test host under 32-bit Wine"
 to_windows() { echo "Z:${1//\//\\}"; }
+host_status=0
 unshare --net --mount --pid --mount-proc --fork --kill-child \
-  bash windows/wine-sandbox.sh "$scratch" "$build/wine-prefix" \
-  "$(to_windows "$build/windows/probe_dll_host.exe")" "$(to_windows "$build/dlls")" || status=1
-exit "$status"
+  bash windows/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
+  "$(to_windows "$build/windows/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
+  2>&1 | tee "$scratch/host.log" || host_status=$?
+# The host ends with "N passed, M failed" (lines in CR LF); a run that ended
+# without it, or with a status its counts don't explain, is one more failure.
+host_counts=$(tr -d '\r' <"$scratch/host.log" | sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' | tail -n 1)
+if [ -z "$host_counts" ]; then
+  echo "FAIL test host under Wine: ended without its summary (status $host_status)"
+  failed=$((failed + 1))
+else
+  read -r host_passed host_failed <<<"$host_counts"
+  passed=$((passed + host_passed))
+  failed=$((failed + host_failed))
+  if [ "$host_failed" -eq 0 ] && [ "$host_status" -ne 0 ]; then
+    echo "FAIL test host under Wine: no case failed, yet it ended with status $host_status"
+    failed=$((failed + 1))
+  fi
+fi
+exit 0
