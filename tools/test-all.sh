@@ -66,7 +66,7 @@ else
 fi
 
 section "Windows DLLs under 32-bit Wine"
-bash windows/run-tests.sh 2>&1 | tee build/windows-tests.log
+bash windows_test_host/run-tests.sh 2>&1 | tee build/windows-tests.log
 windows_status=${PIPESTATUS[0]}
 # Its last line: "N passed, M failed, K skipped" (the host's lines end in CR LF).
 windows_counts=$(tr -d '\r' <build/windows-tests.log |

@@ -1,7 +1,7 @@
 // PluginLibrary: LoadLibraryA, GetProcAddress and checked cdecl calls.
-#include "windows/plugin_library.h"
+#include "windows_test_host/plugin_library.h"
 
-#include "windows/cdecl_call.h"
+#include "windows_test_host/cdecl_call.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "windows/host_cases.h"
+#include "windows_test_host/host_cases.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

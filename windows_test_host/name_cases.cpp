@@ -2,9 +2,9 @@
 // whose SendARP Wine only stubs (ERROR_NOT_SUPPORTED): a failed resolution.
 #include <string>
 
-#include "windows/host_cases.h"
-#include "windows/scan_rows.h"
-#include "windows/test_network.h"
+#include "windows_test_host/host_cases.h"
+#include "windows_test_host/scan_rows.h"
+#include "windows_test_host/test_network.h"
 
 namespace {
 

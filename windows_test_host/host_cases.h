@@ -1,8 +1,8 @@
 // The groups of cases that the Windows test host runs, one file each.
 #pragma once
 
-#include "windows/case_report.h"
-#include "windows/plugin_set.h"
+#include "windows_test_host/case_report.h"
+#include "windows_test_host/plugin_set.h"
 
 void RunInfoCases(PluginSet& plugins, CaseReport& report);
 void RunSnmpCases(PluginSet& plugins, CaseReport& report);

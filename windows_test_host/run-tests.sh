@@ -47,11 +47,11 @@ count_lines() {
 dlls=()
 for plugin in agentlabel agentclock dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
 echo "== export and import tables"
-tables=$(bash windows/check-dlls.sh "${dlls[@]}" || true)
+tables=$(bash windows_test_host/check-dlls.sh "${dlls[@]}" || true)
 echo "$tables"
 count_lines "$tables"
 # The check itself must refuse an image that is not a plug-in DLL.
-if bash windows/check-dlls.sh "$build/windows/probe_dll_host.exe" >/dev/null; then
+if bash windows_test_host/check-dlls.sh "$build/windows_test_host/probe_dll_host.exe" >/dev/null; then
   echo "FAIL check-dlls.sh accepted the test host executable"
   failed=$((failed + 1))
 else
@@ -97,7 +97,7 @@ if ! grep -lqs "^magic $i386_magic" "$binfmt"/* 2>/dev/null; then
     >"$binfmt/register"
 fi
 
-# The test network: see windows/test_network.h for what the host expects.
+# The test network: see windows_test_host/test_network.h for what the host expects.
 cat >"$scratch/hosts" <<HOSTS
 127.0.0.1 localhost
 127.0.1.1 $(hostname)
@@ -120,8 +120,8 @@ echo "== test host under 32-bit Wine"
 to_windows() { echo "Z:${1//\//\\}"; }
 host_status=0
 unshare --net --mount --pid --mount-proc --fork --kill-child \
-  bash windows/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
-  "$(to_windows "$build/windows/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
+  bash windows_test_host/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
+  "$(to_windows "$build/windows_test_host/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
   2>&1 | tee "$scratch/host.log" || host_status=$?
 # The host ends with "N passed, M failed" (lines in CR LF); a run that ended
 # without it, or with a status its counts don't explain, is one more failure.

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "windows/host_cases.h"
-#include "windows/scan_rows.h"
-#include "windows/test_network.h"
+#include "windows_test_host/host_cases.h"
+#include "windows_test_host/scan_rows.h"
+#include "windows_test_host/test_network.h"
 
 namespace {
 

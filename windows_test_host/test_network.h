@@ -1,4 +1,4 @@
-// The network that windows/run-tests.sh builds around the test host, inside
+// The network that windows_test_host/run-tests.sh builds around the test host, inside
 // its own network namespace: the agent, the hosts file, the silent address.
 #pragma once
 
