@@ -48,8 +48,10 @@ int32_t PluginLibrary::Call(const char* name, const void* function, const uint32
                             uint32_t count) {
   const CdeclResult result = CallCdecl(function, arguments, count);
   if (result.stackDrift != 0) {
+    AcquireSRWLockExclusive(&stackFaultsLock_);
     stackFaults_ += std::string(name) + " moved ESP by " + std::to_string(result.stackDrift) +
                     " bytes; ";
+    ReleaseSRWLockExclusive(&stackFaultsLock_);
   }
   return result.value;
 }

@@ -111,6 +111,12 @@ agentaddress udp:127.0.0.1:161
 rocommunity varnek
 sysdescr Probe Columns test agent
 CONF
+# The description of windows_test_host/test_network.h's kLongAgentDescription.
+cat >"$scratch/long-snmpd.conf" <<'CONF'
+agentaddress udp:127.0.0.2:161
+rocommunity varnek
+sysdescr Probe Columns long test agent: a system description of more than one hundred and twenty-eight bytes, so that every BER length of the reply takes the long form
+CONF
 cat >"$scratch/silent-snmpd.conf" <<'CONF'
 agentaddress udp:127.0.0.3:161
 rocommunity another-community

@@ -46,8 +46,9 @@ exec 9<&-
 mount --bind "$scratch/hosts" /etc/hosts
 mount --bind "$scratch/resolv.conf" /etc/resolv.conf
 
-# The agent, and a silent one that ignores the plug-ins' community.
-for agent in snmpd silent-snmpd; do
+# The agent, one with a long description, and a silent one that ignores the
+# plug-ins' community.
+for agent in snmpd long-snmpd silent-snmpd; do
   SNMP_PERSISTENT_DIR="$scratch/$agent-state" MIBDIRS="$scratch" \
     snmpd -f -Lf "$scratch/$agent.log" -C -c "$scratch/$agent.conf" -m "" -p "$scratch/$agent.pid" &
   started+=($!)
@@ -94,6 +95,9 @@ begin=$(date +%s)
 # Bounded: a normal run takes about a minute and a half under qemu; a box
 # that never shows would otherwise keep Options waiting for ever.
 status=0
-timeout 600 /usr/lib/wine/wine "$host" "$dlls" || status=$?
+# linkaddr.dll's iphlpapi.dll: the test IP Helper beside the host first, so
+# its SendARP answers; Wine's own for every other program.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;iphlpapi=n,b" \
+  timeout 600 /usr/lib/wine/wine "$host" "$dlls" || status=$?
 echo "test host under 32-bit Wine: $(elapsed "$begin") s"
 exit "$status"
