@@ -315,6 +315,24 @@ TEST_F(NamesLabTest, EachHostShowsItsOwnHardwareAddress) {
   EXPECT_EQ(link.Finalize(), 1);
 }
 
+// lab/with-lab --slow-arp: 198.18.0.22 answers ARP 800 ms after each
+// request. Found with our own requests and, without the right to send them,
+// through the kernel's.
+TEST_F(NamesLabTest, SlowArpHostIsFound) {
+  ForgetNeighbours();
+  EXPECT_EQ(ScanText(link.Scan, "198.18.0.22", "kept").text, HardwareText(22));
+  ForgetNeighbours();
+  Scanned unprivileged{};
+  bool dropped = false;
+  std::thread thread([&] {
+    dropped = DropRawSocketRight();
+    if (dropped) unprivileged = ScanText(link.Scan, "198.18.0.22", "kept");
+  });
+  thread.join();
+  ASSERT_TRUE(dropped) << "could not take CAP_NET_RAW away from a thread";
+  EXPECT_EQ(unprivileged.text, HardwareText(22));
+}
+
 TEST_F(NamesLabTest, AnAddressTheKernelKnowsIsTakenFromItsTable) {
   // The SNMP-less way to make the kernel resolve it: any datagram.
   ForgetNeighbours();
