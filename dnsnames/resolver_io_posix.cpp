@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugin_api/descriptor_posix.h"
+#include "platform_io/descriptor_posix.h"
 
 FileRead ReadResolverFile(ResolverFile which, std::vector<char>& bytes) {
   const char* path = which == ResolverFile::Hosts ? "/etc/hosts" : "/etc/nsswitch.conf";
