@@ -7,20 +7,26 @@
 
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
+#include "snmp_query/snmp_settings.h"
 
 #ifndef SCANHOST_VERSION
 #define SCANHOST_VERSION "0"
 #endif
 
 const char* SnmpSettingsProblem(const HostOptions& options) {
+  // Each setting is checked alone, by the rules the modules apply at Init.
+  const SettingText unset{false, nullptr, 0};
+  const auto given = [](bool set, const std::string& text) {
+    return SettingText{set, text.c_str(), text.size()};
+  };
+  SnmpSettings settings = kDefaultSnmpSettings;
   if (options.communitySet && options.community.empty()) return "--community: the community is empty";
-  if (options.communitySet && options.community.size() > 255)
+  if (!ParseSnmpSettings(given(options.communitySet, options.community), unset, unset, settings))
     return "--community: the community is longer than 255 bytes";
-  // NaN fails both comparisons, so it is refused too.
-  if (options.snmpWaitSet && !(options.snmpWait > 0 && options.snmpWait <= 60))
-    return "--snmp-wait: give more than 0 and at most 60 seconds";
-  if (options.snmpRetriesSet && (options.snmpRetries < 0 || options.snmpRetries > 10))
-    return "--snmp-retries: give 0 to 10";
+  if (!ParseSnmpSettings(unset, given(options.snmpWaitSet, options.snmpWait), unset, settings))
+    return "--snmp-wait: give seconds above 0 and at most 60, at most 3 decimals (2.5)";
+  if (!ParseSnmpSettings(unset, unset, given(options.snmpRetriesSet, options.snmpRetries), settings))
+    return "--snmp-retries: give a whole number 0 to 10";
   return nullptr;
 }
 

@@ -25,10 +25,11 @@ struct HostOptions {
   // SNMP settings handed to the SNMP modules (unset: the modules' own).
   bool communitySet = false;
   std::string community;                  // --community
+  // Kept as given: the modules read the same texts from the environment.
   bool snmpWaitSet = false;
-  double snmpWait = 0;                    // --snmp-wait SECONDS
+  std::string snmpWait;                   // --snmp-wait SECONDS
   bool snmpRetriesSet = false;
-  int snmpRetries = 0;                    // --snmp-retries N
+  std::string snmpRetries;                // --snmp-retries N
 };
 
 // Exit statuses of the command.

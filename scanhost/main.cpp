@@ -100,13 +100,8 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
 // Hands the SNMP settings to the SNMP modules, which read them at Init.
 void ExportSnmpSettings(const HostOptions& options) {
   if (options.communitySet) setenv("PROBE_SNMP_COMMUNITY", options.community.c_str(), 1);
-  if (options.snmpWaitSet) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", options.snmpWait);
-    setenv("PROBE_SNMP_WAIT", seconds, 1);
-  }
-  if (options.snmpRetriesSet)
-    setenv("PROBE_SNMP_RETRIES", std::to_string(options.snmpRetries).c_str(), 1);
+  if (options.snmpWaitSet) setenv("PROBE_SNMP_WAIT", options.snmpWait.c_str(), 1);
+  if (options.snmpRetriesSet) setenv("PROBE_SNMP_RETRIES", options.snmpRetries.c_str(), 1);
 }
 
 // Init of every module; on a refusal, Finalize of those already started.

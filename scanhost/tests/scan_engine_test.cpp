@@ -72,10 +72,11 @@ struct SettingCase {
 const SettingCase kSettings[] = {
     {"empty_community", {"--community", ""}, "scanhost: --community: the community is empty"},
     {"long_community", {"--community", std::string(256, 'c')}, "longer than 255 bytes"},
-    {"zero_wait", {"--snmp-wait", "0"}, "scanhost: --snmp-wait: give more than 0"},
-    {"long_wait", {"--snmp-wait", "60.5"}, "at most 60 seconds"},
-    {"negative_retries", {"--snmp-retries", "-1"}, "scanhost: --snmp-retries: give 0 to 10"},
-    {"many_retries", {"--snmp-retries", "11"}, "give 0 to 10"},
+    {"zero_wait", {"--snmp-wait", "0"}, "scanhost: --snmp-wait: give seconds above 0"},
+    {"long_wait", {"--snmp-wait", "60.5"}, "at most 60"},
+    {"fine_wait", {"--snmp-wait", "0.0001"}, "at most 3 decimals"},
+    {"negative_retries", {"--snmp-retries", "-1"}, "scanhost: --snmp-retries: give a whole number"},
+    {"many_retries", {"--snmp-retries", "11"}, "0 to 10"},
     {"zero_rate", {"--rate", "0"}, "--rate"},
 };
 
@@ -92,13 +93,20 @@ TEST_P(SettingTable, RefusedAtStartWithTheOptionNamed) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, SettingTable, ::testing::ValuesIn(kSettings), CaseName());
 
-TEST(ScanhostSettings, TheSnmpSettingsReachTheModulesEnvironment) {
-  // The hostile module ignores them; the scan runs with them exported.
-  const ScanhostRun run =
-      RunScanhost({"--community", "public", "--snmp-wait", "2.5", "--snmp-retries", "3", "--plugin",
-                   HOSTILE_MODULE, "--format", "csv", "-q", "127.0.0.1"});
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Count(run.output, "127.0.0.1,"), 1u) << run.output;
+TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  SnmpAgent agent("127.0.0.1", "Agent of varnek");  // answers community varnek only
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  // Another community: the agent stays silent, and the short wait ends it.
+  const ScanhostRun other = RunScanhost({"--community", "public", "--snmp-wait", "0.5",
+                                         "--snmp-retries", "1", "--plugin", AGENTLABEL_MODULE,
+                                         "--format", "csv", "-q", "127.0.0.1"});
+  EXPECT_EQ(other.status, 0) << other.errors;
+  EXPECT_NE(other.output.find("127.0.0.1,TimeOut\r\n"), std::string::npos) << other.output;
+  const ScanhostRun same = RunScanhost({"--community", "varnek", "--snmp-wait", "2", "--plugin",
+                                        AGENTLABEL_MODULE, "--format", "csv", "-q", "127.0.0.1"});
+  EXPECT_EQ(same.status, 0) << same.errors;
+  EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
 }
 
 // A link whose other end holds no address: nothing answers ARP for the
@@ -120,8 +128,8 @@ class SilentRange : public ::testing::Test {
 TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
   // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
   const ScanhostRun run = RunScanhost(
-      {"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--format", "csv", "-q",
-       "198.18.1.2-41"},
+      {"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
+       "--format", "csv", "-q", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
     // Allowed only with a reason on standard error.
