@@ -120,7 +120,7 @@ loopback_part() {
 }
 
 lab_part() {
-  "$scanhost" --help | grep -q -- '--all' && all=(--all)
+  "$scanhost" --help | grep -qE -- '--all([^-a-z]|$)' && all=(--all)
   # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
   # so every address routed through it stays silent.
   ip route replace 198.19.0.0/16 via 198.18.1.2

@@ -33,6 +33,13 @@ struct PaceToken {
   bool returned;
 };
 
+// The pace of one column: its tokens, oldest first.
+struct ColumnPace {
+  std::deque<PaceToken> tokens;
+  size_t held = 0;
+  Clock::time_point lastReturn{};  // when a call of the column last returned
+};
+
 // errno values after a Scan that mean the call lacked a local resource,
 // whatever the column then shows.
 bool IsLocalShortage(int error) {
@@ -51,6 +58,7 @@ class ScanRun {
         totalTasks_(addresses.Count() * columns.size()),
         stop_(stop),
         slots_(window),
+        pace_(columns.size()),
         localFailures_(columns.size(), 0),
         localErrors_(columns.size(), 0) {}
 
@@ -64,7 +72,8 @@ class ScanRun {
   void Work();
   void WaitAtGate(std::unique_lock<std::mutex>& lock);
   Clock::time_point ReadyAt(Clock::time_point now);
-  void ReturnToken(uint64_t task);
+  void ReturnToken(ColumnPace& pace, uint64_t task);
+  Clock::duration PaceAge(const ColumnPace& pace, Clock::time_point now) const;
   size_t StartWorkers(size_t threads);
   bool Stopping() const { return stopping_ || stop_.load(); }
   bool TasksLeft() const { return nextTask_ < totalTasks_; }
@@ -93,8 +102,7 @@ class ScanRun {
   uint64_t head_ = 0;      // the first address not yet handed back
   uint64_t doneAddresses_ = 0;
   uint64_t descriptorsHeld_ = 0;
-  std::deque<PaceToken> tokens_;
-  size_t tokensHeld_ = 0;
+  std::vector<ColumnPace> pace_;
   Clock::time_point nextStart_{};  // --rate: the earliest next start
   size_t active_ = 0;              // workers still running
   bool stopping_ = false;
@@ -109,19 +117,22 @@ class ScanRun {
 // for an address to be handed back.
 Clock::time_point ScanRun::ReadyAt(Clock::time_point now) {
   if (!HasRoom()) return Clock::time_point::max();
-  const ScanColumn& column = columns_[nextTask_ % columnCount_];
+  const size_t next = static_cast<size_t>(nextTask_ % columnCount_);
+  const ScanColumn& column = columns_[next];
   if (settings_.descriptors != 0 && descriptorsHeld_ > 0 &&
       descriptorsHeld_ + column.descriptors > settings_.descriptors)
     return Clock::time_point::max();
   Clock::time_point ready = now;
   if (settings_.paceBurst != 0) {
-    while (!tokens_.empty() && (tokens_.front().returned || tokens_.front().expires <= now)) {
-      if (!tokens_.front().returned) --tokensHeld_;
-      tokens_.pop_front();
+    ColumnPace& pace = pace_[next];
+    while (!pace.tokens.empty() &&
+           (pace.tokens.front().returned || pace.tokens.front().expires <= now)) {
+      if (!pace.tokens.front().returned) --pace.held;
+      pace.tokens.pop_front();
     }
-    if (tokensHeld_ >= settings_.paceBurst) {
+    if (pace.held >= settings_.paceBurst) {
       // The oldest token still held is the first to expire.
-      for (const PaceToken& token : tokens_)
+      for (const PaceToken& token : pace.tokens)
         if (!token.returned) {
           ready = std::max(ready, token.expires);
           break;
@@ -132,13 +143,20 @@ Clock::time_point ScanRun::ReadyAt(Clock::time_point now) {
   return ready;
 }
 
-void ScanRun::ReturnToken(uint64_t task) {
+Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) const {
+  const bool answering = pace.lastReturn != Clock::time_point{} &&
+                         now - pace.lastReturn < std::chrono::seconds(1);
+  return answering ? Clock::duration(settings_.paceAnsweringAge)
+                   : Clock::duration(settings_.paceAge);
+}
+
+void ScanRun::ReturnToken(ColumnPace& pace, uint64_t task) {
   // Searched from the newest: a call that returns quickly is near the back.
-  for (auto token = tokens_.rbegin(); token != tokens_.rend(); ++token)
+  for (auto token = pace.tokens.rbegin(); token != pace.tokens.rend(); ++token)
     if (token->task == task) {
       if (!token->returned) {
         token->returned = true;
-        --tokensHeld_;
+        --pace.held;
       }
       return;
     }
@@ -181,8 +199,9 @@ void ScanRun::Work() {
     descriptorsHeld_ += scan.descriptors;
     const Clock::time_point now = Clock::now();
     if (settings_.paceBurst != 0) {
-      tokens_.push_back({now + settings_.paceAge, task, false});
-      ++tokensHeld_;
+      ColumnPace& pace = pace_[column];
+      pace.tokens.push_back({now + PaceAge(pace, now), task, false});
+      ++pace.held;
     }
     if (settings_.rate > 0)
       nextStart_ = std::max(nextStart_, now) +
@@ -200,12 +219,18 @@ void ScanRun::Work() {
     NoteCallEnd();
     const size_t length = strnlen(text.data(), text.size());
 
+    const Clock::time_point returned = Clock::now();
     lock.lock();
     if (IsLocalShortage(error)) {
       if (localFailures_[column]++ == 0) localErrors_[column] = error;
     }
     descriptorsHeld_ -= scan.descriptors;
-    if (settings_.paceBurst != 0) ReturnToken(task);
+    if (settings_.paceBurst != 0) {
+      // A call that returned before its wait ran out is an answer of sorts
+      // (a reply, a closed port, a name server's no); a full wait is not.
+      if (returned - now < std::chrono::seconds(1)) pace_[column].lastReturn = returned;
+      ReturnToken(pace_[column], task);
+    }
     gate_.notify_one();
     slot.texts[column].assign(text.data(), length);
     if (--slot.remaining == 0) {

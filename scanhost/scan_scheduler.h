@@ -20,12 +20,15 @@ struct ScanColumn {
   uint32_t descriptors = 1;  // descriptors one call may hold at once
 };
 
-// Calls started recently and still running that may be in flight at once:
-// a burst of requests larger than this can overflow one agent's receive
-// queue, while calls that wait longer than kPaceAge no longer count, so a
-// silent range starts its calls at kPaceBurst per kPaceAge.
-constexpr size_t kPaceBurst = 128;
+// Pacing, per column: at most kPaceBurst calls started recently and still
+// running. A call stops counting once it is older than the pace age: 25 ms
+// while the column's calls are silent, so a silent range starts its calls at
+// kPaceBurst per 25 ms; kPaceAnsweringAge while they answer (some call of
+// the column returned in the last second), so a busy agent that serves many
+// addresses never holds more than kPaceBurst of its requests in its queue.
+constexpr size_t kPaceBurst = 64;
 constexpr std::chrono::milliseconds kPaceAge{25};
+constexpr std::chrono::milliseconds kPaceAnsweringAge{250};
 
 struct ScanSettings {
   size_t threads = 0;         // 0: one per task, at most kDefaultThreads
@@ -34,8 +37,9 @@ struct ScanSettings {
   size_t stackBytes = 512 * 1024;
   uint64_t descriptors = 0;   // descriptors the running calls may hold; 0: no bound
   double rate = 0;            // Scan calls started per second at most; 0: no bound
-  size_t paceBurst = kPaceBurst;  // 0: no pacing
+  size_t paceBurst = kPaceBurst;  // per column; 0: no pacing
   std::chrono::milliseconds paceAge = kPaceAge;
+  std::chrono::milliseconds paceAnsweringAge = kPaceAnsweringAge;
 };
 
 constexpr size_t kDefaultThreads = 1024;

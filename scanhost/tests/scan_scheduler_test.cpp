@@ -77,7 +77,10 @@ class ScanSchedulerTest : public ::testing::Test {
                    [&](uint32_t address, const std::vector<std::string>& texts) {
                      rows.push_back({address, texts});
                    },
-                   nullptr);
+                   [&](uint64_t done, uint64_t total) {
+                     lastDone = done;
+                     lastTotal = total;
+                   });
   }
   void ExpectRowsWhole() {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -91,6 +94,8 @@ class ScanSchedulerTest : public ::testing::Test {
   }
   AddressSet addresses;
   std::vector<Row> rows;
+  uint64_t lastDone = 0;
+  uint64_t lastTotal = 0;
 };
 
 TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
@@ -104,6 +109,9 @@ TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
   EXPECT_EQ(calls.load(), static_cast<int>(2 * addresses.Count()));
   EXPECT_EQ(dirtyBuffers.load(), 0) << "a call got a buffer that was not empty";
   EXPECT_LE(mostRunning.load(), 16);
+  // Progress counts addresses, not calls.
+  EXPECT_EQ(lastDone, addresses.Count());
+  EXPECT_EQ(lastTotal, addresses.Count());
 }
 
 TEST_F(ScanSchedulerTest, DefaultSettingsRunEveryCall) {
@@ -136,14 +144,16 @@ TEST_F(ScanSchedulerTest, DescriptorBudgetBoundsTheCallsAtOnce) {
 }
 
 TEST_F(ScanSchedulerTest, PaceBoundsTheYoungCallsAtOnce) {
-  // Calls never grow old within this scan: at most the burst run at once.
+  // Calls never grow old within this scan: at most the burst of each of the
+  // two columns run at once.
   ScanSettings settings;
-  settings.paceBurst = 4;
+  settings.paceBurst = 2;
   settings.paceAge = std::chrono::hours(1);
+  settings.paceAnsweringAge = std::chrono::hours(1);
   const ScanSummary summary = Scan(16, 0, settings);
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
-  EXPECT_LE(mostRunning.load(), 4);
+  EXPECT_LE(mostRunning.load(), 4);  // 2 per column
   EXPECT_FALSE(summary.interrupted);
 }
 
