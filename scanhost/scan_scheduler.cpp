@@ -165,11 +165,11 @@ Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) 
     return pace.firstStart == Clock::time_point{} || now - pace.firstStart < first ? first : base;
   }
   if (now - pace.lastReturn >= kAnswerBound) return base;
-  // Answers come: a start stays counted until eight times the slowest
+  // Answers come: a start stays counted until four times the slowest
   // recent answer, so that a queue that is being served is not added to,
   // while quick answers (ARP on a LAN) keep silent addresses starting fast.
   const Clock::duration slowest = std::max(pace.slowest, pace.slowestBefore);
-  return std::clamp<Clock::duration>(8 * slowest, base, most);
+  return std::clamp<Clock::duration>(4 * slowest, base, most);
 }
 
 // Notes a call of the column that started at `started`, was counted until

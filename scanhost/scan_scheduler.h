@@ -25,9 +25,10 @@ struct ScanColumn {
 // while the column's calls are silent, so a silent range starts its calls at
 // kPaceBurst per 20 ms. The first burst counts for kPaceFirstAge (a cold
 // agent answers late), and every burst, once some answer came after its call
-// had stopped counting (a busy agent), for kPaceAnsweringAge. While answers come, eight times the slowest recent
-// answer (within those bounds), so that quick answers (ARP on a LAN) keep
-// the silent addresses among them starting fast.
+// had stopped counting (a busy agent), for kPaceAnsweringAge. While answers
+// come, four times the slowest recent answer (within those bounds), so that
+// quick answers (ARP on a LAN) keep the silent addresses among them starting
+// fast.
 constexpr size_t kPaceBurst = 64;
 constexpr std::chrono::milliseconds kPaceAge{20};
 constexpr std::chrono::milliseconds kPaceFirstAge{100};
