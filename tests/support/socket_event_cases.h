@@ -1,7 +1,7 @@
 // One table of what the platform's socket calls can report during an SNMP
 // exchange and what AgentQuery and the column make of it. The POSIX tests
 // (tests/agent_socket_posix_test.cpp) and the Windows test host
-// (windows/seam_cases.cpp) each bring the rows about with stand-ins in their
+// (windows_test_host/seam_cases.cpp) each bring the rows about with stand-ins in their
 // table of system calls, and check the same expectations.
 #pragma once
 
