@@ -4,15 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 class SnmpAgent {
  public:
-  // Writes the agent's configuration (community varnek, the given sysDescr)
-  // under the build tree and starts snmpd on udp:<address>:161.
-  SnmpAgent(const std::string& address, const std::string& description);
+  // Writes the agent's configuration (read-only community varnek and any
+  // `otherCommunities`, the given sysDescr) under the build tree and starts
+  // snmpd on udp:<address>:161.
+  SnmpAgent(const std::string& address, const std::string& description,
+            const std::vector<std::string>& otherCommunities = {});
 
   // True once the agent has answered a request; waits at most a few seconds.
   bool WaitUntilAnswering();
