@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
   // Init of every plug-in before the first Scan, Finalize after the last:
   // RunScan returns only once every worker thread has ended.
   for (const auto& plugin : plugins) plugin->Init();
+  writer->Targets(addresses);
   writer->Begin(columns);
   const ScanSummary summary = RunScan(
       addresses, scans, settings, InterruptRequested(),
