@@ -15,6 +15,9 @@ cmake --build --preset default
 ctest --preset default 2>&1 | tee build/default/ctest-last.log
 native=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build/default/ctest-last.log | tail -n 1)
 
+section "Debian package: build, install, scan loopback, remove"
+bash tools/package-test.sh build/default
+
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize
 cmake --build --preset sanitize
