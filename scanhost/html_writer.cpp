@@ -23,8 +23,8 @@ const char kHead[] = R"page(<!DOCTYPE html>
 body{font:14px/1.4 system-ui,sans-serif;margin:1.5em;color:#222;background:#fff}
 h1{font-size:1.4em}h2{font-size:1.15em;margin-top:1.5em}
 table{border-collapse:collapse}
-th,td{border:1px solid #ccc;padding:2px 6px;text-align:left;vertical-align:top;white-space:pre-wrap;overflow-wrap:anywhere}
-th{background:#eee;cursor:pointer;user-select:none;position:sticky;top:0}
+th,td{border:1px solid #ccc;padding:2px 6px;text-align:left;vertical-align:top;white-space:pre-wrap;overflow-wrap:break-word;max-width:36em}
+th{background:#eee;cursor:pointer;user-select:none;position:sticky;top:0;white-space:nowrap}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 tbody tr:nth-child(even){background:#f6f6f6}
