@@ -1,19 +1,18 @@
 // scanhost: loads the column plug-ins, scans the targets with them and
-// prints one row per address.
-#include <limits.h>
-#include <stdlib.h>
+// prints one row per address. main() is two halves: PrepareScan turns the
+// command line into a plan (modules, targets, columns, output) and RunPlan
+// carries it out (Init, the scan, Finalize, the summary and exit status).
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <set>
 
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/plugin_set.h"
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
 #include "scanhost/scan_scheduler.h"
@@ -21,168 +20,113 @@
 
 namespace {
 
-using PluginList = std::vector<std::unique_ptr<LoadedPlugin>>;
+// Everything a scan needs, settled before the first module call.
+struct ScanPlan {
+  HostOptions options;
+  PluginList plugins;
+  bool allLoaded = true;  // false: some module was skipped, the exit is 1
+  AddressSet addresses;
+  std::vector<std::string> columns;
+  size_t onlyColumn = 0;  // the --only column; columns.size() when none
+  std::ofstream file;     // the --output file, when given
+  std::ostream* out = nullptr;
+  std::unique_ptr<RowWriter> writer;
+  bool sharesTerminal = false;  // rows stream to the terminal of the progress line
+};
+
+// The value of PrepareScan that means "go on and run the plan".
+constexpr int kRunThePlan = -1;
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "scanhost: %s\n", message.c_str());
 }
 
-// Loads the modules that the options name; reports and skips the ones that
-// fail. Returns false when any failed.
-bool LoadPlugins(const HostOptions& options, PluginList* plugins) {
-  std::vector<std::string> paths = options.plugins;
-  std::vector<std::string> dirs = options.pluginDirs;
-  if (paths.empty() && dirs.empty()) dirs.push_back(DefaultPluginDirectory());
-  for (const std::string& dir : dirs) {
-    const std::vector<std::string> found = ListModules(dir);
-    if (found.empty()) Complain("no plug-in modules (*.so) in " + dir);
-    paths.insert(paths.end(), found.begin(), found.end());
-  }
-  bool allLoaded = true;
-  std::set<std::string> seen;
-  for (const std::string& path : paths) {
-    char resolved[PATH_MAX];
-    const std::string key = realpath(path.c_str(), resolved) ? resolved : path;
-    if (!seen.insert(key).second) continue;  // the same module named twice
-    std::string error;
-    auto plugin = LoadPlugin(path, &error);
-    if (plugin) {
-      plugins->push_back(std::move(plugin));
-    } else {
-      Complain(error + " (skipped)");
-      allLoaded = false;
-    }
-  }
-  return allLoaded;
-}
-
-void ListPlugins(const PluginList& plugins) {
-  for (const auto& plugin : plugins) {
-    std::string description = plugin->Description();
-    for (size_t at = description.find('\n'); at != std::string::npos;
-         at = description.find('\n', at + 1))
-      description.insert(at + 1, "               ");
-    std::printf("%s\n  Name:        %s\n  Description: %s\n  Author:      %s\n"
-                "  Web page:    %s\n  Level:       %d\n",
-                plugin->path().c_str(), plugin->Name().c_str(), description.c_str(),
-                plugin->Author().c_str(), plugin->WebPage().c_str(), plugin->Level());
-  }
-}
-
-int ShowOptions(const PluginList& plugins, const std::string& wanted) {
-  for (const auto& plugin : plugins) {
-    const std::string& path = plugin->path();
-    const std::string file = path.substr(path.rfind('/') + 1);
-    if (plugin->Name() == wanted || file == wanted || file == wanted + ".so") {
-      plugin->Options(nullptr);
-      return kExitOk;
-    }
-  }
-  Complain("no loaded plug-in has the name '" + wanted + "'; see --list-plugins");
-  return kExitUsage;
-}
-
-// Column names as the writers get them: a name that repeats, or that is the
-// address column's own, gets " #2"...
-std::vector<std::string> ColumnNames(const PluginList& plugins) {
-  std::vector<std::string> names;
-  for (const auto& plugin : plugins) {
-    std::string name = plugin->Name();
-    int copy = 1;
-    auto taken = [&](const std::string& n) {
-      if (n == "address" || n == "Address") return true;
-      for (const auto& each : names)
-        if (each == n) return true;
-      return false;
-    };
-    while (taken(copy == 1 ? name : name + " #" + std::to_string(copy))) ++copy;
-    names.push_back(copy == 1 ? name : name + " #" + std::to_string(copy));
-  }
-  return names;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  HostOptions options;
+// Reads the command line, loads the modules, builds the target set, names
+// the columns and opens the output. Returns kRunThePlan, or the exit status
+// when there is nothing to scan (help, --list-plugins, a usage error).
+int PrepareScan(int argc, char** argv, ScanPlan* plan) {
+  HostOptions& options = plan->options;
   const int parsed = ParseHostOptions(argc, argv, &options);
   if (parsed >= 0) return parsed;
-  WatchInterrupts();
 
-  PluginList plugins;
-  const bool allLoaded = LoadPlugins(options, &plugins);
+  plan->allLoaded = LoadPlugins(options, &plan->plugins);
   if (options.listPlugins) {
-    ListPlugins(plugins);
-    return allLoaded ? kExitOk : kExitFailure;
+    ListPlugins(plan->plugins);
+    return plan->allLoaded ? kExitOk : kExitFailure;
   }
-  if (!options.optionsOf.empty()) return ShowOptions(plugins, options.optionsOf);
+  if (!options.optionsOf.empty()) return ShowOptions(plan->plugins, options.optionsOf);
 
-  AddressSet addresses;
   std::string error;
-  if (!BuildTargetSet(options.targets, options.allowLarge, ResolveHostName, &addresses, &error)) {
+  if (!BuildTargetSet(options.targets, options.allowLarge, ResolveHostName, &plan->addresses,
+                      &error)) {
     Complain(error);
     return kExitUsage;
   }
-  if (plugins.empty()) {
+  if (plan->plugins.empty()) {
     Complain("no plug-in could be loaded; nothing to scan with");
     return kExitFailure;
   }
-  const std::vector<std::string> columns = ColumnNames(plugins);
-  size_t onlyColumn = columns.size();
+  plan->columns = ColumnNames(plan->plugins);
+  plan->onlyColumn = plan->columns.size();
   if (!options.only.empty()) {
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i] == options.only) onlyColumn = i;
-    if (onlyColumn == columns.size()) {
+    for (size_t i = 0; i < plan->columns.size(); ++i)
+      if (plan->columns[i] == options.only) plan->onlyColumn = i;
+    if (plan->onlyColumn == plan->columns.size()) {
       Complain("--only: no column named '" + options.only + "'");
       return kExitUsage;
     }
   }
 
-  std::ofstream file;
   if (!options.output.empty()) {
-    file.open(options.output, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    plan->file.open(options.output, std::ios::binary | std::ios::trunc);
+    if (!plan->file) {
       Complain("cannot write " + options.output);
       return kExitFailure;
     }
   }
-  std::ostream& out = options.output.empty() ? std::cout : file;
+  plan->out = options.output.empty() ? &std::cout : &plan->file;
   std::ios::sync_with_stdio(false);
-  const auto writer = MakeRowWriter(options.format, out, options.maxWidth);
-  ProgressBar progress(stderr, !options.quiet);
-  // Rows streamed to the terminal that also shows the progress line.
-  const bool sharesTerminal = options.output.empty() && isatty(STDOUT_FILENO) &&
-                              options.format != OutputFormat::Table;
+  plan->writer = MakeRowWriter(options.format, *plan->out, options.maxWidth);
+  plan->sharesTerminal = options.output.empty() && isatty(STDOUT_FILENO) &&
+                         options.format != OutputFormat::Table;
+  return kRunThePlan;
+}
 
+// Init of every module, the scan, Finalize of every module, then the
+// summary; returns the exit status.
+int RunPlan(ScanPlan& plan) {
+  WatchInterrupts();
+  const HostOptions& options = plan.options;
+  ProgressBar progress(stderr, !options.quiet);
   std::vector<ScanFunction> scans;
-  for (const auto& plugin : plugins) scans.push_back(plugin->Scan);
+  for (const auto& plugin : plan.plugins) scans.push_back(plugin->Scan);
   ScanSettings settings;
   settings.threads = options.threads;
   settings.textSize = options.textSize;
 
   // Init of every plug-in before the first Scan, Finalize after the last:
   // RunScan returns only once every worker thread has ended.
-  for (const auto& plugin : plugins) plugin->Init();
-  writer->Targets(addresses);
-  writer->Begin(columns);
+  for (const auto& plugin : plan.plugins) plugin->Init();
+  plan.writer->Targets(plan.addresses);
+  plan.writer->Begin(plan.columns);
   const ScanSummary summary = RunScan(
-      addresses, scans, settings, InterruptRequested(),
+      plan.addresses, scans, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
-        if (onlyColumn < texts.size() && texts[onlyColumn].empty()) return;
-        if (sharesTerminal) progress.Clear();
-        writer->Row(address, texts);
+        if (plan.onlyColumn < texts.size() && texts[plan.onlyColumn].empty()) return;
+        if (plan.sharesTerminal) progress.Clear();
+        plan.writer->Row(address, texts);
       },
       [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
-  for (const auto& plugin : plugins) plugin->Finalize();
+  for (const auto& plugin : plan.plugins) plugin->Finalize();
   progress.Clear();
-  writer->End();
-  plugins.clear();  // unloads every module
+  plan.writer->End();
+  plan.plugins.clear();  // unloads every module
 
   if (summary.threads == 0 && summary.addresses > 0) {
     Complain("could not start any worker thread");
     return kExitFailure;
   }
-  if (!out) {
+  if (!*plan.out) {
     Complain("writing the results failed");
     return kExitFailure;
   }
@@ -191,5 +135,14 @@ int main(int argc, char** argv) {
              std::to_string(summary.addresses) + " addresses scanned");
     return InterruptExitStatus();
   }
-  return allLoaded ? kExitOk : kExitFailure;
+  return plan.allLoaded ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ScanPlan plan;
+  const int status = PrepareScan(argc, argv, &plan);
+  if (status != kRunThePlan) return status;
+  return RunPlan(plan);
 }
