@@ -55,16 +55,19 @@ check() {
   [ "$seen" == "$expected" ] || fail "completing '$*': expected [$expected], got [$seen]"
 }
 check $'--format' "$scanhost" --form
-check $'csv\nhtml\njson\ntable' "$scanhost" --format ""
+check $'csv\nhtml\njson\njsonl\ntable' "$scanhost" --format ""
 check $'html' "$scanhost" --format = h
 check $'html' "$scanhost" -f h
 check $'--plugin\n--plugin-dir' "$scanhost" --plu
 check "$work/report.html" "$scanhost" -o "$work/rep"
 check "$work/modules" "$scanhost" --plugin-dir "$work/mo"
 check "$work/targets.txt" "$scanhost" --plugin "$work/tar"
+check "$work/targets.txt" "$scanhost" -iL "$work/tar"
 if [ -d "$plugins" ]; then
   check $'ARP\\ MAC\nAliases' "$scanhost" --plugin-dir "$plugins" --only A
   check $'SysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --only ""
+  check $'Name,ARP\\ MAC' "$scanhost" --plugin-dir "$plugins" --columns Name,AR
+  check $'Name\nSysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --columns ""
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
