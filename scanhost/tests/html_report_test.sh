@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The HTML report in a real headless browser: the page's script builds the
-# grid of the scanned range, markup in column names and texts stays text, and
-# the page needs no network (as root the browser runs in a namespace that has
-# none). Skips (77) without chromium.
+# grid of the scanned range, markup in column names and texts stays text,
+# clicking a heading sorts the rows, and the page needs no network. As root,
+# scanhost and the browser run in a network namespace of their own, with
+# loopback only. Skips (77) without chromium.
 #   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE
 set -uo pipefail
 scanhost=$1 markup=$2 hostile=$3
@@ -16,14 +17,20 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# render FILE: the page's DOM after its scripts ran, on standard output.
+isolate=()
+if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+  isolate=(unshare --net sh -c 'ip link set lo up 2>/dev/null; exec "$@"' isolated)
+fi
+scan() { "${isolate[@]}" "$scanhost" "$@"; }
+
+# render FILE [BROWSER OPTIONS]: the page's DOM after its scripts ran.
 render() {
-  local isolate=()
-  if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then isolate=(unshare --net); fi
+  local page=$1
+  shift
   mkdir -p "$work/profile"
   timeout 120 "${isolate[@]}" "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
     --no-first-run --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile" --dump-dom "file://$1" 2>>"$work/browser.log"
+    --user-data-dir="$work/profile" "$@" --dump-dom "file://$page" 2>>"$work/browser.log"
 }
 
 failures=0
@@ -34,8 +41,9 @@ count() { grep -oF -- "$1" "$2" | wc -l; }
 
 # Three /24 blocks, 18 addresses; the module answers on 6 of them (last
 # octet 0 mod 3) with a script, says TimeOut on 6 and nothing on 6.
-"$scanhost" -q --plugin "$markup" --format html -o "$work/grid.html" \
-  127.0.0.1-6 127.0.1.250-127.0.2.5 2>"$work/errors"
+# (127.0.0.1 is left out: it has a name.)
+scan -q --plugin "$markup" --format html -o "$work/grid.html" \
+  127.0.0.2-7 127.0.1.250-127.0.2.5 2>"$work/errors"
 expect "scanhost exit status" 0 "$?"
 render "$work/grid.html" >"$work/grid.dom"
 expect "browser exit status" 0 "$?"
@@ -62,7 +70,7 @@ expect "column name shown as text" 1 "$(count '&lt;i&gt;Mark&lt;/i&gt;&amp;up</t
 
 # The hostile module's control bytes, quotes and bytes that are not UTF-8,
 # beside the markup column.
-"$scanhost" -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/texts.html" \
+scan -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/texts.html" \
   127.0.0.3 2>>"$work/errors"
 expect "scanhost exit status (texts)" 0 "$?"
 render "$work/texts.html" >"$work/texts.dom"
@@ -70,6 +78,40 @@ expect "hostile text as the table shows it" 1 "$(count \
   "<td>a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|$(printf '\xc3\xa9')|\\xff\\\\\\t&lt;end&gt;</td>" \
   "$work/texts.dom" | tr -d ' ')"
 expect "hostile column name" 1 "$(count '<th title="Sort by this column">Hostile, "col"</th>' "$work/texts.dom" | tr -d ' ')"
+
+# Sorting: a page beside the report opens it in a frame, clicks the markup
+# column's heading twice and the address heading once, and writes the row
+# orders down. The hostile column answers everywhere, so every row is listed.
+scan -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/sort.html" \
+  127.0.0.2-7 2>>"$work/errors"
+expect "scanhost exit status (sort)" 0 "$?"
+cat >"$work/click.html" <<'PAGE'
+<!DOCTYPE html><html><body><pre id="orders">not run</pre>
+<iframe id="report" src="sort.html"></iframe>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentDocument, lines = [];
+  var heads = Array.prototype.slice.call(page.querySelectorAll("#rows th"));
+  var column = heads.map(function (th) { return th.textContent; }).indexOf("<i>Mark</i>&up");
+  function order(name) {
+    lines.push(name + ":" + Array.prototype.map.call(page.querySelectorAll("#rows tbody tr"),
+      function (row) { return " " + row.cells[0].textContent.split(".")[3] + "=" +
+                              row.cells[column].textContent.slice(0, 7); }).join(""));
+  }
+  heads[column].click(); order("up");
+  heads[column].click(); order("down");
+  heads[0].click(); order("address");
+  document.getElementById("orders").textContent = lines.join("\n");
+});
+</script></body></html>
+PAGE
+render "$work/click.html" --allow-file-access-from-files >"$work/click.dom"
+orders=$(sed -n '/<pre id="orders">/,/<\/pre>/p' "$work/click.dom" | sed 's/<[^>]*>//g')
+expect "sorted by the column" "up: 2= 5= 3=&lt;script 6=&lt;script 4=TimeOut 7=TimeOut" "$(sed -n 1p <<<"$orders")"
+expect "sorted by the column, reversed" "down: 7=TimeOut 4=TimeOut 6=&lt;script 3=&lt;script 5= 2=" \
+  "$(sed -n 2p <<<"$orders")"
+expect "sorted by address" "address: 2= 3=&lt;script 4=TimeOut 5= 6=&lt;script 7=TimeOut" \
+  "$(sed -n 3p <<<"$orders")"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- scanhost errors"; cat "$work/errors"
