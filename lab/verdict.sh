@@ -48,7 +48,8 @@ awk -F'\t' -v table="$table" '
     }
     for (a in expected_mac) {
       if (seen_mac[a] != "") found_hosts++; else missing = missing " " a
-      if (seen_mac[a] == expected_mac[a]) right_macs++; else wrong = wrong " " a
+      if (seen_mac[a] == expected_mac[a]) right_macs++
+      else if (seen_mac[a] != "") wrong = wrong " " a
       if (a in expected_descr) {
         if (seen_descr[a] == expected_descr[a]) right_agents++; else silent = silent " " a
       }
