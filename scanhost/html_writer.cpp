@@ -189,7 +189,7 @@ class HtmlWriter : public RowWriter {
   void Begin(const std::vector<std::string>& columns) override {
     out_ << kHead;
     if (!scanned_.empty())
-      out_ << "<p>" << count_ << (count_ == 1 ? " address" : " addresses") << " scanned. "
+      out_ << "<p>Scan of " << count_ << (count_ == 1 ? " address. " : " addresses. ")
            << "<span id=\"listed\"></span></p>\n";
     else
       out_ << "<p><span id=\"listed\"></span></p>\n";
