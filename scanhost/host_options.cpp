@@ -60,12 +60,15 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "Size in bytes of each call's column text buffer (default 1024).")
       ->check(CLI::Range(1, 65536));
   const std::map<std::string, OutputFormat> formats{
-      {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+      {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json},
+      {"html", OutputFormat::Html}};
   std::string format = "table";
   app.add_option("-f,--format", format,
                  "table (aligned, the default; kept until the scan ends), or csv (RFC 4180)\n"
-                 "or json, streamed row by row in address order with bounded memory.")
-      ->check(CLI::IsMember({"table", "csv", "json"}))
+                 "or json, streamed row by row in address order with bounded memory, or html:\n"
+                 "one self-contained page (sortable table, grid of the scanned range), its\n"
+                 "rows streamed as they come and its grid drawn when the page is opened.")
+      ->check(CLI::IsMember({"table", "csv", "json", "html"}))
       ->option_text("FORMAT");
   app.add_option("--max-width", options->maxWidth,
                  "Cut table cells wider than this, ending them in ... (default 64; 0: never).");

@@ -144,7 +144,7 @@ TEST(OneAgent, EveryAddressOfASlash24AnsweredInBothSnmpColumns) {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
   // One snmpd for all of 127.0.1.0/24: 508 requests that arrive at once
   // overflow its receive queue unless the host paces them.
-  SnmpAgent agent("127.0.1.1", "One agent for all", "0.0.0.0");
+  SnmpAgent agent("127.0.1.1", "One agent for all", {}, "0.0.0.0");
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
   const ScanhostRun run = RunScanhost({"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
                                        "--format", "csv", "-q", "127.0.1.1-254"});
