@@ -31,7 +31,7 @@ struct ScanColumn {
 // fast.
 constexpr size_t kPaceBurst = 64;
 constexpr std::chrono::milliseconds kPaceAge{20};
-constexpr std::chrono::milliseconds kPaceFirstAge{100};
+constexpr std::chrono::milliseconds kPaceFirstAge{250};
 constexpr std::chrono::milliseconds kPaceAnsweringAge{250};
 
 struct ScanSettings {
