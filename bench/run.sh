@@ -152,9 +152,11 @@ summary() {
   echo
   echo "| work | scanhost wall | peer | peer wall | ratio |"
   echo "|---|---|---|---|---|"
-  awk -F'|' 'NR == FNR { wall[$1] = $2; peak[$1] = $4; next }
-    { split($1, a, ": "); split($2, b, ": ")
-      printf "| %s | %.2f s | %s | %.2f s | %.2fx |\n", a[1], wall[$1], b[2], wall[$2], $3 }' \
+  # A peer stopped at PEER_LIMIT took at least that long: its ratio is a bound.
+  awk -F'|' -v limit="$peer_limit" 'NR == FNR { wall[$1] = $2; peak[$1] = $4; next }
+    { split($1, a, ": "); split($2, b, ": "); stopped = wall[$2] >= limit - 0.5
+      printf "| %s | %.2f s | %s | %s%.2f s%s | %s%.2fx |\n", a[1], wall[$1], b[2], stopped ? ">= " : "",
+             wall[$2], stopped ? " (stopped)" : "", stopped ? "<= " : "", $3 }' \
     "$work/figures" "$work/ratios"
   awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
