@@ -43,6 +43,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, std::ostream& out,
   switch (format) {
     case OutputFormat::Csv: return MakeCsvWriter(out);
     case OutputFormat::Json: return MakeJsonWriter(out);
+    case OutputFormat::Html: return MakeHtmlWriter(out);
     case OutputFormat::Table: break;
   }
   return MakeTableWriter(out, maxWidth);

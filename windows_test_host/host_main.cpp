@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   RunInfoCases(plugins, report);
   RunSeamCases(report);
   RunSnmpCases(plugins, report);
+  RunSnmpSettingsCases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);
