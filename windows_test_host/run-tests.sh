@@ -85,6 +85,16 @@ undo() {
 }
 trap undo EXIT
 
+# The binfmt_misc entry below is machine-wide: Wine runs from several
+# checkouts on one machine take turns, so that none removes the entry while
+# another still runs Wine through it.
+exec 8>/run/lock/probe-columns-wine.lock
+if ! flock -w 1800 8; then
+  echo "FAIL test host under Wine: another checkout's Wine run held the machine for 30 minutes"
+  failed=$((failed + 1))
+  exit 1
+fi
+
 # 32-bit Wine is an i386 Linux program: a kernel without 32-bit support runs
 # it through qemu, whose binfmt_misc entry is made here if none exists yet.
 binfmt=/proc/sys/fs/binfmt_misc
