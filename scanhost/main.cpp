@@ -153,7 +153,6 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
 // summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
-  WatchCrashes();
   const HostOptions& options = plan.options;
   std::vector<ScanColumn> columns;
   for (const auto& plugin : plan.plugins)
@@ -184,7 +183,8 @@ int RunPlan(ScanPlan& plan) {
   bool failed = !plan.allLoaded;
   if (summary.threads < summary.threadsWanted) {
     Complain("could start only " + std::to_string(summary.threads) + " of " +
-             std::to_string(summary.threadsWanted) + " worker threads" +
+             std::to_string(summary.threadsWanted) + " worker threads (" +
+             std::strerror(summary.threadError) + ")" +
              (summary.threads == 0 ? "; nothing scanned" : ""));
     failed = true;
   }
@@ -213,6 +213,7 @@ int RunPlan(ScanPlan& plan) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  WatchCrashes();
   ScanPlan plan;
   const int status = PrepareScan(argc, argv, &plan);
   if (status != kRunThePlan) return status;

@@ -33,11 +33,20 @@ struct PaceToken {
   bool returned;
 };
 
+// Answers slower than this are full waits, not answers.
+constexpr std::chrono::seconds kAnswerBound{1};
+
 // The pace of one column: its tokens, oldest first.
 struct ColumnPace {
   std::deque<PaceToken> tokens;
   size_t held = 0;
-  Clock::time_point lastReturn{};  // when a call of the column last returned
+  Clock::time_point firstStart{};  // the column's first call
+  Clock::time_point lastReturn{};  // when a call of the column last answered
+  bool lateAnswers = false;        // some answer came after its start stopped counting
+  // The longest answer time of this second and of the one before it.
+  Clock::time_point secondStart{};
+  Clock::duration slowest{};
+  Clock::duration slowestBefore{};
 };
 
 // errno values after a Scan that mean the call lacked a local resource,
@@ -74,7 +83,7 @@ class ScanRun {
   Clock::time_point ReadyAt(Clock::time_point now);
   void ReturnToken(ColumnPace& pace, uint64_t task);
   Clock::duration PaceAge(const ColumnPace& pace, Clock::time_point now) const;
-  size_t StartWorkers(size_t threads);
+  size_t StartWorkers(size_t threads, int* error);
   bool Stopping() const { return stopping_ || stop_.load(); }
   bool TasksLeft() const { return nextTask_ < totalTasks_; }
   // Addresses whose first task has been taken (lock held).
@@ -144,10 +153,40 @@ Clock::time_point ScanRun::ReadyAt(Clock::time_point now) {
 }
 
 Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) const {
-  const bool answering = pace.lastReturn != Clock::time_point{} &&
-                         now - pace.lastReturn < std::chrono::seconds(1);
-  return answering ? Clock::duration(settings_.paceAnsweringAge)
-                   : Clock::duration(settings_.paceAge);
+  const Clock::duration base = settings_.paceAge;
+  const Clock::duration most = std::max<Clock::duration>(base, settings_.paceAnsweringAge);
+  // Answers that came after their start had stopped counting: the peer was
+  // slower than we thought, so its queue gets the longest age from now on.
+  if (pace.lateAnswers) return most;
+  if (pace.lastReturn == Clock::time_point{}) {
+    // Nothing has answered yet: the first burst is held longer (a cold agent
+    // answers late), after which the column is silent.
+    const Clock::duration first = std::max<Clock::duration>(base, kPaceFirstAge);
+    return pace.firstStart == Clock::time_point{} || now - pace.firstStart < first ? first : base;
+  }
+  if (now - pace.lastReturn >= kAnswerBound) return base;
+  // Answers come: a start stays counted until four times the slowest
+  // recent answer, so that a queue that is being served is not added to,
+  // while quick answers (ARP on a LAN) keep silent addresses starting fast.
+  const Clock::duration slowest = std::max(pace.slowest, pace.slowestBefore);
+  return std::clamp<Clock::duration>(4 * slowest, base, most);
+}
+
+// Notes a call of the column that started at `started`, was counted until
+// `counted` and returned at `now`.
+void NoteReturn(ColumnPace& pace, Clock::time_point started, Clock::time_point counted,
+                Clock::time_point now) {
+  const Clock::duration took = now - started;
+  if (took >= kAnswerBound) return;  // a full wait is no answer
+  if (now > counted) pace.lateAnswers = true;
+  pace.lastReturn = now;
+  if (now - pace.secondStart >= std::chrono::seconds(1)) {
+    pace.slowestBefore =
+        now - pace.secondStart < std::chrono::seconds(2) ? pace.slowest : Clock::duration{};
+    pace.slowest = Clock::duration{};
+    pace.secondStart = now;
+  }
+  pace.slowest = std::max(pace.slowest, took);
 }
 
 void ScanRun::ReturnToken(ColumnPace& pace, uint64_t task) {
@@ -198,9 +237,12 @@ void ScanRun::Work() {
     }
     descriptorsHeld_ += scan.descriptors;
     const Clock::time_point now = Clock::now();
+    Clock::time_point counted = now;
     if (settings_.paceBurst != 0) {
       ColumnPace& pace = pace_[column];
-      pace.tokens.push_back({now + PaceAge(pace, now), task, false});
+      if (pace.firstStart == Clock::time_point{}) pace.firstStart = now;
+      counted = now + PaceAge(pace, now);
+      pace.tokens.push_back({counted, task, false});
       ++pace.held;
     }
     if (settings_.rate > 0)
@@ -227,8 +269,8 @@ void ScanRun::Work() {
     descriptorsHeld_ -= scan.descriptors;
     if (settings_.paceBurst != 0) {
       // A call that returned before its wait ran out is an answer of sorts
-      // (a reply, a closed port, a name server's no); a full wait is not.
-      if (returned - now < std::chrono::seconds(1)) pace_[column].lastReturn = returned;
+      // (a reply, a closed port, a name server's no).
+      NoteReturn(pace_[column], now, counted, returned);
       ReturnToken(pace_[column], task);
     }
     gate_.notify_one();
@@ -243,7 +285,7 @@ void ScanRun::Work() {
   if (--active_ == 0) rowReady_.notify_one();
 }
 
-size_t ScanRun::StartWorkers(size_t threads) {
+size_t ScanRun::StartWorkers(size_t threads, int* error) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, std::max<size_t>(settings_.stackBytes, PTHREAD_STACK_MIN));
@@ -263,7 +305,9 @@ size_t ScanRun::StartWorkers(size_t threads) {
       ++active_;
     }
     pthread_t thread;
-    if (pthread_create(&thread, &attributes, &ScanRun::WorkerEntry, this) != 0) {
+    const int failed = pthread_create(&thread, &attributes, &ScanRun::WorkerEntry, this);
+    if (failed != 0) {
+      *error = failed;
       std::lock_guard<std::mutex> lock(mutex_);
       --active_;
       break;
@@ -289,7 +333,7 @@ ScanSummary ScanRun::Run(size_t threads, const RowHandler& onRow,
   ScanSummary summary;
   summary.addresses = addresses_.Count();
   summary.threadsWanted = totalTasks_ == 0 ? 0 : threads;
-  summary.threads = totalTasks_ == 0 ? 0 : StartWorkers(threads);
+  summary.threads = totalTasks_ == 0 ? 0 : StartWorkers(threads, &summary.threadError);
   std::unique_lock<std::mutex> lock(mutex_);
   if (summary.threads == 0) stopping_ = totalTasks_ != 0;
   for (;;) {

@@ -21,13 +21,17 @@ struct ScanColumn {
 };
 
 // Pacing, per column: at most kPaceBurst calls started recently and still
-// running. A call stops counting once it is older than the pace age: 25 ms
+// running. A call stops counting once it is older than the pace age: 20 ms
 // while the column's calls are silent, so a silent range starts its calls at
-// kPaceBurst per 25 ms; kPaceAnsweringAge while they answer (some call of
-// the column returned in the last second), so a busy agent that serves many
-// addresses never holds more than kPaceBurst of its requests in its queue.
+// kPaceBurst per 20 ms. The first burst counts for kPaceFirstAge (a cold
+// agent answers late), and every burst, once some answer came after its call
+// had stopped counting (a busy agent), for kPaceAnsweringAge. While answers
+// come, four times the slowest recent answer (within those bounds), so that
+// quick answers (ARP on a LAN) keep the silent addresses among them starting
+// fast.
 constexpr size_t kPaceBurst = 64;
-constexpr std::chrono::milliseconds kPaceAge{25};
+constexpr std::chrono::milliseconds kPaceAge{20};
+constexpr std::chrono::milliseconds kPaceFirstAge{250};
 constexpr std::chrono::milliseconds kPaceAnsweringAge{250};
 
 struct ScanSettings {
@@ -50,6 +54,7 @@ struct ScanSummary {
   uint64_t addresses = 0;    // addresses in the set
   size_t threads = 0;        // workers actually started
   size_t threadsWanted = 0;  // workers asked for
+  int threadError = 0;       // why the next worker could not start, if one could not
   bool interrupted = false;  // stopped before every address was scanned
   bool callsRunning = false; // stopped with calls still running (never joined)
   // Per column: calls after which errno told of a local shortage (no

@@ -6,9 +6,11 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +223,33 @@ TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {
   EXPECT_EQ(summary.localFailures, (std::vector<uint64_t>{0, 10}));
   EXPECT_EQ(summary.localErrors[1], EMFILE);
   EXPECT_EQ(summary.rows, 10u);
+}
+
+// Start times of the calls, for the rate.
+std::mutex startsMutex;
+std::vector<std::chrono::steady_clock::time_point> starts;
+int32_t ScanNotingStart(uint32_t, char*, int32_t) {
+  std::lock_guard<std::mutex> lock(startsMutex);
+  starts.push_back(std::chrono::steady_clock::now());
+  return 1;
+}
+
+TEST(ScanSchedulerRate, CallsStartNoCloserThanTheRateAllows) {
+  AddressSet set;
+  std::string error;
+  ASSERT_TRUE(BuildTargetSet({"198.18.0.1-198.18.0.12"}, false, nullptr, &set, &error));
+  std::atomic<bool> stop{false};
+  ScanSettings settings;
+  settings.threads = 4;
+  settings.rate = 200;  // one start per 5 ms at most
+  starts.clear();
+  RunScan(set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,
+          [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+  ASSERT_EQ(starts.size(), 12u);
+  std::sort(starts.begin(), starts.end());
+  // A lower bound only: the spacing can grow under load, never shrink.
+  for (size_t i = 1; i < starts.size(); ++i)
+    EXPECT_GE(starts[i] - starts[i - 1], std::chrono::microseconds(4900)) << "start " << i;
 }
 
 TEST(DefaultThreadCount, OnePerCallUpTo1024) {
