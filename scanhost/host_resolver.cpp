@@ -1,4 +1,5 @@
-// ResolveHostName through getaddrinfo, IPv4 only.
+// ResolveHostName through getaddrinfo (IPv4 only), LookUpAddressName through
+// getnameinfo.
 #include "scanhost/host_resolver.h"
 
 #include <arpa/inet.h>
@@ -18,5 +19,17 @@ bool ResolveHostName(const std::string& name, uint32_t* address, std::string* er
   const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
   *address = ntohl(ipv4->sin_addr.s_addr);
   freeaddrinfo(found);
+  return true;
+}
+
+bool LookUpAddressName(uint32_t address, std::string* name) {
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = address;
+  char host[NI_MAXHOST] = {};
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host, sizeof host,
+                  nullptr, 0, NI_NAMEREQD) != 0)
+    return false;
+  *name = host;
   return true;
 }
