@@ -14,8 +14,8 @@
 
 #include "linkaddr/arp_packet.h"
 #include "linkaddr/rtnetlink_posix.h"
-#include "plugin_api/descriptor_posix.h"
-#include "plugin_api/monotonic_clock_posix.h"
+#include "platform_io/descriptor_posix.h"
+#include "platform_io/monotonic_clock.h"
 
 namespace {
 

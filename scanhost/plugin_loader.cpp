@@ -1,4 +1,5 @@
-// LoadPlugin: dlopen, dlsym of the five exports, Info on a prepared record.
+// PluginModule and LoadPlugin: dlopen, dlsym of the five exports, Info on a
+// prepared record.
 #include "scanhost/plugin_loader.h"
 
 #include <dirent.h>
@@ -25,10 +26,34 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-LoadedPlugin::LoadedPlugin(std::string path, void* handle)
-    : path_(std::move(path)), handle_(handle) {}
+PluginModule::PluginModule(const std::string& path) : path_(path) {
+  // A name without a slash would make dlopen search the library path.
+  const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+  handle_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* why = dlerror();
+    error_ = path + ": cannot load: " + (why ? why : "dlopen failed");
+    return;
+  }
+  std::string missing;
+  const auto find = [&](const char* name, auto* function) {
+    using Function = std::remove_pointer_t<decltype(function)>;
+    *function = reinterpret_cast<Function>(dlsym(handle_, name));
+    if (*function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
+  };
+  find("Info", &Info);
+  find("Options", &Options);
+  find("Init", &Init);
+  find("Scan", &Scan);
+  find("Finalize", &Finalize);
+  if (!missing.empty()) {
+    error_ = path + ": missing export " + missing;
+    dlclose(handle_);
+    handle_ = nullptr;
+  }
+}
 
-LoadedPlugin::~LoadedPlugin() {
+PluginModule::~PluginModule() {
   if (handle_ != nullptr) dlclose(handle_);
 }
 
@@ -38,28 +63,9 @@ std::string LoadedPlugin::Author() const { return FieldText(info.Author); }
 std::string LoadedPlugin::WebPage() const { return FieldText(info.WebPage); }
 
 std::unique_ptr<LoadedPlugin> LoadPlugin(const std::string& path, std::string* error) {
-  // A name without a slash would make dlopen search the library path.
-  const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-  void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    *error = path + ": cannot load: " + (why ? why : "dlopen failed");
-    return nullptr;
-  }
-  auto plugin = std::make_unique<LoadedPlugin>(path, handle);
-  std::string missing;
-  const auto find = [&](const char* name, auto* function) {
-    using Function = std::remove_pointer_t<decltype(function)>;
-    *function = reinterpret_cast<Function>(dlsym(handle, name));
-    if (*function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
-  };
-  find("Info", &plugin->Info);
-  find("Options", &plugin->Options);
-  find("Init", &plugin->Init);
-  find("Scan", &plugin->Scan);
-  find("Finalize", &plugin->Finalize);
-  if (!missing.empty()) {
-    *error = path + ": missing export " + missing;
+  auto plugin = std::make_unique<LoadedPlugin>(path);
+  if (!plugin->loaded()) {
+    *error = plugin->error();
     return nullptr;
   }
   // The record is ours; the plug-in writes into it only during Info.

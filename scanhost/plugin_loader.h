@@ -1,5 +1,6 @@
-// Loading a plug-in module as the host does: dlopen, the five exports by
-// name, and the description record that its Info fills.
+// Loading a plug-in module on Linux: dlopen, the five exports by name, and
+// (for the host) the description record that its Info fills. The one loader
+// of the tree: scanhost and the tests both load modules through it.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,38 @@
 // Info. Plug-ins that need a host of level 4 or above accept it.
 constexpr int16_t kHostLevel = 4;
 
-// One loaded module; unloads it when destroyed.
-class LoadedPlugin {
+// A module opened and its five exports found; unloads it when destroyed.
+// Nothing of the module runs until a caller calls one of the exports.
+class PluginModule {
  public:
-  LoadedPlugin(std::string path, void* handle);
-  ~LoadedPlugin();
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+  explicit PluginModule(const std::string& path);
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
 
+  bool loaded() const { return handle_ != nullptr; }
+  // Why it did not load, naming the file: "PATH: cannot load: ..." or
+  // "PATH: missing export Init, Scan".
+  const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
+
+  InfoFunction Info = nullptr;
+  OptionsFunction Options = nullptr;
+  InitFunction Init = nullptr;
+  ScanFunction Scan = nullptr;
+  FinalizeFunction Finalize = nullptr;
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+  std::string error_;
+};
+
+// A module as the host holds it: loaded, and described by its Info.
+class LoadedPlugin : public PluginModule {
+ public:
+  using PluginModule::PluginModule;
+
   // The texts of the record, each read up to its NUL or its field's end.
   std::string Name() const;
   std::string Description() const;
@@ -29,16 +53,7 @@ class LoadedPlugin {
   std::string WebPage() const;
   int32_t Level() const { return info.PluginLevel; }
 
-  InfoFunction Info = nullptr;
-  OptionsFunction Options = nullptr;
-  InitFunction Init = nullptr;
-  ScanFunction Scan = nullptr;
-  FinalizeFunction Finalize = nullptr;
   PluginInfo info{};
-
- private:
-  std::string path_;
-  void* handle_;
 };
 
 // Loads `path`, looks up the five exports and calls Info on a record that

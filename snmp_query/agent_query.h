@@ -1,8 +1,10 @@
-// Platform step: one SNMP request/reply exchange with the agent at an address.
+// AgentQuery: one SNMP request/reply exchange with the agent at an address,
+// driven over the platform's socket steps.
 #pragma once
 
 #include <cstdint>
 
+#include "snmp_query/agent_socket.h"
 #include "snmp_query/reply_buffer.h"
 #include "snmp_query/snmp_request.h"
 
@@ -12,20 +14,20 @@ enum class QueryOutcome {
   Failed,    // the send, the wait or the receive failed
 };
 
-// Where the request goes and how long the reply is waited for. The exported
-// Scan always uses the defaults; tests point it at a test port or shorten it.
+// Where the request goes, how long the reply is waited for and how often the
+// request is sent. The exported Scan uses the defaults: one request, one
+// 10-second wait. Tests point it at a test port or shorten the wait.
 struct AgentEndpoint {
   uint16_t port = kAgentPort;
   int32_t waitMilliseconds = 10000;
+  int32_t attempts = 1;  // requests sent in all, each with its own wait
 };
 
 // Sends BuildRequest(systemArc) in one UDP datagram to `address` (in_addr
-// form, passed on unchanged), waits once, receives once into `reply`, and
-// closes the socket on every path.
+// form, passed on unchanged) and waits for the reply; a wait that expires
+// sends again while attempts remain. The socket is closed on every path.
+// `deciding`, when given, receives the event that settled the outcome, so a
+// local failure (no descriptor) stays told apart from what the network said.
 QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
-                        const AgentEndpoint& endpoint = AgentEndpoint{});
-
-// Platform step: starts and releases the platform's socket layer, once per
-// scan (Init and Finalize of the SNMP plug-ins).
-void StartSocketLayer();
-void StopSocketLayer();
+                        const AgentEndpoint& endpoint = AgentEndpoint{},
+                        IoEvent* deciding = nullptr);

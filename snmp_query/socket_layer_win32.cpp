@@ -1,5 +1,5 @@
 // Windows Sockets start-up and release around a scan (Init and Finalize).
-#include "snmp_query/agent_query.h"
+#include "snmp_query/agent_socket.h"
 
 #include <winsock2.h>
 

@@ -19,7 +19,7 @@
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
-#include "tests/support/plugin_module.h"
+#include "scanhost/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "agentclock/uptime.h"
 #include "agentlabel/read_description.h"
 #include "snmp_query/snmp_scan.h"
-#include "tests/fakes/fake_agent_query.h"
+#include "tests/fakes/fake_agent_socket.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/case_name.h"
 
@@ -29,9 +29,10 @@ class SnmpScanTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(SnmpScanTest, ShowsTheOutcomeInTheText) {
   const ScanCase& c = GetParam();
-  scriptedQuery = {};
-  scriptedQuery.outcome = c.outcome;
-  scriptedQuery.reply = c.reply;
+  scriptedSocket = {};
+  if (c.outcome == QueryOutcome::Answered) scriptedSocket.events = {DatagramEvent(c.reply)};
+  if (c.outcome == QueryOutcome::Failed)
+    scriptedSocket.events = {KindEvent(IoEventKind::CallFailed, 9)};
   char text[64];
   std::memset(text, '!', sizeof text);
   std::memcpy(text, c.before.c_str(), c.before.size() + 1);
@@ -40,9 +41,10 @@ TEST_P(SnmpScanTest, ShowsTheOutcomeInTheText) {
   EXPECT_EQ(SnmpScan(0x0100007Fu, text, c.textSize, c.arc, reader), 1);
   EXPECT_EQ(std::string(text), c.after);
   EXPECT_EQ(text[c.textSize], '!');
-  EXPECT_EQ(scriptedQuery.calls, 1);
-  EXPECT_EQ(scriptedQuery.address, 0x0100007Fu);
-  EXPECT_EQ(scriptedQuery.systemArc, c.arc);
+  ASSERT_EQ(scriptedSocket.sends.size(), 1u);
+  EXPECT_EQ(scriptedSocket.sends[0].address, 0x0100007Fu);
+  EXPECT_EQ(scriptedSocket.sends[0].bytes[36], c.arc);
+  EXPECT_EQ(scriptedSocket.closes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(SnmpLifecycle, InitStartsAndFinalizeStopsTheSocketLayer) {
-  scriptedQuery = {};
+  scriptedSocket = {};
   EXPECT_EQ(SnmpInit(), 1);
   EXPECT_EQ(SnmpFinalize(), 1);
-  EXPECT_EQ(scriptedQuery.socketLayerStarts, 1);
-  EXPECT_EQ(scriptedQuery.socketLayerStops, 1);
+  EXPECT_EQ(scriptedSocket.socketLayerStarts, 1);
+  EXPECT_EQ(scriptedSocket.socketLayerStops, 1);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+// NowMilliseconds on POSIX: CLOCK_MONOTONIC, unaffected by changes of the
+// wall clock.
+#include "platform_io/monotonic_clock.h"
+
+#include <time.h>
+
+int64_t NowMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -1,0 +1,30 @@
+// The modules of one run: loaded from the command line's files and folders,
+// listed, asked for their options, and named as columns.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanhost/host_options.h"
+#include "scanhost/plugin_loader.h"
+
+using PluginList = std::vector<std::unique_ptr<LoadedPlugin>>;
+
+// Loads the modules that the options name (or the default folder's); reports
+// each one that fails on standard error and skips it. False when any failed.
+bool LoadPlugins(const HostOptions& options, PluginList* plugins);
+
+// --list-plugins: each module's file and description record.
+void ListPlugins(const PluginList& plugins);
+
+// --options NAME: calls Options of the module with that column or file name;
+// the exit status.
+int ShowOptions(const PluginList& plugins, const std::string& wanted);
+
+// Column names as the writers get them: a name that repeats, or that is the
+// address column's or the Name column's own, gets " #2"...
+std::vector<std::string> ColumnNames(const PluginList& plugins);
+
+// The file name of a module's path, as messages name it.
+std::string ModuleFileName(const std::string& path);

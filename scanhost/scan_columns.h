@@ -1,0 +1,25 @@
+// The columns of one run: the host's Name column and the plug-ins' columns,
+// in their order, as --columns, -n and --only choose them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scanhost/column_layout.h"
+#include "scanhost/host_options.h"
+#include "scanhost/plugin_set.h"
+
+// One column of the scan: the Name column (no plug-in) or a plug-in's.
+struct ScanColumn {
+  std::string name;
+  LoadedPlugin* plugin;  // null for the Name column
+  ScanFunction scan;     // what the worker pool calls for it
+};
+
+// Puts the plug-ins in the order of their columns (DefaultColumnOrder).
+void SortPlugins(PluginList* plugins);
+
+// The columns to scan and show, in their order, and the filter of the rows;
+// false with a message for a bad --columns or --only.
+bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
+                       std::vector<ScanColumn>* columns, RowFilter* filter, std::string* error);

@@ -1,0 +1,64 @@
+// The SNMP socket steps and the clock, scripted for the core tests.
+#include "tests/fakes/fake_agent_socket.h"
+
+#include <cstring>
+
+#include "platform_io/monotonic_clock.h"
+
+ScriptedSocket scriptedSocket;
+
+ScriptedEvent DatagramEvent(const std::vector<uint8_t>& bytes) {
+  return ScriptedEvent{IoEvent{IoEventKind::Datagram, static_cast<int32_t>(bytes.size()), 0},
+                       bytes, 0};
+}
+
+ScriptedEvent KindEvent(IoEventKind kind, int32_t code, int64_t elapsed) {
+  return ScriptedEvent{IoEvent{kind, 0, code}, {}, elapsed};
+}
+
+AgentSocket OpenAgentSocket(int32_t* error) {
+  ++scriptedSocket.opens;
+  if (scriptedSocket.openError != 0) {
+    *error = scriptedSocket.openError;
+    return kNoAgentSocket;
+  }
+  return kScriptedSocket;
+}
+
+int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port,
+                         const uint8_t* bytes, int32_t length) {
+  if (socket != kScriptedSocket) return -1;
+  scriptedSocket.sends.push_back(
+      SentRequest{address, port, std::vector<uint8_t>(bytes, bytes + length)});
+  return scriptedSocket.sendError;
+}
+
+IoEvent WaitForAgentEvent(AgentSocket socket, int32_t waitMilliseconds, uint8_t* buffer,
+                          int32_t capacity) {
+  scriptedSocket.waits.push_back(waitMilliseconds);
+  if (socket != kScriptedSocket) return IoEvent{IoEventKind::CallFailed, 0, -1};
+  const std::size_t index = scriptedSocket.waits.size() - 1;
+  if (index >= scriptedSocket.events.size()) {
+    scriptedSocket.now += waitMilliseconds;
+    return IoEvent{IoEventKind::WaitExpired, 0, 0};
+  }
+  const ScriptedEvent& scripted = scriptedSocket.events[index];
+  scriptedSocket.now += scripted.elapsed < 0 ? waitMilliseconds : scripted.elapsed;
+  // The buffer is filled first so that a reader going past the datagram
+  // meets bytes that are not its own.
+  std::memset(buffer, 'X', static_cast<std::size_t>(capacity));
+  std::size_t copied = scripted.datagram.size();
+  if (copied > static_cast<std::size_t>(capacity)) copied = static_cast<std::size_t>(capacity);
+  if (copied > 0) std::memcpy(buffer, scripted.datagram.data(), copied);
+  return scripted.event;
+}
+
+void CloseAgentSocket(AgentSocket socket) {
+  ++scriptedSocket.closes;
+  scriptedSocket.closed = socket;
+}
+
+void StartSocketLayer() { ++scriptedSocket.socketLayerStarts; }
+void StopSocketLayer() { ++scriptedSocket.socketLayerStops; }
+
+int64_t NowMilliseconds() { return scriptedSocket.now; }
