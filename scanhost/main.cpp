@@ -73,9 +73,14 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     Complain(error);
     return kExitUsage;
   }
-  if (options.verbose)
-    for (const auto& plugin : plan->plugins)
-      Complain("loaded " + plugin->path() + " (column " + plugin->Name() + ")");
+  if (options.verbose) {
+    for (const auto& plugin : plan->plugins) {
+      bool scanned = false;
+      for (const ScanColumn& column : plan->columns) scanned = scanned || column.plugin == plugin.get();
+      Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
+               (scanned ? ")" : "; not in --columns, not scanned)"));
+    }
+  }
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
