@@ -167,14 +167,16 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "(default 0: on a terminal the table fits its width by cutting the widest\n"
                  "columns; in a file or pipe nothing is cut).")
       ->check(CLI::Range(int64_t{0}, int64_t{65536}));
-  app.add_option("-o,--output", options->output, "Write the results to this file.");
+  app.add_option("-o,--output", options->output, "Write the results to this file.")
+      ->option_text("FILE");
   app.add_flag("-a,--all", options->all,
                "List every address. By default an address is listed only when a plug-in\n"
                "column answered: a text other than empty or TimeOut.");
   app.add_option("--only", options->only,
                  "List only addresses whose column of this name answered (a text other\n"
                  "than empty or TimeOut; --only 'ARP MAC' lists the hosts that answered\n"
-                 "ARP).");
+                 "ARP).")
+      ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
                  "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"

@@ -18,11 +18,13 @@ class JsonWriter : public RowWriter {
   // Each line of JSON Lines is whole when flushed, so a file cut short by an
   // interrupt still holds only complete objects.
   void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    if (!lines_) out_ << (first_ ? "\n" : ",\n");
-    out_ << "{\"address\":\"" << FormatAddress(address) << '"';
+    // Built whole and written at once: one write for the stream to pass on.
+    std::string row = lines_ ? "" : (first_ ? "\n" : ",\n");
+    row += "{\"address\":\"" + FormatAddress(address) + '"';
     for (size_t i = 0; i < texts.size() && i < keys_.size(); ++i)
-      out_ << ',' << keys_[i] << ':' << JsonString(texts[i]);
-    out_ << (lines_ ? "}\n" : "}");
+      row += ',' + keys_[i] + ':' + JsonString(texts[i]);
+    row += lines_ ? "}\n" : "}";
+    out_ << row;
     out_.flush();
     first_ = false;
   }
