@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstdio>
 #include <algorithm>
 #include <map>
 
@@ -65,16 +63,19 @@ bool IsKnownOption(const CLI::App& app, const std::string& given) {
   return false;
 }
 
-// The whole of a file, or of standard input for "-".
+// The whole of a file, or of standard input for "-"; false with errno set
+// when it cannot be read (a folder, no permission...).
 bool ReadList(const std::string& path, std::string* text) {
-  if (path == "-") {
-    text->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (file != stdin) std::fclose(file);
+  errno = error;
+  return !failed;
 }
 
 bool ReadLists(const std::vector<std::string>& paths, const char* option,

@@ -153,6 +153,7 @@ const UsageCase kUsage[] = {
     {"bad_exclusion", {"--exclude", "127.0.0.300", "127.0.0.1"}, 2, "--exclude: invalid target '127.0.0.300'"},
     {"unreadable_target_list", {"-iL", "/nonexistent/targets"}, 2, "scanhost: -iL: cannot read /nonexistent/targets"},
     {"unreadable_exclude_file", {"--exclude-file", "/nonexistent/x", "127.0.0.1"}, 2, "scanhost: --exclude-file: cannot read /nonexistent/x"},
+    {"target_list_is_a_folder", {"-iL", "/"}, 2, "scanhost: -iL: cannot read /: Is a directory"},
     {"empty_target_list", {"-iL", "/dev/null"}, 2, "no target given"},
     {"unknown_column", {"--plugin", HOSTILE_MODULE, "--columns", "Name,Nope", "127.0.0.1"}, 2, "--columns: no column named 'Nope'"},
     {"name_column_without_names", {"-n", "--plugin", HOSTILE_MODULE, "--columns", "Name", "127.0.0.1"}, 2, "-n leaves out Name"},
