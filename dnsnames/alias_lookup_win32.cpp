@@ -9,6 +9,7 @@ AliasLookup LookupAliases(uint32_t address) {
   const hostent* entry = gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
   if (entry == nullptr) return lookup;
   lookup.found = true;
+  if (entry->h_name != nullptr) lookup.name = entry->h_name;
   // The entry belongs to Windows Sockets and this thread: copy before returning.
   if (entry->h_aliases != nullptr)
     for (char** alias = entry->h_aliases; *alias != nullptr; ++alias)

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* reply = static_cast<ReplyBuffer*>(::operator new(sizeof(ReplyBuffer)));
   std::memcpy(reply->bytes, data, size);
   reply->received = static_cast<int32_t>(size);
+  reply->requestSize = static_cast<int32_t>(kRequestSize);
   const int32_t textSize = size > 0 ? data[0] % 64 : 1;
   char* text = new char[static_cast<size_t>(textSize) + 1];
   text[0] = '\0';

@@ -7,6 +7,35 @@ namespace {
 
 constexpr std::size_t kFixedValueOffset = 40;
 
+// The fixed layout of a reply to a request of `requestSize` bytes: the
+// echoed community moves everything after it, and a request whose message
+// needs a long-form length is answered with one of the same form.
+struct FixedLayout {
+  std::size_t valueOffset;
+  uint8_t outerLengthForm;  // below 0x80: short form, any length
+};
+
+FixedLayout LayoutFor(int32_t requestSize) {
+  const std::size_t size = requestSize > 0 ? static_cast<std::size_t>(requestSize) : kRequestSize;
+  FixedLayout layout{kFixedValueOffset + size - kRequestSize, 0};
+  if (size - 2 >= 128) layout.outerLengthForm = size - 3 < 256 ? 0x81 : 0x82;
+  return layout;
+}
+
+bool SameLengthForm(uint8_t reply, uint8_t request) {
+  return request < 0x80 ? reply < 0x80 : reply == request;
+}
+
+// The value where the fixed layout puts it, only when all of it was received.
+std::optional<ReplyValue> FixedLayoutValue(const ReplyBuffer& reply, const FixedLayout& layout) {
+  const std::size_t received = static_cast<std::size_t>(reply.received);
+  if (received < 2 || !SameLengthForm(reply.bytes[1], layout.outerLengthForm)) return std::nullopt;
+  if (received < layout.valueOffset) return std::nullopt;
+  const std::size_t length = reply.bytes[layout.valueOffset - 1];
+  if (received - layout.valueOffset < length) return std::nullopt;
+  return ReplyValue{reply.bytes + layout.valueOffset, static_cast<int32_t>(length)};
+}
+
 // One type-length-value element inside [begin, end).
 struct Element {
   const uint8_t* content;
@@ -56,26 +85,27 @@ std::optional<ReplyValue> FindReplyValue(const ReplyBuffer& reply) {
   if (reply.received <= 0 || reply.received > kReplyCapacity) return std::nullopt;
   const uint8_t* const begin = reply.bytes;
   const uint8_t* const end = begin + reply.received;
+  const FixedLayout layout = LayoutFor(reply.requestSize);
 
   Element message, pdu, status, bindings, binding, value;
-  if (!ReadElement(begin, end, &message)) return std::nullopt;
+  if (!ReadElement(begin, end, &message)) return FixedLayoutValue(reply, layout);
   const uint8_t* at = message.content;
   const uint8_t* const messageEnd = message.next;
   if (!Skip(&at, messageEnd, 2) || !ReadElement(at, messageEnd, &pdu))  // version, community
-    return std::nullopt;
+    return FixedLayoutValue(reply, layout);
   at = pdu.content;
   if (!Skip(&at, pdu.next, 1) || !ReadElement(at, pdu.next, &status))  // request-id
-    return std::nullopt;
+    return FixedLayoutValue(reply, layout);
   at = status.next;
   if (!Skip(&at, pdu.next, 1) || !ReadElement(at, pdu.next, &bindings))  // error-index
-    return std::nullopt;
+    return FixedLayoutValue(reply, layout);
   at = bindings.content;
-  if (!ReadElement(at, bindings.next, &binding)) return std::nullopt;
+  if (!ReadElement(at, bindings.next, &binding)) return FixedLayoutValue(reply, layout);
   at = binding.content;
   if (!Skip(&at, binding.next, 1) || !ReadElement(at, binding.next, &value))  // name
-    return std::nullopt;
+    return FixedLayoutValue(reply, layout);
 
-  const bool fixedLayout = value.content == begin + kFixedValueOffset &&
+  const bool fixedLayout = value.content == begin + layout.valueOffset &&
                            value.content[-1] == value.length;
   if (!fixedLayout && !IsZeroInteger(status)) return std::nullopt;
   return ReplyValue{value.content, static_cast<int32_t>(value.length)};

@@ -46,7 +46,7 @@ for octet in 10 11 12; do
 done
 check "sysDescr of .10" bash -c "'$labctl' exec '$name' -- snmpget -v1 -c varnek -m '' -Oqv 198.18.0.10 1.3.6.1.2.1.1.1.0 | grep -qx '\"Lab router 1\"'"
 check "hosts file" bash -c "'$labctl' exec '$name' -- getent hosts 198.18.0.10 | grep -q 'router.lab alpha beta'"
-check "PTR from dnsmasq" bash -c "'$labctl' exec '$name' -- getent hosts 198.18.0.12 | grep -q printer.lab"
+check "PTR from dnsmasq" bash -c "'$labctl' exec '$name' -- getent hosts 198.18.0.11 | grep -q switch.lab"
 # A connected UDP socket learns of a port-unreachable on its next send.
 udp_second_send() { in_scan bash -c "exec 3>/dev/udp/$1/161; echo -n x >&3; sleep 0.3; echo -n x >&3"; }
 fails() { ! "$@"; }

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DnsNamesScan, SizeZeroOrNegativeWritesNothing) {
   scriptedAliases = {};
-  scriptedAliases.answer = {true, {"alpha"}};
+  scriptedAliases.answer = {true, {"alpha"}, "router.lab"};
   char byte = kGuard;
   EXPECT_EQ(DnsNamesScan(kAddress, &byte, 0), 1);
   EXPECT_EQ(DnsNamesScan(kAddress, &byte, -5), 1);

@@ -1,11 +1,18 @@
 // The alias and hardware-address modules, loaded as a host loads them, on
 // the scanning side of a lab (lab/with-lab): a real resolver with a hosts
 // file and dnsmasq, real ARP toward test hosts in their own namespaces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +28,7 @@
 #include "tests/support/open_descriptors.h"
 #include "scanhost/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -121,7 +129,7 @@ TEST_F(NamesLabTest, AliasesFromTheHostsFileAndFromDns) {
       {"198.18.0.10", "", 9, 1, "<alpha><"},
       {"198.18.0.11", "", 1024, 1, "<core-switch.lab>"},      // two PTR names
       {"198.18.0.11", "previous", 1024, 1, "<core-switch.lab>"},
-      {"198.18.0.12", "kept", 1024, 0, "kept"},               // a single PTR name
+      {"198.18.0.12", "kept", 1024, 0, "kept"},               // hosts file first, no aliases
       {"198.18.0.99", "kept", 1024, 0, "kept"},               // no entry anywhere
       {"198.18.1.7", "", 1024, 0, ""},
   };
@@ -133,6 +141,163 @@ TEST_F(NamesLabTest, AliasesFromTheHostsFileAndFromDns) {
     EXPECT_EQ(scanned.text, row.after);
   }
   EXPECT_EQ(names.Finalize(), 1);
+}
+
+// A name server of the test's own on 127.0.0.2: to the reverse question for
+// 198.18.0.14 it answers with the true name first, then a record owned by
+// another name and one whose name holds terminal escapes; for 198.18.0.15
+// with two good names. It answers at most kMostQueries datagrams and stops
+// at `deadline` or when `stop` is set.
+class HostileNameServer {
+ public:
+  HostileNameServer() {
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(53);
+    local.sin_addr.s_addr = Ipv4("127.0.0.2");
+    bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    if (bound_) thread_ = std::thread([this] { Serve(); });
+  }
+  ~HostileNameServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  bool bound() const { return bound_; }
+
+ private:
+  static constexpr int kMostQueries = 64;
+
+  static void Append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
+    out.insert(out.end(), bytes);
+  }
+  static void AppendName(std::vector<uint8_t>& out, const std::string& dotted) {
+    std::size_t at = 0;
+    while (at < dotted.size()) {
+      std::size_t dot = dotted.find('.', at);
+      if (dot == std::string::npos) dot = dotted.size();
+      out.push_back(static_cast<uint8_t>(dot - at));
+      out.insert(out.end(), dotted.begin() + static_cast<long>(at), dotted.begin() + static_cast<long>(dot));
+      at = dot + 1;
+    }
+    out.push_back(0);
+  }
+  // A PTR record; an empty owner is a pointer to the question's name.
+  static void AppendPtr(std::vector<uint8_t>& out, const std::string& owner, const std::string& target) {
+    if (owner.empty()) Append(out, {0xC0, 12});
+    else AppendName(out, owner);
+    Append(out, {0, 12, 0, 1, 0, 0, 0, 60});
+    std::vector<uint8_t> data;
+    AppendName(data, target);
+    Append(out, {0, static_cast<uint8_t>(data.size())});
+    out.insert(out.end(), data.begin(), data.end());
+  }
+
+  void Serve() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int served = 0; served < kMostQueries && !stop_ && std::chrono::steady_clock::now() < deadline;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      uint8_t query[512];
+      sockaddr_in from{};
+      socklen_t fromSize = sizeof from;
+      const ssize_t got = recvfrom(fd_, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+      if (got < 17) continue;
+      ++served;
+      // The question: the name's labels from offset 12, then type and class.
+      std::size_t end = 12;
+      std::string name;
+      while (end < static_cast<std::size_t>(got) && query[end] != 0) {
+        const std::size_t label = query[end];
+        if (end + 1 + label >= static_cast<std::size_t>(got)) break;
+        if (!name.empty()) name += '.';
+        name.append(reinterpret_cast<const char*>(query + end + 1), label);
+        end += 1 + label;
+      }
+      end += 5;
+      if (end > static_cast<std::size_t>(got)) continue;
+      std::vector<uint8_t> reply(query, query + end);
+      reply[2] = 0x81;
+      reply[3] = 0x80;
+      reply[10] = reply[11] = 0;  // no additional records
+      uint8_t answers = 0;
+      if (name == "14.0.18.198.in-addr.arpa") {
+        AppendPtr(reply, "", "real.lab");
+        AppendPtr(reply, "9.9.9.9.in-addr.arpa", "evil.lab");
+        AppendPtr(reply, "", "bad\x1b]0;owned\x07.lab");
+        answers = 3;
+      } else if (name == "15.0.18.198.in-addr.arpa") {
+        AppendPtr(reply, "", "first.lab");
+        AppendPtr(reply, "15.0.18.198.IN-ADDR.ARPA", "second.lab");
+        answers = 2;
+      } else {
+        reply[3] = 0x83;  // NXDOMAIN
+      }
+      reply[6] = 0;
+      reply[7] = answers;
+      sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
+    }
+  }
+
+  int fd_ = -1;
+  bool bound_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(NamesLabTest, AHostileNameServerGetsOnlyAnswersToTheQuestion) {
+  HostileNameServer server;
+  ASSERT_TRUE(server.bound()) << "could not bind 127.0.0.2:53";
+  ScratchDir scratch("hostile-dns");
+  const std::string resolvConf =
+      scratch.Write("resolv.conf", "nameserver 127.0.0.2\noptions timeout:2 attempts:1\n");
+
+  // The scans run in a child with a mount namespace of its own, where the
+  // resolver's configuration names our server; the texts come back on a pipe.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+      _exit(2);
+    std::string report;
+    for (const char* address : {"198.18.0.14", "198.18.0.15"}) {
+      char text[256] = "kept";
+      const int32_t result = names.Scan(Ipv4(address), text, sizeof text);
+      report += std::to_string(result) + " " + text + "\n";
+    }
+    const bool written = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 3);
+  }
+  close(pipeEnds[1]);
+  std::string report;
+  char chunk[256];
+  pollfd ready{pipeEnds[0], POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline && poll(&ready, 1, 200) >= 0) {
+    if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+    const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
+    if (got <= 0) break;
+    report.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  pid_t reaped = 0;
+  for (int i = 0; i < 50 && (reaped = waitpid(child, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (reaped == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "the scanning child did not finish";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the scanning child could not set up its resolver";
+  // 198.18.0.14: the entry is real.lab; nothing else DNS sent is believed.
+  // 198.18.0.15: the second name, owned by the question's name in other case.
+  EXPECT_EQ(report, "0 kept\n1 <second.lab>\n");
 }
 
 TEST_F(NamesLabTest, EachHostShowsItsOwnHardwareAddress) {
@@ -148,6 +313,24 @@ TEST_F(NamesLabTest, EachHostShowsItsOwnHardwareAddress) {
   // Cut to the buffer.
   EXPECT_EQ(ScanText(link.Scan, "198.18.0.10", "", 9).text, "0A:1B:2C");
   EXPECT_EQ(link.Finalize(), 1);
+}
+
+// lab/with-lab --slow-arp: 198.18.0.22 answers ARP 800 ms after each
+// request. Found with our own requests and, without the right to send them,
+// through the kernel's.
+TEST_F(NamesLabTest, SlowArpHostIsFound) {
+  ForgetNeighbours();
+  EXPECT_EQ(ScanText(link.Scan, "198.18.0.22", "kept").text, HardwareText(22));
+  ForgetNeighbours();
+  Scanned unprivileged{};
+  bool dropped = false;
+  std::thread thread([&] {
+    dropped = DropRawSocketRight();
+    if (dropped) unprivileged = ScanText(link.Scan, "198.18.0.22", "kept");
+  });
+  thread.join();
+  ASSERT_TRUE(dropped) << "could not take CAP_NET_RAW away from a thread";
+  EXPECT_EQ(unprivileged.text, HardwareText(22));
 }
 
 TEST_F(NamesLabTest, AnAddressTheKernelKnowsIsTakenFromItsTable) {

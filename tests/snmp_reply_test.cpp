@@ -7,6 +7,7 @@
 
 #include "agentclock/uptime.h"
 #include "agentlabel/read_description.h"
+#include "snmp_query/community_request.h"
 #include "snmp_query/snmp_request.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/case_name.h"
@@ -40,6 +41,12 @@ Bytes FixedReply(uint8_t arc, const Bytes& typeLengthContent) {
 
 Bytes Truncated(Bytes bytes, std::size_t drop) {
   bytes.resize(bytes.size() - drop);
+  return bytes;
+}
+
+// The datagram with byte `offset` replaced: a wrong length, say.
+Bytes WithByte(Bytes bytes, std::size_t offset, uint8_t value) {
+  bytes[offset] = value;
   return bytes;
 }
 
@@ -108,7 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"NotBer", Text("HTTP/1.0 400 Bad Request\r\n\r\n"), "kept", 256,
                         "kept"},
         DescriptionCase{"IndefiniteLength", Bytes{0x30, 0x80, 0x02, 0x01, 0x00, 0x00, 0x00},
-                        "kept", 256, "kept"}),
+                        "kept", 256, "kept"},
+        // A wrong outer length (30 32 belongs): the walk fails, the fixed
+        // layout still holds the value at 39/40.
+        DescriptionCase{"OuterLength7F", WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x7F),
+                        "", 256, "Lab router 1"},
+        DescriptionCase{"OuterLength00", WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x00),
+                        "", 256, "Lab router 1"},
+        DescriptionCase{"WrongPduLength", WithByte(Response(1, 0x04, Text("Lab router 1")), 14, 0x7E),
+                        "", 256, "Lab router 1"},
+        // The fixed layout too must lie within the received bytes.
+        DescriptionCase{"OuterLength7FValueCut",
+                        Truncated(WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x7F), 1),
+                        "kept", 256, "kept"},
+        DescriptionCase{"OuterLength7FNoValue", Truncated(WithByte(Response(1, 0x04, Text("x")), 1, 0x7F), 2),
+                        "kept", 256, "kept"},
+        // A long-form outer length where the request had a short one: not the fixed layout.
+        DescriptionCase{"LongFormOuterWrong",
+                        WithByte(Response(1, 0x04, Text("agent"), 0, true), 2, 0x7F), "kept", 256,
+                        "kept"}),
     CaseName());
 
 struct UptimeCase {
@@ -161,6 +186,51 @@ TEST(AppendUptime, FollowsTheTextAndKeepsToTextSize) {
   EXPECT_STREQ(small, "  14 days");
   EXPECT_EQ(small[10], '!');
 }
+
+TEST(AppendUptime, ReadsTheFixedLayoutUnderAWrongOuterLength) {
+  for (const uint8_t outer : {uint8_t{0x00}, uint8_t{0x7F}}) {
+    const ReplyBuffer reply =
+        AsReceived(WithByte(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), 1, outer));
+    char text[32] = "";
+    AppendUptime(reply, text, sizeof text);
+    EXPECT_STREQ(text, "  14 days 06:56:07") << int{outer};
+  }
+}
+
+// Another community moves the fixed layout by its difference in length
+// (and by the extra length bytes of long-form lengths).
+struct CommunityLayoutCase {
+  const char* name;
+  std::string community;
+  std::size_t outerOffset;  // the outer length byte to spoil
+  uint8_t spoiled;
+  std::string after;
+  friend void PrintTo(const CommunityLayoutCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class CommunityLayoutTest : public ::testing::TestWithParam<CommunityLayoutCase> {};
+
+TEST_P(CommunityLayoutTest, FixedLayoutFollowsTheCommunity) {
+  const CommunityLayoutCase& c = GetParam();
+  CommunityRequest request;
+  ASSERT_TRUE(BuildCommunityRequest(1, c.community.data(), c.community.size(), request));
+  const Bytes datagram =
+      WithByte(Response(1, 0x04, Text("Lab router 1"), 0, false, c.community), c.outerOffset, c.spoiled);
+  const ReplyBuffer reply = AsReceived(datagram, static_cast<int32_t>(request.size));
+  char text[64] = "";
+  ReadDescription(reply, text, sizeof text);
+  EXPECT_EQ(std::string(text), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommunityLayoutTest,
+    ::testing::Values(CommunityLayoutCase{"Shorter", "pub", 1, 0x7F, "Lab router 1"},
+                      CommunityLayoutCase{"Longer", "lab-community-19byte", 1, 0x00, "Lab router 1"},
+                      CommunityLayoutCase{"LongForm200", std::string(200, 'c'), 2, 0x10, "Lab router 1"},
+                      // 96 bytes: the request is short form, the reply (value
+                      // and all) long form; no fixed layout to fall back on.
+                      CommunityLayoutCase{"ReplyFormDiffers", std::string(96, 'c'), 2, 0x10, ""}),
+    CaseName());
 
 TEST(AppendUptime, LeavesTheTextWhenTheReplyIsAnError) {
   const ReplyBuffer reply = AsReceived(Response(3, 0x05, {}, 2, true));

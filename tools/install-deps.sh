@@ -38,10 +38,16 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-# snmpd's package would start a system agent; the tests run their own.
-policy=/usr/sbin/policy-rc.d
-created_policy=0
-if [ ! -e "$policy" ]; then printf '#!/bin/sh\nexit 101\n' > "$policy"; chmod +x "$policy"; created_policy=1; fi
+# snmpd's package would start a system agent; the tests run their own. The
+# policy that forbids it would block every service start on the machine if
+# it stayed, so it goes on every way out, a failed install or Ctrl-C too.
+# (PROBE_POLICY_RC_D points elsewhere only for the test of this script.)
+policy=${PROBE_POLICY_RC_D:-/usr/sbin/policy-rc.d}
+if [ ! -e "$policy" ]; then
+  trap 'rm -f "$policy"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  printf '#!/bin/sh\nexit 101\n' >"$policy"
+  chmod +x "$policy"
+fi
 apt-get install -y -qq "${missing[@]}"
-[ "$created_policy" -eq 1 ] && rm -f "$policy"
-exit 0

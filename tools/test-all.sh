@@ -2,42 +2,86 @@
 # Installs what is missing, builds every configuration and runs every test:
 # the native suite, the sanitizer builds, the fuzzer, and the Windows DLLs
 # under 32-bit Wine. Run as root: the tests build network namespaces.
-set -euo pipefail
+# Every stage runs even when an earlier one failed; each prints its counts,
+# and the last line, "summary: N passed, M failed, K skipped", adds them up.
+# Skipped cases are never counted as passed. Exits non-zero if anything failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
+mkdir -p build
 
-bash tools/install-deps.sh all
-
+passed=0 failed=0 skipped=0
 section() { printf '\n==== %s ====\n' "$*"; }
+# Adds one stage's counts to the totals and says them.
+tally() {
+  echo "$1: $2 passed, $3 failed, $4 skipped"
+  passed=$((passed + $2)) failed=$((failed + $3)) skipped=$((skipped + $4))
+}
 
-section "native build and tests"
-cmake --preset default
-cmake --build --preset default
-ctest --preset default 2>&1 | tee build/default/ctest-last.log
-native=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build/default/ctest-last.log | tail -n 1)
+# ctest's own totals count skipped tests among the passed ones, so each test's
+# result line is read instead: "Passed", "***Skipped" and "***Not Run
+# (Disabled)", anything else a failure. A run that broke before its tests is
+# one failure.
+run_ctest() {
+  local stage=$1 preset=$2 log=build/ctest-$2.log
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  local results ok skip all
+  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log")
+  all=$(grep -c . <<<"$results")
+  ok=$(grep -cE ' Passed +[0-9.]+ sec$' <<<"$results")
+  skip=$(grep -cE '\*\*\*Skipped|\*\*\*Not Run \(Disabled\)' <<<"$results")
+  if [ "$all" -eq 0 ] && [ "$status" -ne 0 ]; then
+    tally "$stage" 0 1 0
+  else
+    tally "$stage" "$ok" $((all - ok - skip)) "$skip"
+  fi
+}
 
-section "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake --preset sanitize
-cmake --build --preset sanitize
-ctest --preset sanitize
+# configure and build one preset; a failure counts once and skips its tests.
+build_preset() {
+  cmake --preset "$1" && cmake --build --preset "$1"
+}
 
-section "ThreadSanitizer (concurrency tests)"
-cmake --preset tsan
-cmake --build --preset tsan
-ctest --preset tsan
-
-section "fuzzing the reply readers"
-cmake --preset fuzz
-cmake --build --preset fuzz
-mkdir -p build/fuzz/corpus
-build/fuzz/fuzz/reply_readers_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 build/fuzz/corpus
-
-windows=0
-if [ -f windows/run-tests.sh ]; then
-  section "Windows DLLs under 32-bit Wine"
-  bash windows/run-tests.sh 2>&1 | tee build/windows-tests.log
-  windows=$(tr -d '\r' <build/windows-tests.log | sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' | tail -n 1)
+section "installing what is missing"
+if ! bash tools/install-deps.sh all; then
+  tally "install-deps" 0 1 0
 fi
 
-# Every stage above stops the run on its first failure; reaching here means
-# none failed. Native cases plus the Windows host's cases:
-echo "summary: $(( ${native:-0} + ${windows:-0} )) passed, 0 failed"
+section "native build and tests"
+if build_preset default; then run_ctest native default; else tally native 0 1 0; fi
+
+section "AddressSanitizer + UndefinedBehaviorSanitizer"
+if build_preset sanitize; then run_ctest sanitize sanitize; else tally sanitize 0 1 0; fi
+
+section "ThreadSanitizer (concurrency tests)"
+if build_preset tsan; then run_ctest tsan tsan; else tally tsan 0 1 0; fi
+
+section "fuzzing the reply readers"
+if build_preset fuzz && mkdir -p build/fuzz/corpus &&
+   build/fuzz/fuzz/reply_readers_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
+     build/fuzz/corpus; then
+  tally fuzz 1 0 0
+else
+  tally fuzz 0 1 0
+fi
+
+section "Windows DLLs under 32-bit Wine"
+bash windows_test_host/run-tests.sh 2>&1 | tee build/windows-tests.log
+windows_status=${PIPESTATUS[0]}
+# Its last line: "N passed, M failed, K skipped" (the host's lines end in CR LF).
+windows_counts=$(tr -d '\r' <build/windows-tests.log |
+                 sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' | tail -n 1)
+if [ -n "$windows_counts" ]; then
+  read -r windows_passed windows_failed windows_skipped <<<"$windows_counts"
+  tally windows "$windows_passed" "$windows_failed" "$windows_skipped"
+  # 77: the whole part was skipped, and its counts say so.
+  if [ "$windows_failed" -eq 0 ] && [ "$windows_status" -ne 0 ] && [ "$windows_status" -ne 77 ]; then
+    tally "windows, ended with status $windows_status" 0 1 0
+  fi
+else
+  tally "windows, ended without its counts" 0 1 0
+fi
+
+echo
+echo "summary: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]

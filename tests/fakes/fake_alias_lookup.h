@@ -1,14 +1,26 @@
-// A scripted LookupAliases: the core tests choose the host entry.
+// A scripted LookupAliases and resolver steps: the core tests choose the
+// host entry, the configuration files and DNS's reply.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "dnsnames/alias_lookup.h"
+#include "dnsnames/resolver_io.h"
 
 struct ScriptedAliases {
   AliasLookup answer;
   int calls = 0;
   uint32_t address = 0;  // what the last call received
+  // Files not scripted read as failed; no reply as no DNS answer.
+  FileRead nsswitchRead = FileRead::Failed;
+  std::string nsswitch;
+  FileRead hostsRead = FileRead::Failed;
+  std::string hosts;
+  std::vector<unsigned char> reply;
+  int queries = 0;
+  std::string question;  // what the last query asked
 };
 
 extern ScriptedAliases scriptedAliases;

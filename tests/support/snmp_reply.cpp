@@ -19,7 +19,7 @@ Bytes Tlv(uint8_t tag, const Bytes& content, bool longForm) {
 }
 
 Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatus,
-               bool longForm) {
+               bool longForm, const std::string& community) {
   auto join = [](std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
@@ -31,14 +31,15 @@ Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatu
                         join({Tlv(0x02, {0x01}, longForm), Tlv(0x02, {errorStatus}, longForm),
                               Tlv(0x02, {0x00}, longForm), Tlv(0x30, binding, longForm)}),
                         longForm);
-  return Tlv(0x30, join({Tlv(0x02, {0x00}, longForm), Tlv(0x04, Text("varnek"), longForm), pdu}),
+  return Tlv(0x30, join({Tlv(0x02, {0x00}, longForm), Tlv(0x04, Text(community), longForm), pdu}),
              longForm);
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-ReplyBuffer AsReceived(const Bytes& datagram) {
+ReplyBuffer AsReceived(const Bytes& datagram, int32_t requestSize) {
   ReplyBuffer reply;
+  reply.requestSize = requestSize;
   std::memset(reply.bytes, 'X', sizeof reply.bytes);
   const std::size_t size = std::min<std::size_t>(datagram.size(), sizeof reply.bytes);
   if (size > 0) std::memcpy(reply.bytes, datagram.data(), size);

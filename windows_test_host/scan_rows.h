@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "windows/case_report.h"
-#include "windows/plugin_set.h"
+#include "windows_test_host/case_report.h"
+#include "windows_test_host/plugin_set.h"
 
 struct ScanRow {
   const char* label;

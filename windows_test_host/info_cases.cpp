@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin_api/plugin_identity.h"
-#include "windows/host_cases.h"
+#include "windows_test_host/host_cases.h"
 
 namespace {
 

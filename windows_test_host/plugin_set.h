@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "windows/plugin_library.h"
+#include "windows_test_host/plugin_library.h"
 
 struct PluginUnderTest {
   const char* name;  // also the DLL's file name without ".dll"

@@ -4,10 +4,12 @@
 # place, starts snmpd and Xvfb, then the wineserver and the test host under
 # 32-bit Wine. Stops everything it started, by pid, when it ends; should it
 # be killed itself, the kernel ends the rest with its pid namespace.
-#   wine-sandbox.sh SCRATCH-DIR WINE-PREFIX HOST-EXE DLL-DIR
+#   wine-sandbox.sh BUILD-DIR SCRATCH-DIR WINE-PREFIX HOST-EXE DLL-DIR
+# BUILD-DIR holds every other path given, so it stays visible under the
+# private /tmp below even when the checkout lies in /tmp.
 set -euo pipefail
 
-scratch=$1 prefix=$2 host=$3 dlls=$4
+build=$1 scratch=$2 prefix=$3 host=$4 dlls=$5
 started=()
 
 stop_started() {
@@ -28,13 +30,25 @@ elapsed() { echo $(($(date +%s) - $1)); }
 
 ip link set lo up
 # A private /tmp keeps the wineserver's and Xvfb's sockets and locks apart
-# from anything else on the machine; it goes away with the namespace.
+# from anything else on the machine; it goes away with the namespace. A build
+# folder under /tmp would vanish beneath it, so it is bound again at its own
+# path, through a descriptor opened before (mount must not resolve the
+# descriptor's path, which by then names the empty tmpfs).
+exec 9<"$build"
 mount -t tmpfs -o mode=1777 tmpfs /tmp
+case "$build/" in
+  /tmp/*)
+    mkdir -p "$build"
+    mount --no-canonicalize --bind /proc/self/fd/9 "$build"
+    ;;
+esac
+exec 9<&-
 mount --bind "$scratch/hosts" /etc/hosts
 mount --bind "$scratch/resolv.conf" /etc/resolv.conf
 
-# The agent, and a silent one that ignores the plug-ins' community.
-for agent in snmpd silent-snmpd; do
+# The agent, one with a long description, and a silent one that ignores the
+# plug-ins' community.
+for agent in snmpd long-snmpd silent-snmpd; do
   SNMP_PERSISTENT_DIR="$scratch/$agent-state" MIBDIRS="$scratch" \
     snmpd -f -Lf "$scratch/$agent.log" -C -c "$scratch/$agent.conf" -m "" -p "$scratch/$agent.pid" &
   started+=($!)
@@ -81,6 +95,9 @@ begin=$(date +%s)
 # Bounded: a normal run takes about a minute and a half under qemu; a box
 # that never shows would otherwise keep Options waiting for ever.
 status=0
-timeout 600 /usr/lib/wine/wine "$host" "$dlls" || status=$?
+# linkaddr.dll's iphlpapi.dll: the test IP Helper beside the host first, so
+# its SendARP answers; Wine's own for every other program.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;iphlpapi=n,b" \
+  timeout 600 /usr/lib/wine/wine "$host" "$dlls" || status=$?
 echo "test host under 32-bit Wine: $(elapsed "$begin") s"
 exit "$status"

@@ -1,4 +1,4 @@
-// The network that windows/run-tests.sh builds around the test host, inside
+// The network that windows_test_host/run-tests.sh builds around the test host, inside
 // its own network namespace: the agent, the hosts file, the silent address.
 #pragma once
 
@@ -10,6 +10,21 @@ constexpr uint32_t Loopback(uint32_t last) { return 127u | (last << 24); }
 // snmpd on 127.0.0.1:161, community "varnek", with this sysDescr.
 constexpr uint32_t kAgentAddress = Loopback(1);
 constexpr const char* kAgentDescription = "Probe Columns test agent";
+
+// A third snmpd on 127.0.0.2:161 whose description (run-tests.sh writes the
+// same text into its configuration) is long enough that every BER length of
+// the reply, the value's own among them, takes the long form.
+constexpr uint32_t kLongAgentAddress = Loopback(2);
+constexpr const char* kLongAgentDescription =
+    "Probe Columns long test agent: a system description of more than one hundred and "
+    "twenty-eight bytes, so that every BER length of the reply takes the long form";
+
+// Nothing listens on 127.0.0.4:161: the request meets an ICMP port-unreachable.
+constexpr uint32_t kClosedPortAddress = Loopback(4);
+
+// The host itself answers on 127.0.0.8:161 with a datagram larger than the
+// plug-ins' 1000-byte receive buffer (loopback_responder.h).
+constexpr uint32_t kOversizeAddress = Loopback(8);
 
 // A second snmpd on 127.0.0.3:161 that knows another community: it drops the
 // request without a word, so there is neither a reply nor an ICMP error.

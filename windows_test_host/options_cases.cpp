@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "windows/host_cases.h"
+#include "windows_test_host/host_cases.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// Scan of dnsnames against the test network's hosts file, and of linkaddr,
-// whose SendARP Wine only stubs (ERROR_NOT_SUPPORTED): a failed resolution.
+// Scan of dnsnames against the test network's hosts file.
 #include <string>
 
-#include "windows/host_cases.h"
-#include "windows/scan_rows.h"
-#include "windows/test_network.h"
+#include "windows_test_host/host_cases.h"
+#include "windows_test_host/scan_rows.h"
+#include "windows_test_host/test_network.h"
 
 namespace {
 
@@ -23,11 +22,6 @@ const TextCase kAliasCases[] = {
     {{"no entry", kNoEntry, "kept", 256}, 0, "kept"},
 };
 
-const TextCase kLinkCases[] = {
-    {{"unresolved address keeps the text", kAgentAddress, "kept", 256}, 1, "kept"},
-    {{"unresolved address, empty text", kNoEntry, "", 256}, 1, ""},
-};
-
 template <std::size_t Count>
 void RunTextCases(PluginUnderTest& plugin, const TextCase (&cases)[Count], CaseReport& report) {
   ScanRow rows[Count];
@@ -44,8 +38,4 @@ void RunTextCases(PluginUnderTest& plugin, const TextCase (&cases)[Count], CaseR
 
 void RunAliasCases(PluginSet& plugins, CaseReport& report) {
   RunTextCases(plugins.dnsnames, kAliasCases, report);
-}
-
-void RunLinkCases(PluginSet& plugins, CaseReport& report) {
-  RunTextCases(plugins.linkaddr, kLinkCases, report);
 }

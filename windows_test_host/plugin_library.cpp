@@ -1,7 +1,7 @@
 // PluginLibrary: LoadLibraryA, GetProcAddress and checked cdecl calls.
-#include "windows/plugin_library.h"
+#include "windows_test_host/plugin_library.h"
 
-#include "windows/cdecl_call.h"
+#include "windows_test_host/cdecl_call.h"
 
 namespace {
 
@@ -48,8 +48,10 @@ int32_t PluginLibrary::Call(const char* name, const void* function, const uint32
                             uint32_t count) {
   const CdeclResult result = CallCdecl(function, arguments, count);
   if (result.stackDrift != 0) {
+    AcquireSRWLockExclusive(&stackFaultsLock_);
     stackFaults_ += std::string(name) + " moved ESP by " + std::to_string(result.stackDrift) +
                     " bytes; ";
+    ReleaseSRWLockExclusive(&stackFaultsLock_);
   }
   return result.value;
 }

@@ -2,8 +2,8 @@
 // cdecl function leaves ESP alone, a stdcall one pops its arguments.
 #include <string>
 
-#include "windows/cdecl_call.h"
-#include "windows/host_cases.h"
+#include "windows_test_host/cdecl_call.h"
+#include "windows_test_host/host_cases.h"
 
 namespace {
 

@@ -29,6 +29,7 @@ class PluginLibrary {
   int32_t Finalize();
 
   // Calls so far whose callee left ESP other than cdecl leaves it, described.
+  // Read it when no call runs; calls may come from several threads at once.
   const std::string& stackFaults() const { return stackFaults_; }
 
  private:
@@ -38,6 +39,7 @@ class PluginLibrary {
   HMODULE module_ = nullptr;
   std::string problem_;
   std::string stackFaults_;
+  SRWLOCK stackFaultsLock_ = SRWLOCK_INIT;
   InfoFunction info_ = nullptr;
   OptionsFunction options_ = nullptr;
   InitFunction init_ = nullptr;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "windows/host_cases.h"
+#include "windows_test_host/host_cases.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   RunInfoCases(plugins, report);
   RunSeamCases(report);
   RunSnmpCases(plugins, report);
+  RunConcurrentCases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);

@@ -1,5 +1,5 @@
 // CaseReport: one line per case on standard output, then the totals.
-#include "windows/case_report.h"
+#include "windows_test_host/case_report.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // CallCdecl: a hand-written i386 thunk, since compiled calls may fold the
 // stack adjustment after a call into later code and hide a callee's pops.
-#include "windows/cdecl_call.h"
+#include "windows_test_host/cdecl_call.h"
 
 extern "C" int32_t CallCdeclThunk(const void* function, const uint32_t* arguments,
                                   uint32_t count, int32_t* stackDrift);

@@ -1,9 +1,9 @@
 // RunScanRows: Init, a Scan per table row with a guarded buffer, Finalize.
-#include "windows/scan_rows.h"
+#include "windows_test_host/scan_rows.h"
 
 #include <cstring>
 
-#include "windows/host_cases.h"
+#include "windows_test_host/host_cases.h"
 
 void RunScanRows(PluginUnderTest& plugin, const ScanRow* rows, std::size_t count,
                  const ScanRowCheck& checkRow, CaseReport& report) {

@@ -11,8 +11,8 @@
 #include "agentlabel/read_description.h"
 #include "snmp_query/snmp_scan.h"
 #include "snmp_query/winsock_calls_win32.h"
-#include "windows/host_cases.h"
-#include "windows/test_network.h"
+#include "windows_test_host/host_cases.h"
+#include "windows_test_host/test_network.h"
 
 namespace {
 

@@ -1,0 +1,193 @@
+// ReadPtrAnswer: a bounds-checked walk of a reverse DNS reply.
+#include "dnsnames/ptr_answer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kWireNameMax = 255;  // uncompressed, length bytes included
+constexpr uint16_t kTypePtr = 12;
+constexpr uint16_t kTypeCname = 5;
+constexpr uint16_t kClassIn = 1;
+
+// A name in uncompressed wire form: length-prefixed labels ending in 0.
+struct WireName {
+  uint8_t bytes[kWireNameMax];
+  std::size_t size = 0;
+};
+
+uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
+
+// Expands the possibly compressed name at `offset`. `next` gets the offset
+// just past the name where it sits (not where pointers lead). Every pointer
+// must lead strictly backwards, so a loop cannot form; every byte read is
+// inside the message.
+bool ExpandName(const uint8_t* message, std::size_t length, std::size_t offset, WireName& name,
+                std::size_t& next) {
+  name.size = 0;
+  bool jumped = false;
+  std::size_t at = offset;
+  std::size_t lowest = offset;  // a pointer must go below every place read so far
+  for (;;) {
+    if (at >= length) return false;
+    const uint8_t head = message[at];
+    if ((head & 0xC0) == 0xC0) {
+      if (at + 1 >= length) return false;
+      const std::size_t target = static_cast<std::size_t>(((head & 0x3F) << 8) | message[at + 1]);
+      if (!jumped) next = at + 2;
+      jumped = true;
+      if (target >= lowest) return false;
+      lowest = target;
+      at = target;
+      continue;
+    }
+    if ((head & 0xC0) != 0) return false;  // 01 and 10 label types: not for host names
+    if (name.size + 1u + head > kWireNameMax) return false;
+    if (at + 1u + head > length) return false;
+    std::memcpy(name.bytes + name.size, message + at, 1u + head);
+    name.size += 1u + head;
+    at += 1u + head;
+    if (head == 0) break;
+  }
+  if (!jumped) next = at;
+  return true;
+}
+
+char Lower(uint8_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+
+bool SameName(const WireName& a, const WireName& b) {
+  if (a.size != b.size) return false;
+  for (std::size_t i = 0; i < a.size; ++i)
+    if (Lower(a.bytes[i]) != Lower(b.bytes[i])) return false;
+  return true;
+}
+
+// The system resolver's own host-name rule: labels of [0-9A-Za-z_-] only,
+// and no leading '-' (it would read as an option).
+bool ValidHostName(const WireName& name) {
+  if (name.size < 2 || name.bytes[0] == 0) return false;  // the root is no host
+  if (name.bytes[1] == '-') return false;
+  for (std::size_t at = 0; name.bytes[at] != 0; at += 1u + name.bytes[at])
+    for (std::size_t i = at + 1; i <= at + name.bytes[at]; ++i) {
+      const uint8_t c = name.bytes[i];
+      const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      c == '-' || c == '_';
+      if (!ok) return false;
+    }
+  return true;
+}
+
+// Valid host names hold no bytes that need escaping: labels joined by dots.
+void NameText(const WireName& name, char* out) {
+  std::size_t used = 0;
+  for (std::size_t at = 0; name.bytes[at] != 0; at += 1u + name.bytes[at]) {
+    if (used != 0) out[used++] = '.';
+    std::memcpy(out + used, name.bytes + at + 1, name.bytes[at]);
+    used += name.bytes[at];
+  }
+  out[used] = '\0';
+}
+
+// The reverse name of `address` in wire form.
+void ReverseWireName(uint32_t address, WireName& name) {
+  uint8_t octets[4];
+  std::memcpy(octets, &address, sizeof octets);
+  name.size = 0;
+  for (int i = 3; i >= 0; --i) {
+    char digits[4];
+    const int count = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(octets[i]));
+    name.bytes[name.size++] = static_cast<uint8_t>(count);
+    std::memcpy(name.bytes + name.size, digits, static_cast<std::size_t>(count));
+    name.size += static_cast<std::size_t>(count);
+  }
+  const uint8_t suffix[] = {7, 'i', 'n', '-', 'a', 'd', 'd', 'r', 4, 'a', 'r', 'p', 'a', 0};
+  std::memcpy(name.bytes + name.size, suffix, sizeof suffix);
+  name.size += sizeof suffix;
+}
+
+struct Record {
+  WireName owner;
+  uint16_t type;
+  uint16_t klass;
+  std::size_t data;      // offset of the record's data
+  std::size_t dataSize;  // its length, inside the message
+};
+
+bool ReadRecord(const uint8_t* message, std::size_t length, std::size_t& at, Record& record) {
+  if (!ExpandName(message, length, at, record.owner, at)) return false;
+  if (length - at < 10) return false;
+  record.type = Read16(message + at);
+  record.klass = Read16(message + at + 2);
+  record.dataSize = Read16(message + at + 8);
+  record.data = at + 10;
+  if (record.dataSize > length - record.data) return false;
+  at = record.data + record.dataSize;
+  return true;
+}
+
+// The name a PTR or CNAME record carries: exactly its data, no more.
+bool RecordName(const uint8_t* message, std::size_t length, const Record& record, WireName& name) {
+  std::size_t end = 0;
+  if (!ExpandName(message, length, record.data, name, end)) return false;
+  return end == record.data + record.dataSize;
+}
+
+}  // namespace
+
+void ReverseQueryName(uint32_t address, char* out, std::size_t outSize) {
+  uint8_t octets[4];
+  std::memcpy(octets, &address, sizeof octets);
+  std::snprintf(out, outSize, "%u.%u.%u.%u.in-addr.arpa", static_cast<unsigned>(octets[3]),
+                static_cast<unsigned>(octets[2]), static_cast<unsigned>(octets[1]),
+                static_cast<unsigned>(octets[0]));
+}
+
+int ReadPtrAnswer(const uint8_t* message, std::size_t length, uint32_t address, PtrNameSink sink,
+                  void* context) {
+  if (message == nullptr || length < kHeaderSize) return 0;
+  const uint16_t flags = Read16(message + 2);
+  if ((flags & 0x8000) == 0 || (flags & 0x000F) != 0) return 0;  // a reply, no error
+  if (Read16(message + 4) != 1) return 0;                        // our one question
+  const uint16_t answers = Read16(message + 6);
+
+  WireName question;
+  ReverseWireName(address, question);
+  std::size_t at = kHeaderSize;
+  WireName asked;
+  if (!ExpandName(message, length, at, asked, at) || length - at < 4) return 0;
+  if (!SameName(asked, question) || Read16(message + at) != kTypePtr ||
+      Read16(message + at + 2) != kClassIn)
+    return 0;
+  at += 4;
+
+  // First the whole answer section must hold together; only then is any of it used.
+  std::size_t start = at;
+  for (uint16_t i = 0; i < answers; ++i) {
+    Record record;
+    if (!ReadRecord(message, length, at, record)) return 0;
+  }
+
+  WireName expected = question;
+  int hops = 0;
+  int given = 0;
+  at = start;
+  for (uint16_t i = 0; i < answers; ++i) {
+    Record record;
+    ReadRecord(message, length, at, record);
+    if (record.klass != kClassIn || !SameName(record.owner, expected)) continue;
+    WireName target;
+    if (record.type == kTypeCname) {
+      if (++hops > kMostCnameHops || !RecordName(message, length, record, target)) return given;
+      expected = target;
+    } else if (record.type == kTypePtr) {
+      if (!RecordName(message, length, record, target) || !ValidHostName(target)) continue;
+      char text[kHostNameText];
+      NameText(target, text);
+      sink(text, context);
+      ++given;
+    }
+  }
+  return given;
+}

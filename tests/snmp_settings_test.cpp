@@ -1,0 +1,141 @@
+// The request for any community, and the SNMP settings read from their
+// variables' texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "snmp_query/community_request.h"
+#include "snmp_query/snmp_request.h"
+#include "snmp_query/snmp_settings.h"
+#include "tests/support/case_name.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(CommunityRequest, TheDefaultCommunityGivesTheFixedRequest) {
+  for (const uint8_t arc : {uint8_t{1}, uint8_t{3}}) {
+    CommunityRequest request;
+    ASSERT_TRUE(BuildCommunityRequest(arc, "varnek", 6, request));
+    const SnmpRequest fixed = BuildRequest(arc);
+    EXPECT_EQ(Bytes(request.bytes, request.bytes + request.size), Bytes(fixed.begin(), fixed.end()));
+  }
+}
+
+struct RequestCase {
+  const char* name;
+  std::size_t communityLength;
+  Bytes head;  // everything before the community's own bytes
+  friend void PrintTo(const RequestCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class CommunityRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+// Only the lengths BER requires change: the head, the community, then the
+// default request's PDU (its bytes from offset 13) unchanged.
+TEST_P(CommunityRequestTest, ChangesOnlyTheLengths) {
+  const RequestCase& c = GetParam();
+  const std::string community(c.communityLength, 'k');
+  CommunityRequest request;
+  ASSERT_TRUE(BuildCommunityRequest(3, community.data(), community.size(), request));
+  Bytes expected = c.head;
+  expected.insert(expected.end(), community.begin(), community.end());
+  const SnmpRequest fixed = BuildRequest(3);
+  expected.insert(expected.end(), fixed.begin() + 13, fixed.end());
+  EXPECT_EQ(Bytes(request.bytes, request.bytes + request.size), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommunityRequestTest,
+    ::testing::Values(
+        RequestCase{"OneByte", 1, {0x30, 0x20, 0x02, 0x01, 0x00, 0x04, 0x01}},
+        RequestCase{"Six", 6, {0x30, 0x25, 0x02, 0x01, 0x00, 0x04, 0x06}},
+        // 96 bytes: the message's content is 127, the last short form.
+        RequestCase{"MessageLength127", 96, {0x30, 0x7F, 0x02, 0x01, 0x00, 0x04, 0x60}},
+        RequestCase{"MessageLength128", 97, {0x30, 0x81, 0x80, 0x02, 0x01, 0x00, 0x04, 0x61}},
+        RequestCase{"Community127", 127, {0x30, 0x81, 0x9E, 0x02, 0x01, 0x00, 0x04, 0x7F}},
+        RequestCase{"Community128", 128, {0x30, 0x81, 0xA0, 0x02, 0x01, 0x00, 0x04, 0x81, 0x80}},
+        RequestCase{"Community255", 255,
+                    {0x30, 0x82, 0x01, 0x1F, 0x02, 0x01, 0x00, 0x04, 0x81, 0xFF}}),
+    CaseName());
+
+TEST(CommunityRequest, RefusesEmptyAndOverlongCommunities) {
+  CommunityRequest request;
+  const std::string longest(kMostCommunity, 'k');
+  EXPECT_FALSE(BuildCommunityRequest(1, "", 0, request));
+  EXPECT_FALSE(BuildCommunityRequest(1, nullptr, 3, request));
+  EXPECT_FALSE(BuildCommunityRequest(1, (longest + "k").c_str(), kMostCommunity + 1, request));
+  ASSERT_TRUE(BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request));
+  EXPECT_EQ(request.size, kMostRequestSize);
+}
+
+// nullptr: the variable is not set.
+struct SettingsCase {
+  const char* name;
+  const char* community;
+  const char* wait;
+  const char* retries;
+  bool accepted;
+  std::string community_after;
+  int32_t waitMilliseconds;
+  int32_t retriesAfter;
+  friend void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
+};
+
+SettingText Setting(const char* text) {
+  return {text != nullptr, text, text != nullptr ? std::strlen(text) : 0};
+}
+
+class SnmpSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SnmpSettingsTest, TakesAllOrNothing) {
+  const SettingsCase& c = GetParam();
+  // What the settings held before: refused values must leave it untouched.
+  SnmpSettings settings{{'o', 'l', 'd'}, 3, 1234, 7};
+  const bool accepted =
+      ParseSnmpSettings(Setting(c.community), Setting(c.wait), Setting(c.retries), settings);
+  EXPECT_EQ(accepted, c.accepted);
+  EXPECT_EQ(std::string(settings.community, settings.communityLength), c.community_after);
+  EXPECT_EQ(settings.waitMilliseconds, c.waitMilliseconds);
+  EXPECT_EQ(settings.retries, c.retriesAfter);
+}
+
+const std::string k255(255, 'c');
+const std::string k256(256, 'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnmpSettingsTest,
+    ::testing::Values(
+        SettingsCase{"NothingSet", nullptr, nullptr, nullptr, true, "varnek", 10000, 0},
+        SettingsCase{"AllSet", "public", "2.5", "3", true, "public", 2500, 3},
+        SettingsCase{"CommunityOnly", "lab", nullptr, nullptr, true, "lab", 10000, 0},
+        SettingsCase{"Community255", k255.c_str(), nullptr, nullptr, true, k255, 10000, 0},
+        SettingsCase{"WholeSeconds", nullptr, "60", "10", true, "varnek", 60000, 10},
+        SettingsCase{"Millisecond", nullptr, "0.001", "0", true, "varnek", 1, 0},
+        SettingsCase{"LeadingDot", nullptr, ".25", nullptr, true, "varnek", 250, 0},
+        SettingsCase{"TrailingDot", nullptr, "7.", nullptr, true, "varnek", 7000, 0},
+        SettingsCase{"SixtyPointZero", nullptr, "60.000", nullptr, true, "varnek", 60000, 0},
+        // Refused: every setting keeps what it held.
+        SettingsCase{"EmptyCommunity", "", "1", "1", false, "old", 1234, 7},
+        SettingsCase{"Community256", k256.c_str(), nullptr, nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitZero", "public", "0", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitZeroPointZero", nullptr, "0.000", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitOverSixty", nullptr, "60.001", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitHuge", nullptr, "99999999999999999999", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitFinerThanMilliseconds", nullptr, "1.0005", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitNegative", nullptr, "-1", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitWithUnit", nullptr, "5s", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitEmpty", nullptr, "", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitDotOnly", nullptr, ".", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitSpaces", nullptr, " 5", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitExponent", nullptr, "1e1", nullptr, false, "old", 1234, 7},
+        SettingsCase{"RetriesEleven", "public", "1", "11", false, "old", 1234, 7},
+        SettingsCase{"RetriesNegative", nullptr, nullptr, "-1", false, "old", 1234, 7},
+        SettingsCase{"RetriesEmpty", nullptr, nullptr, "", false, "old", 1234, 7},
+        SettingsCase{"RetriesDecimal", nullptr, nullptr, "1.0", false, "old", 1234, 7},
+        SettingsCase{"RetriesHuge", nullptr, nullptr, "4294967297", false, "old", 1234, 7}),
+    CaseName());
+
+}  // namespace

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The Windows part of the test run: builds the 32-bit plug-in DLLs and their
+# zip, checks the DLLs' export and import tables, and runs the Windows test
+# host over them under 32-bit Wine (through qemu-i386) in a network namespace
+# of its own, with snmpd, a hosts file and Xvfb. Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The physical path: the Wine sandbox binds the build folder by it.
+source_dir=$(pwd -P)
+build=$source_dir/build/windows-x86
+begin_all=$(date +%s)
+elapsed() { echo $(($(date +%s) - $1)); }
+
+# Cases of every part, counted apart: a part that could not run counts as
+# skipped (no root) or failed (a build that broke), never as passed. The last
+# line is "N passed, M failed, K skipped"; the exit code is 0 only when
+# nothing failed and everything ran, 77 when the whole run was skipped.
+passed=0 failed=0 skipped=0
+summary() { echo "$passed passed, $failed failed, $skipped skipped"; }
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP the Windows part: needs root (network namespace, binfmt_misc, Wine under qemu)"
+  skipped=1
+  summary
+  exit 77
+fi
+
+bash tools/install-deps.sh windows
+
+begin=$(date +%s)
+if ! { cmake --preset windows-x86 >/dev/null &&
+       cmake --build --preset windows-x86 -j2 &&
+       cmake --build --preset windows-x86 --target package-dlls; }; then
+  echo "FAIL build of the DLLs and the test host: nothing else could run"
+  failed=1
+  summary
+  exit 1
+fi
+echo "build: $(elapsed "$begin") s"
+
+# Adds a part's PASS and FAIL lines to the counts.
+count_lines() {
+  passed=$((passed + $(grep -c '^PASS ' <<<"$1" || true)))
+  failed=$((failed + $(grep -c '^FAIL ' <<<"$1" || true)))
+}
+
+dlls=()
+for plugin in agentlabel agentclock dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
+echo "== export and import tables"
+tables=$(bash windows_test_host/check-dlls.sh "${dlls[@]}" || true)
+echo "$tables"
+count_lines "$tables"
+# The check itself must refuse an image that is not a plug-in DLL.
+if bash windows_test_host/check-dlls.sh "$build/windows_test_host/probe_dll_host.exe" >/dev/null; then
+  echo "FAIL check-dlls.sh accepted the test host executable"
+  failed=$((failed + 1))
+else
+  echo "PASS check-dlls.sh refuses the test host executable"
+  passed=$((passed + 1))
+fi
+echo "== sizes"
+for dll in "${dlls[@]}" "$build"/probe-columns-*-win32.zip; do
+  [ -f "$dll" ] && printf '%8d bytes  %s\n' "$(stat -c %s "$dll")" "$(basename "$dll")"
+done
+
+# Everything created below is undone on exit, whatever happens.
+scratch=$(mktemp -d "$build/wine-run.XXXXXX")
+mounted_binfmt=0
+registered_binfmt=""
+undo() {
+  local code=$?
+  trap - EXIT
+  [ -n "$registered_binfmt" ] && echo -1 >"/proc/sys/fs/binfmt_misc/$registered_binfmt"
+  [ "$mounted_binfmt" -eq 1 ] && umount /proc/sys/fs/binfmt_misc
+  rm -rf "$scratch"
+  echo "Windows part: $(elapsed "$begin_all") s in all"
+  if [ "$code" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    echo "FAIL the Windows part stopped early (status $code)"
+    failed=1
+  fi
+  summary
+  [ "$failed" -gt 0 ] && code=1
+  exit "$code"
+}
+trap undo EXIT
+
+# 32-bit Wine is an i386 Linux program; this kernel runs it through qemu.
+binfmt=/proc/sys/fs/binfmt_misc
+if ! mountpoint -q "$binfmt"; then
+  mount -t binfmt_misc binfmt_misc "$binfmt"
+  mounted_binfmt=1
+fi
+i386_magic=7f454c4601010100000000000000000002000300
+if ! grep -lqs "^magic $i386_magic" "$binfmt"/* 2>/dev/null; then
+  registered_binfmt=probe-columns-i386
+  printf '%s' ":$registered_binfmt:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:/usr/bin/qemu-i386:F" \
+    >"$binfmt/register"
+fi
+
+# The test network: see windows_test_host/test_network.h for what the host expects.
+cat >"$scratch/hosts" <<HOSTS
+127.0.0.1 localhost
+127.0.1.1 $(hostname)
+127.0.0.5 official5 alpha beta
+127.0.0.6 official6 alpha
+127.0.0.7 official7
+HOSTS
+echo "nameserver 127.0.0.1" >"$scratch/resolv.conf"
+cat >"$scratch/snmpd.conf" <<'CONF'
+agentaddress udp:127.0.0.1:161
+rocommunity varnek
+sysdescr Probe Columns test agent
+CONF
+# The description of windows_test_host/test_network.h's kLongAgentDescription.
+cat >"$scratch/long-snmpd.conf" <<'CONF'
+agentaddress udp:127.0.0.2:161
+rocommunity varnek
+sysdescr Probe Columns long test agent: a system description of more than one hundred and twenty-eight bytes, so that every BER length of the reply takes the long form
+CONF
+cat >"$scratch/silent-snmpd.conf" <<'CONF'
+agentaddress udp:127.0.0.3:161
+rocommunity another-community
+CONF
+
+echo "== test host under 32-bit Wine"
+to_windows() { echo "Z:${1//\//\\}"; }
+host_status=0
+unshare --net --mount --pid --mount-proc --fork --kill-child \
+  bash windows_test_host/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
+  "$(to_windows "$build/windows_test_host/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
+  2>&1 | tee "$scratch/host.log" || host_status=$?
+# The host ends with "N passed, M failed" (lines in CR LF); a run that ended
+# without it, or with a status its counts don't explain, is one more failure.
+host_counts=$(tr -d '\r' <"$scratch/host.log" | sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' | tail -n 1)
+if [ -z "$host_counts" ]; then
+  echo "FAIL test host under Wine: ended without its summary (status $host_status)"
+  failed=$((failed + 1))
+else
+  read -r host_passed host_failed <<<"$host_counts"
+  passed=$((passed + host_passed))
+  failed=$((failed + host_failed))
+  if [ "$host_failed" -eq 0 ] && [ "$host_status" -ne 0 ]; then
+    echo "FAIL test host under Wine: no case failed, yet it ended with status $host_status"
+    failed=$((failed + 1))
+  fi
+fi
+exit 0
