@@ -287,4 +287,25 @@ TEST_F(SilentNetwork, InterruptEndsAfterTheRunningCallsWithTheRowsSoFar) {
   EXPECT_NE(scan.Errors().find("interrupted"), std::string::npos) << scan.Errors();
 }
 
+TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
+  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
+                        "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
+                        "198.18.1.2-17"});
+  ASSERT_TRUE(scan.WaitForOutput("\"127.0.0.8\"", 10)) << scan.Output() << scan.Errors();
+  scan.Signal(SIGINT);
+  EXPECT_EQ(scan.Wait(40), 130) << scan.Errors();
+  const std::string output = scan.Output();
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back(), '\n');
+  size_t lines = 0;
+  for (size_t start = 0; start < output.size(); ++lines) {
+    const size_t end = output.find('\n', start);
+    const std::string line = output.substr(start, end - start);
+    EXPECT_EQ(line.rfind("{\"address\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+    start = end + 1;
+  }
+  EXPECT_GE(lines, 8u);
+}
+
 }  // namespace
