@@ -49,7 +49,7 @@ switch='"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), sta
 row1='198.18.0.1,,0A:1B:2C:3D:4E:01,,,'
 row10='198.18.0.10,router.lab,0A:1B:2C:3D:4E:10,<alpha><beta>,Lab router 1,UPTIME'
 row11="198.18.0.11,switch.lab,0A:1B:2C:3D:4E:11,<core-switch.lab>,$switch,UPTIME"
-row12='198.18.0.12,printer.lab,0A:1B:2C:3D:4E:12,,"Lab printer, 3rd floor",UPTIME'
+row12='198.18.0.12,printer-hosts.lab,0A:1B:2C:3D:4E:12,,"Lab printer, 3rd floor",UPTIME'
 row20='198.18.0.20,,0A:1B:2C:3D:4E:20,,TimeOut,TimeOut'
 row21='198.18.0.21,,0A:1B:2C:3D:4E:21,,,'
 row99='198.18.0.99,,,,TimeOut,TimeOut'
@@ -71,10 +71,10 @@ check no_names_columns "$(printf '%s\n' 'address,ARP MAC,Aliases' \
   -n --columns 'ARP MAC,Aliases' --text-size 64 198.18.0.1,198.18.0.10-12 198.18.0.21 198.18.0.99
 # The list's order; the Name alone decides when no plug-in column shows.
 check columns_reordered "$(printf '%s\n' 'address,SysDescr,Name' '198.18.0.10,Lab router 1,router.lab' \
-  "198.18.0.11,$switch,switch.lab" '198.18.0.12,"Lab printer, 3rd floor",printer.lab')" \
+  "198.18.0.11,$switch,switch.lab" '198.18.0.12,"Lab printer, 3rd floor",printer-hosts.lab')" \
   --columns SysDescr,Name 198.18.0.10-12
 check name_only "$(printf '%s\n' 'address,Name' '198.18.0.10,router.lab' '198.18.0.11,switch.lab' \
-  '198.18.0.12,printer.lab' '198.18.0.13,many.lab')" \
+  '198.18.0.12,printer-hosts.lab' '198.18.0.13,many.lab')" \
   --columns Name 198.18.0.1 198.18.0.10-13 198.18.0.99
 # Targets from a file, with exclusions from the command line and a file.
 check target_file_and_exclusions "$(printf '%s\n' 'address,ARP MAC' '198.18.0.1,0A:1B:2C:3D:4E:01' \
