@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Speed figures of scanhost beside nmap and onesixtyone, each the median of
-# several runs measured in this one run (wall and CPU = user + system):
-#   - 254 loopback addresses answered by one snmpd on 0.0.0.0:161, SysDescr only
-#   - the same 254 addresses with nothing listening (port unreachable)
-#   - peak memory over a /16 and a /24 of loopback addresses, port closed
-#   - a /24 of the lab where nothing answers, all four columns, defaults
-#   - the lab's /24 with all four columns
+# Speed figures of scanhost beside nmap, onesixtyone and arp-scan, each the
+# median of several runs measured in this one run (wall and CPU = user +
+# system), and each row as a ratio to its peer:
+#   - a silent /20 (4,096 addresses routed through a next hop that never
+#     answers ARP), SysDescr only, default options; and its peak memory
+#   - a silent /22, all four columns, under a soft limit of 1,024 open files
+#   - the lab's /24 with --crowd (38 live hosts), ARP MAC only, vs arp-scan
+#   - 254 loopback addresses served by one snmpd, both SNMP columns
+#   - 254 loopback addresses answered / closed, SysDescr only
 # The loopback figures come from a private network namespace of their own;
-# the lab ones from the lab (lab/README.md). Run as root after building:
-#   bash bench/run.sh [BUILD_DIR] [RUNS]      (default build/default, 5 runs)
-# Not part of CI. Installs the tools it compares against (install-deps bench).
+# the lab ones from a lab of this script's own (lab/README.md). Run as root
+# after building:
+#   bash bench/run.sh [BUILD_DIR] [RUNS]      (default build/default, 3 runs)
+# Prints the table and writes bench-ratios.svg (a bar chart of the ratios)
+# into the current folder (BENCH_SVG overrides). Not part of CI. Installs the
+# tools it compares against (install-deps bench). A peer that runs longer
+# than PEER_LIMIT seconds (default 120) is stopped and counted at that time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
-runs=${2:-5}
+runs=${2:-3}
 here=$(pwd)
+peer_limit=${PEER_LIMIT:-120}
 
 if [ "${BENCH_PART:-}" = "" ]; then
   [ "$(id -u)" -eq 0 ] || { echo "bench/run.sh: run as root (network namespaces)" >&2; exit 1; }
@@ -23,12 +30,13 @@ if [ "${BENCH_PART:-}" = "" ]; then
 fi
 
 scanhost=$build/scanhost/scanhost
-agentlabel=$build/agentlabel/agentlabel.so
+plugins=$build/scanhost/plugins
 work=${BENCH_WORK:-$(mktemp -d)}
 
-# measure LABEL RUNS CMD...: runs CMD RUNS times (output dropped) and prints
-# LABEL, the median wall seconds, the median CPU seconds and the median peak
-# resident memory in KiB; also keeps "LABEL wall cpu" in $work/figures.
+# measure LABEL RUNS CMD...: runs CMD RUNS times (output to $work/out, the
+# last run's kept) and prints LABEL, the median wall seconds, the median CPU
+# seconds and the median peak resident memory in KiB; also keeps
+# "LABEL|wall|cpu|peak" in $work/figures.
 measure() {
   local label=$1 count=$2 i
   shift 2
@@ -36,7 +44,7 @@ measure() {
   local TIMEFORMAT='%3R %3U %3S'
   for ((i = 0; i < count; i++)); do
     # bash's time for wall and CPU to the millisecond; GNU time for the peak.
-    { time /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>"$work/stderr"; } 2>"$work/one" || true
+    { time /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$work/out" 2>"$work/stderr"; } 2>"$work/one" && echo 0 >"$work/status" || echo $? >"$work/status"
     echo "$(tail -n 1 "$work/one") $(tail -n 1 "$work/peak")" >>"$work/samples"
   done
   awk -v label="$label" '
@@ -45,15 +53,22 @@ measure() {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    END { n = NR; printf "%-44s wall %7.3f s  cpu %7.3f s  peak %7d KiB  (%d runs)\n", label, median(wall, n), median(cpu, n), median(rss, n), n
-          printf "%s|%f|%f\n", label, median(wall, n), median(cpu, n) >> "'"$work/figures"'" }' "$work/samples"
+    END { n = NR; printf "%-48s wall %7.3f s  cpu %7.3f s  peak %7d KiB  (%d runs)\n", label, median(wall, n), median(cpu, n), median(rss, n), n
+          printf "%s|%f|%f|%d\n", label, median(wall, n), median(cpu, n), median(rss, n) >> "'"$work/figures"'" }' "$work/samples"
 }
 
-# ratio A B: A's wall time and CPU time as multiples of B's.
+# A peer bounded by PEER_LIMIT seconds.
+peer=(timeout --signal=INT "$peer_limit")
+# Every address in the rows, where scanhost lists only answered ones by default.
+all=()
+
+# ratio A B: A's wall time and CPU time as multiples of B's; keeps
+# "A|B|wall ratio" in $work/ratios for the table and the chart.
 ratio() {
-  awk -F'|' -v a="$1" -v b="$2" '
+  awk -F'|' -v a="$1" -v b="$2" -v out="$work/ratios" '
     $1 == a { aw = $2; ac = $3 } $1 == b { bw = $2; bc = $3 }
-    END { if (bw > 0) printf "  %s / %s: wall %.3fx, cpu %.3fx\n", a, b, aw / bw, (bc > 0 ? ac / bc : 0) }' "$work/figures"
+    END { if (bw > 0) { printf "  %s / %s: wall %.3fx, cpu %.3fx\n", a, b, aw / bw, (bc > 0 ? ac / bc : 0)
+                        printf "%s|%s|%f\n", a, b, aw / bw >> out } }' "$work/figures"
 }
 
 start_agent() {
@@ -64,7 +79,7 @@ start_agent() {
   agent=$!
   # Bounded wait until it answers on 127.0.1.1.
   for _ in $(seq 50); do
-    "$scanhost" -q --format csv --plugin "$agentlabel" 127.0.1.1 | grep -q 'Bench agent' && return 0
+    "$scanhost" -q --format csv --plugin "$plugins/agentlabel.so" 127.0.1.1 | grep -q 'Bench agent' && return 0
     sleep 0.1
   done
   echo "snmpd did not answer; its log:" >&2; cat "$work/snmpd/log" >&2; return 1
@@ -80,35 +95,79 @@ loopback_part() {
   sysctl -qw net.ipv4.icmp_ratemask=0
   printf '127.0.1.%d\n' $(seq 1 254) >"$work/hosts"
   echo varnek >"$work/communities"
+  local label=$plugins/agentlabel.so clock=$plugins/agentclock.so
   local nmap=(nmap -n -Pn -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek 127.0.1.1-254)
 
-  echo "== 254 loopback addresses, one snmpd on 0.0.0.0:161, SysDescr column only"
   start_agent
   trap stop_agent EXIT
-  "$scanhost" -q --format csv --plugin "$agentlabel" 127.0.1.1-254 >"$work/answered.csv"
-  echo "  (scanhost rows with the agent's text: $(grep -c 'Bench agent' "$work/answered.csv") of 254)"
-  measure "answered: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$agentlabel" 127.0.1.1-254
+  echo "== 254 loopback addresses, one snmpd on 0.0.0.0:161, SysDescr and SystimeUp columns"
+  measure "one agent, two SNMP columns: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" --plugin "$clock" 127.0.1.1-254
+  echo "  (rows with both cells answered: $(grep -c ',Bench agent on loopback, *[0-9]* days' "$work/out") of 254; TimeOut cells: $(grep -o TimeOut "$work/out" | wc -l))"
+  measure "one agent, two SNMP columns: onesixtyone" "$runs" onesixtyone -c "$work/communities" -i "$work/hosts"
+  ratio "one agent, two SNMP columns: scanhost" "one agent, two SNMP columns: onesixtyone"
+
+  echo "== the same, SysDescr column only"
+  measure "answered: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" 127.0.1.1-254
   measure "answered: nmap snmp-sysdescr" "$runs" "${nmap[@]}"
-  measure "answered: onesixtyone" 3 onesixtyone -c "$work/communities" -i "$work/hosts"
   ratio "answered: scanhost" "answered: nmap snmp-sysdescr"
-  ratio "answered: scanhost" "answered: onesixtyone"
   stop_agent
   trap - EXIT
 
   echo "== the same 254 addresses, nothing listening (port unreachable)"
-  measure "closed: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$agentlabel" 127.0.1.1-254
+  measure "closed: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" 127.0.1.1-254
   measure "closed: nmap snmp-sysdescr" "$runs" "${nmap[@]}"
   ratio "closed: scanhost" "closed: nmap snmp-sysdescr"
-
-  echo "== peak memory, port closed, SysDescr column, CSV streamed"
-  measure "memory: scanhost /24 127.1.0.0/24" 3 "$scanhost" -q --format csv --plugin "$agentlabel" 127.1.0.0/24
-  measure "memory: scanhost /16 127.1.0.0/16" 3 "$scanhost" -q --format csv --plugin "$agentlabel" 127.1.0.0/16
 }
 
 lab_part() {
-  echo "== the lab, all four columns, default settings"
-  measure "lab: silent /24 198.18.1.0/24" 3 "$scanhost" -q --format csv 198.18.1.0/24
-  measure "lab: hosts /24 198.18.0.0/24" 3 "$scanhost" -q --format csv 198.18.0.0/24
+  "$scanhost" --help | grep -qE -- '--all([^-a-z]|$)' && all=(--all)
+  # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
+  # so every address routed through it stays silent.
+  ip route replace 198.19.0.0/16 via 198.18.1.2
+  local label=$plugins/agentlabel.so
+  local nmap=(nmap -n -Pn -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek)
+
+  echo "== silent /20 (198.19.0.0/20 via a next hop that never answers ARP), SysDescr only, defaults"
+  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q --format csv "${all[@]}" --plugin "$label" 198.19.0.0/20
+  echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 4096; $(cat "$work/stderr"))"
+  measure "silent /20 SysDescr: nmap snmp-sysdescr" 1 "${peer[@]}" "${nmap[@]}" 198.19.0.0/20
+  ratio "silent /20 SysDescr: scanhost" "silent /20 SysDescr: nmap snmp-sysdescr"
+
+  echo "== silent /22 (198.19.4.0/22), all four columns, soft limit of 1024 open files"
+  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${all[@]}" 198.19.4.0/22
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 2048; exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
+  measure "silent /22 four columns: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
+  ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
+
+  echo "== the lab's /24 with --crowd (38 live hosts), hardware addresses only"
+  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$plugins/linkaddr.so" --only 'ARP MAC' 198.18.0.0/24
+  echo "  (scanhost found $(grep -cE '([0-9A-F]{2}:){5}[0-9A-F]{2}' "$work/out" || true) hardware addresses)"
+  measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
+  echo "  (arp-scan found $(grep -c '^198\.18\.0\.' "$work/out" || true) hosts)"
+  ratio "lab /24 ARP MAC: scanhost" "lab /24 ARP MAC: arp-scan -I br0"
+}
+
+# The rows of the table and a bar chart of their wall ratios.
+summary() {
+  echo
+  echo "| work | scanhost wall | peer | peer wall | ratio |"
+  echo "|---|---|---|---|---|"
+  awk -F'|' 'NR == FNR { wall[$1] = $2; peak[$1] = $4; next }
+    { split($1, a, ": "); split($2, b, ": ")
+      printf "| %s | %.2f s | %s | %.2f s | %.2fx |\n", a[1], wall[$1], b[2], wall[$2], $3 }' \
+    "$work/figures" "$work/ratios"
+  awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }' "$work/figures"
+  local svg=${BENCH_SVG:-bench-ratios.svg}
+  awk -F'|' -v rows="$(wc -l <"$work/ratios")" '
+    BEGIN { h = 40 + rows * 34; printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"%d\" font-family=\"sans-serif\" font-size=\"13\">\n", h
+            print "<text x=\"10\" y=\"20\">scanhost wall time as a multiple of its peer (shorter is faster; the line is 1x)</text>" }
+    { split($1, a, ": "); r = $3; w = r * 200; if (w > 440) w = 440; y = 34 + (NR - 1) * 34
+      printf "<text x=\"10\" y=\"%d\">%s</text>\n", y + 16, a[1]
+      printf "<rect x=\"300\" y=\"%d\" width=\"%.1f\" height=\"20\" fill=\"%s\"/>\n", y + 2, w, r <= 1 ? "#3a7" : "#c53"
+      printf "<text x=\"%.1f\" y=\"%d\">%.2fx</text>\n", 306 + w, y + 16, r }
+    END { printf "<line x1=\"500\" y1=\"30\" x2=\"500\" y2=\"%d\" stroke=\"#444\" stroke-dasharray=\"4\"/>\n</svg>\n", 40 + rows * 34 }' \
+    "$work/ratios" >"$svg"
+  echo "bar chart: $svg"
 }
 
 case "${BENCH_PART:-}" in
@@ -116,10 +175,11 @@ case "${BENCH_PART:-}" in
   lab) lab_part; exit 0 ;;
 esac
 
+lab=runbench
 trap 'rm -rf "$work"' EXIT
 echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
-lab=bench
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
-lab/labctl up "$lab" >/dev/null
+lab/labctl up "$lab" --crowd >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"
+summary

@@ -1,3 +1,12 @@
+# Module code is C++ used as a better C over the C runtime: no exceptions, no
+# RTTI, nothing from the C++ library, so a module brings no runtime of its own
+# into the host's process and nothing in it can call terminate(). The host and
+# the tests link the same layers and keep the whole C++ library for themselves.
+set(PROBE_MODULE_CODE_OPTIONS -fno-exceptions -fno-rtti)
+foreach(layer probe_codec probe_io probe_logic)
+  target_compile_options(${layer} PRIVATE ${PROBE_MODULE_CODE_OPTIONS})
+endforeach()
+
 # add_plugin_module(NAME SOURCES...): one loadable plug-in named NAME.so
 # (NAME.dll on Windows, no "lib" prefix) built from its exports file, the
 # three layers (logic, platform I/O, codec).
@@ -8,6 +17,7 @@ function(add_plugin_module name)
   add_library(${name} MODULE ${ARGN})
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_link_libraries(${name} PRIVATE probe_logic probe_io probe_codec)
+  target_compile_options(${name} PRIVATE ${PROBE_MODULE_CODE_OPTIONS})
   if(WIN32)
     set(def ${CMAKE_SOURCE_DIR}/plugin_api/plugin_exports.def)
     target_sources(${name} PRIVATE ${def} ${CMAKE_SOURCE_DIR}/plugin_api/dll_main_win32.cpp)
@@ -17,6 +27,9 @@ function(add_plugin_module name)
     # Keep what the static layers define (C++ template code
     # among it) out of the module's dynamic symbol table.
     target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+    # The C++ driver names libstdc++ and libgcc_s on every link; a module
+    # that uses neither must not depend on them (tests/check_exports.sh).
+    target_link_options(${name} PRIVATE -Wl,--as-needed)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # Fail the link on an unresolved symbol instead of at dlopen time (clang
       # leaves sanitizer runtimes out of modules, so only with g++).

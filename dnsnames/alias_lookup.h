@@ -2,14 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "dnsnames/name_list.h"
+#include "dnsnames/ptr_answer.h"
 
 struct AliasLookup {
-  bool found = false;                // the resolver has a host entry for the address
-  std::vector<std::string> aliases;  // the entry's alias names, in the resolver's order
-  std::string name;                  // the entry's official name
+  bool found;                  // the resolver has a host entry for the address
+  NameList aliases;            // the entry's alias names, in the resolver's order
+  char name[kHostNameText];    // the entry's official name, cut to fit
 };
 
-// Looks up `address` (in_addr form, passed on unchanged: 4 bytes, AF_INET).
-AliasLookup LookupAliases(uint32_t address);
+// Looks up `address` (in_addr form, passed on unchanged: 4 bytes, AF_INET)
+// and fills *lookup. Aliases beyond the list's room are left out.
+void LookupAliases(uint32_t address, AliasLookup* lookup);

@@ -5,33 +5,53 @@
 #include <netinet/in.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// Host entries larger than this are taken as a failed lookup rather than
-// grown further.
+// Most entries fit in the first buffer, which lives in the call; larger
+// ones get room from the heap, up to this much, then count as a failed
+// lookup rather than grow further.
+constexpr std::size_t kFirstEntryBuffer = 4096;
 constexpr std::size_t kMostEntryBuffer = 1 << 20;
+
+void CopyEntry(const hostent& entry, AliasLookup* lookup) {
+  lookup->found = true;
+  for (char** alias = entry.h_aliases; alias != nullptr && *alias != nullptr; ++alias)
+    if (!AddName(&lookup->aliases, *alias)) break;
+  if (entry.h_name != nullptr) {
+    std::strncpy(lookup->name, entry.h_name, sizeof lookup->name - 1);
+    lookup->name[sizeof lookup->name - 1] = '\0';
+  }
+}
 
 }  // namespace
 
-AliasLookup LookupAliases(uint32_t address) {
-  AliasLookup lookup;
+void LookupAliases(uint32_t address, AliasLookup* lookup) {
+  lookup->found = false;
+  lookup->name[0] = '\0';
+  ClearNames(&lookup->aliases);
   hostent entry{};
   hostent* result = nullptr;
   int hostError = 0;
-  std::vector<char> buffer(1024);
-  int status;
-  for (;;) {
-    status = gethostbyaddr_r(&address, sizeof address, AF_INET, &entry, buffer.data(),
-                             buffer.size(), &result, &hostError);
-    if (status != ERANGE || buffer.size() >= kMostEntryBuffer) break;
-    buffer.resize(buffer.size() * 2);  // never a cut entry: retry with more room
+  char first[kFirstEntryBuffer];
+  int status = gethostbyaddr_r(&address, sizeof address, AF_INET, &entry, first, sizeof first,
+                               &result, &hostError);
+  if (status == 0 && result != nullptr) {
+    CopyEntry(*result, lookup);
+    return;
   }
-  if (status != 0 || result == nullptr) return lookup;
-
-  lookup.found = true;
-  for (char** alias = result->h_aliases; alias != nullptr && *alias != nullptr; ++alias)
-    lookup.aliases.emplace_back(*alias);
-  if (result->h_name != nullptr) lookup.name = result->h_name;
-  return lookup;
+  // Never a cut entry: retry with more room.
+  char* grown = nullptr;
+  for (std::size_t size = 2 * kFirstEntryBuffer; status == ERANGE && size <= kMostEntryBuffer;
+       size *= 2) {
+    char* larger = static_cast<char*>(std::realloc(grown, size));
+    if (larger == nullptr) break;
+    grown = larger;
+    status = gethostbyaddr_r(&address, sizeof address, AF_INET, &entry, grown, size, &result,
+                             &hostError);
+  }
+  if (status == 0 && result != nullptr) CopyEntry(*result, lookup);
+  std::free(grown);
 }

@@ -8,80 +8,76 @@
 #include "dnsnames/resolver_io.h"
 #include "dnsnames/resolver_sources.h"
 
+#include <cstdlib>
+
 namespace {
 
-FileBytes Bytes(FileRead read, const std::vector<char>& bytes) {
-  // A missing file is an empty one: it holds no hosts line and no address.
-  return {bytes.data(), read == FileRead::Read ? bytes.size() : 0, read != FileRead::Failed};
-}
+// A file as read, closed over for the reader of the resolver's sources; a
+// missing file is an empty one: it holds no hosts line and no address.
+class ResolverFileView {
+ public:
+  explicit ResolverFileView(ResolverFile which) : read_(ReadResolverFile(which, &file_)) {}
+  ~ResolverFileView() { ReleaseResolverFile(&file_); }
+  ResolverFileView(const ResolverFileView&) = delete;
+  ResolverFileView& operator=(const ResolverFileView&) = delete;
+  FileBytes bytes() const {
+    return {file_.bytes, read_ == FileRead::Read ? file_.size : 0, read_ != FileRead::Failed};
+  }
 
-struct PtrNames {
-  const std::string* entryName;
-  bool entryNameSeen;
-  std::vector<std::string>* further;
+ private:
+  ResolverFileBytes file_{};
+  FileRead read_;
 };
 
-// Host names compare without regard to ASCII case.
-bool SameText(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-
-bool Contains(const std::vector<std::string>& names, const char* name) {
-  for (const std::string& known : names)
-    if (SameText(known.c_str(), name)) return true;
-  return false;
-}
+struct PtrNames {
+  const char* entryName;
+  bool entryNameSeen;
+  NameList* further;
+};
 
 void TakePtrName(const char* name, void* context) {
   PtrNames& names = *static_cast<PtrNames*>(context);
-  if (SameText(name, names.entryName->c_str())) {
+  if (SameHostName(name, names.entryName)) {
     names.entryNameSeen = true;
     return;
   }
-  if (!Contains(*names.further, name)) names.further->emplace_back(name);
+  if (!HasName(*names.further, name)) AddName(names.further, name);
 }
 
 // The resolver builds its entry from the first PTR name of a reverse answer
 // and drops the others; these are asked of DNS again, but only when DNS is
 // where the entry came from: the hosts file's answer is the whole answer.
-void AddFurtherDnsNames(uint32_t address, const std::string& entryName,
-                        std::vector<std::string>& aliases) {
-  std::vector<char> nsswitch;
-  std::vector<char> hosts;
-  const FileRead nsswitchRead = ReadResolverFile(ResolverFile::NameServiceSwitch, nsswitch);
-  const FileRead hostsRead = ReadResolverFile(ResolverFile::Hosts, hosts);
-  if (!EntryCameFromDns(Bytes(nsswitchRead, nsswitch), Bytes(hostsRead, hosts), address)) return;
-
+void AddFurtherDnsNames(uint32_t address, const char* entryName, NameList* aliases) {
+  {
+    const ResolverFileView nsswitch(ResolverFile::NameServiceSwitch);
+    const ResolverFileView hosts(ResolverFile::Hosts);
+    if (!EntryCameFromDns(nsswitch.bytes(), hosts.bytes(), address)) return;
+  }
   char question[32];
   ReverseQueryName(address, question, sizeof question);
-  std::vector<unsigned char> reply;
+  // The largest DNS message is too much for a thread's stack.
+  auto* reply = static_cast<unsigned char*>(std::malloc(kMostDnsReply));
+  if (reply == nullptr) return;
   const std::size_t length = QueryReverseName(question, reply);
-  std::vector<std::string> further;
-  PtrNames names{&entryName, false, &further};
-  ReadPtrAnswer(reply.data(), length, address, TakePtrName, &names);
+  NameList further;
+  ClearNames(&further);
+  PtrNames names{entryName, false, &further};
+  ReadPtrAnswer(reply, length, address, TakePtrName, &names);
+  std::free(reply);
   // DNS's answer must be the one the entry was built from.
-  if (names.entryNameSeen) aliases = further;
+  if (names.entryNameSeen) *aliases = further;
 }
 
 }  // namespace
 
 int32_t DnsNamesScan(uint32_t address, char* text, int32_t textSize) noexcept {
-  try {
-    AliasLookup lookup = LookupAliases(address);
-    if (!lookup.found) return 0;
-    // An entry with aliases of its own sends no query.
-    if (lookup.aliases.empty() && !lookup.name.empty())
-      AddFurtherDnsNames(address, lookup.name, lookup.aliases);
-    if (lookup.aliases.empty()) return 0;
-    FormatAliases(lookup.aliases, text, textSize);
-    return 1;
-  } catch (...) {
-    // Out of memory while collecting the names: as if nothing was found.
-    return 0;
-  }
+  AliasLookup lookup;
+  LookupAliases(address, &lookup);
+  if (!lookup.found) return 0;
+  // An entry with aliases of its own sends no query.
+  if (lookup.aliases.count == 0 && lookup.name[0] != '\0')
+    AddFurtherDnsNames(address, lookup.name, &lookup.aliases);
+  if (lookup.aliases.count == 0) return 0;
+  FormatAliases(lookup.aliases, text, textSize);
+  return 1;
 }

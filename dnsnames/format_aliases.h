@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "dnsnames/name_list.h"
 
 // Room for one formatted further alias, "<" name ">" and its NUL.
 constexpr std::size_t kAliasScratchSize = 128;
@@ -13,4 +13,4 @@ constexpr std::size_t kAliasScratchSize = 128;
 // alias, all within textSize - 1 characters. A further alias longer than the
 // scratch area holds (125 characters) is cut there, without its ">".
 // `aliases` must not be empty.
-void FormatAliases(const std::vector<std::string>& aliases, char* text, int32_t textSize);
+void FormatAliases(const NameList& aliases, char* text, int32_t textSize);

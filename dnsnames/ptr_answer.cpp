@@ -1,7 +1,6 @@
 // ReadPtrAnswer: a bounds-checked walk of a reverse DNS reply.
 #include "dnsnames/ptr_answer.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -90,14 +89,23 @@ void NameText(const WireName& name, char* out) {
   out[used] = '\0';
 }
 
+// The decimal digits of an octet, without leading zeros; returns how many.
+int OctetDigits(uint8_t octet, char digits[3]) {
+  int count = 0;
+  if (octet >= 100) digits[count++] = static_cast<char>('0' + octet / 100);
+  if (octet >= 10) digits[count++] = static_cast<char>('0' + octet / 10 % 10);
+  digits[count++] = static_cast<char>('0' + octet % 10);
+  return count;
+}
+
 // The reverse name of `address` in wire form.
 void ReverseWireName(uint32_t address, WireName& name) {
   uint8_t octets[4];
   std::memcpy(octets, &address, sizeof octets);
   name.size = 0;
   for (int i = 3; i >= 0; --i) {
-    char digits[4];
-    const int count = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(octets[i]));
+    char digits[3];
+    const int count = OctetDigits(octets[i], digits);
     name.bytes[name.size++] = static_cast<uint8_t>(count);
     std::memcpy(name.bytes + name.size, digits, static_cast<std::size_t>(count));
     name.size += static_cast<std::size_t>(count);
@@ -139,9 +147,23 @@ bool RecordName(const uint8_t* message, std::size_t length, const Record& record
 void ReverseQueryName(uint32_t address, char* out, std::size_t outSize) {
   uint8_t octets[4];
   std::memcpy(octets, &address, sizeof octets);
-  std::snprintf(out, outSize, "%u.%u.%u.%u.in-addr.arpa", static_cast<unsigned>(octets[3]),
-                static_cast<unsigned>(octets[2]), static_cast<unsigned>(octets[1]),
-                static_cast<unsigned>(octets[0]));
+  // At most 29 characters: four octets of three digits, their dots, the suffix.
+  char name[32];
+  std::size_t used = 0;
+  for (int i = 3; i >= 0; --i) {
+    char digits[3];
+    const int count = OctetDigits(octets[i], digits);
+    std::memcpy(name + used, digits, static_cast<std::size_t>(count));
+    used += static_cast<std::size_t>(count);
+    name[used++] = '.';
+  }
+  const char suffix[] = "in-addr.arpa";
+  std::memcpy(name + used, suffix, sizeof suffix);
+  used += sizeof suffix - 1;
+  if (outSize == 0) return;
+  const std::size_t taken = used < outSize - 1 ? used : outSize - 1;
+  std::memcpy(out, name, taken);
+  out[taken] = '\0';
 }
 
 int ReadPtrAnswer(const uint8_t* message, std::size_t length, uint32_t address, PtrNameSink sink,

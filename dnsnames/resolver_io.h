@@ -4,20 +4,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 enum class ResolverFile { NameServiceSwitch, Hosts };
 
 // Larger configuration files are taken as unreadable rather than read.
 constexpr std::size_t kMostResolverFile = 1 << 20;
 
+// The largest DNS message.
+constexpr std::size_t kMostDnsReply = 65535;
+
 enum class FileRead { Read, Missing, Failed };
 
-// Reads the whole file into `bytes`. Missing when it does not exist; Failed
-// when it cannot be read or is larger than kMostResolverFile.
-FileRead ReadResolverFile(ResolverFile file, std::vector<char>& bytes);
+// A whole file's bytes, on the heap; ReleaseResolverFile gives them back.
+struct ResolverFileBytes {
+  char* bytes;
+  std::size_t size;
+};
+
+// Reads the whole file. Missing when it does not exist; Failed when it
+// cannot be read or is larger than kMostResolverFile. Either way `file` is
+// ready for ReleaseResolverFile.
+FileRead ReadResolverFile(ResolverFile which, ResolverFileBytes* file);
+void ReleaseResolverFile(ResolverFileBytes* file);
 
 // Asks DNS, with the system resolver's settings, the PTR question for
-// `name`; the reply's bytes go into `reply`. Returns their number, or 0 when
-// no usable reply came (none, an error, or no such query on this platform).
-std::size_t QueryReverseName(const char* name, std::vector<unsigned char>& reply);
+// `name`; the reply's bytes go into `reply` (kMostDnsReply bytes). Returns
+// their number, or 0 when no usable reply came (none, an error, or no such
+// query on this platform).
+std::size_t QueryReverseName(const char* name, unsigned char* reply);

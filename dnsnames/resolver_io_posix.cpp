@@ -8,38 +8,54 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform_io/descriptor_posix.h"
 
-FileRead ReadResolverFile(ResolverFile which, std::vector<char>& bytes) {
+FileRead ReadResolverFile(ResolverFile which, ResolverFileBytes* file) {
   const char* path = which == ResolverFile::Hosts ? "/etc/hosts" : "/etc/nsswitch.conf";
-  bytes.clear();
-  const Descriptor file(open(path, O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
-  char chunk[4096];
+  file->bytes = nullptr;
+  file->size = 0;
+  const Descriptor descriptor(open(path, O_RDONLY | O_CLOEXEC));
+  if (descriptor.get() < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+  std::size_t room = 0;
   for (;;) {
-    const ssize_t count = read(file.get(), chunk, sizeof chunk);
+    if (file->size == room) {
+      if (room == kMostResolverFile) {
+        // Full: only an end of file right here keeps it readable.
+        char probe;
+        ssize_t more;
+        do more = read(descriptor.get(), &probe, 1);
+        while (more < 0 && errno == EINTR);
+        return more == 0 ? FileRead::Read : FileRead::Failed;
+      }
+      room = room == 0 ? 4096 : (room * 2 < kMostResolverFile ? room * 2 : kMostResolverFile);
+      char* larger = static_cast<char*>(std::realloc(file->bytes, room));
+      if (larger == nullptr) return FileRead::Failed;
+      file->bytes = larger;
+    }
+    const ssize_t count = read(descriptor.get(), file->bytes + file->size, room - file->size);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 || bytes.size() + static_cast<std::size_t>(count) > kMostResolverFile)
-      return FileRead::Failed;
+    if (count < 0) return FileRead::Failed;
     if (count == 0) return FileRead::Read;
-    bytes.insert(bytes.end(), chunk, chunk + count);
+    file->size += static_cast<std::size_t>(count);
   }
 }
 
-std::size_t QueryReverseName(const char* name, std::vector<unsigned char>& reply) {
+void ReleaseResolverFile(ResolverFileBytes* file) {
+  std::free(file->bytes);
+  file->bytes = nullptr;
+  file->size = 0;
+}
+
+std::size_t QueryReverseName(const char* name, unsigned char* reply) {
   struct __res_state state;  // per call: nothing shared between threads
   std::memset(&state, 0, sizeof state);
   if (res_ninit(&state) != 0) return 0;
-  reply.assign(NS_PACKETSZ * 8, 0);
-  int length = res_nquery(&state, name, ns_c_in, ns_t_ptr, reply.data(), static_cast<int>(reply.size()));
-  if (length > static_cast<int>(reply.size()) && length <= NS_MAXMSG) {
-    // The reply did not fit: ask once more with room for all of it.
-    reply.assign(static_cast<std::size_t>(length), 0);
-    length = res_nquery(&state, name, ns_c_in, ns_t_ptr, reply.data(), static_cast<int>(reply.size()));
-  }
+  const int length =
+      res_nquery(&state, name, ns_c_in, ns_t_ptr, reply, static_cast<int>(kMostDnsReply));
   res_nclose(&state);
-  if (length <= 0 || length > static_cast<int>(reply.size())) return 0;
+  if (length <= 0 || length > static_cast<int>(kMostDnsReply)) return 0;
   return static_cast<std::size_t>(length);
 }

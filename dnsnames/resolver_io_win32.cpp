@@ -2,12 +2,15 @@
 // no configuration files to read and no second question to ask.
 #include "dnsnames/resolver_io.h"
 
-FileRead ReadResolverFile(ResolverFile, std::vector<char>& bytes) {
-  bytes.clear();
+FileRead ReadResolverFile(ResolverFile, ResolverFileBytes* file) {
+  file->bytes = nullptr;
+  file->size = 0;
   return FileRead::Failed;
 }
 
-std::size_t QueryReverseName(const char*, std::vector<unsigned char>& reply) {
-  reply.clear();
-  return 0;
+void ReleaseResolverFile(ResolverFileBytes* file) {
+  file->bytes = nullptr;
+  file->size = 0;
 }
+
+std::size_t QueryReverseName(const char*, unsigned char*) { return 0; }

@@ -1,11 +1,14 @@
 // FormatHardwareAddress: "%02X:%02X:%02X:%02X:%02X:%02X".
 #include "linkaddr/format_hardware_address.h"
 
-#include <cstdio>
-
 std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t bytes[6]) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
   std::array<char, kHardwareTextLength + 1> text{};
-  std::snprintf(text.data(), text.size(), "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1],
-                bytes[2], bytes[3], bytes[4], bytes[5]);
+  std::size_t at = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) text[at++] = ':';
+    text[at++] = kDigits[bytes[i] >> 4];
+    text[at++] = kDigits[bytes[i] & 0x0F];
+  }
   return text;
 }

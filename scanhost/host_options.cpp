@@ -12,6 +12,7 @@
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
+#include "snmp_query/snmp_settings.h"
 
 #ifndef SCANHOST_VERSION
 #define SCANHOST_VERSION "0"
@@ -94,6 +95,23 @@ bool ReadLists(const std::vector<std::string>& paths, const char* option,
 
 }  // namespace
 
+const char* SnmpSettingsProblem(const HostOptions& options) {
+  // Each setting is checked alone, by the rules the modules apply at Init.
+  const SettingText unset{false, nullptr, 0};
+  const auto given = [](bool set, const std::string& text) {
+    return SettingText{set, text.c_str(), text.size()};
+  };
+  SnmpSettings settings = kDefaultSnmpSettings;
+  if (options.communitySet && options.community.empty()) return "--community: the community is empty";
+  if (!ParseSnmpSettings(given(options.communitySet, options.community), unset, unset, settings))
+    return "--community: the community is longer than 255 bytes";
+  if (!ParseSnmpSettings(unset, given(options.snmpWaitSet, options.snmpWait), unset, settings))
+    return "--snmp-wait: give seconds above 0 and at most 60, at most 3 decimals (2.5)";
+  if (!ParseSnmpSettings(unset, unset, given(options.snmpRetriesSet, options.snmpRetries), settings))
+    return "--snmp-retries: give a whole number 0 to 10";
+  return nullptr;
+}
+
 int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   CLI::App app{
       "scanhost scans IPv4 addresses with column plug-ins: each plug-in module adds one "
@@ -138,8 +156,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).");
   app.add_option("-t,--threads", options->threads,
-                 "Worker threads, 1 to 16384 (default: one per Scan call, at most 1024).")
-      ->check(CLI::Range(size_t{1}, size_t{16384}));
+                 "Worker threads, 1 to 65536 (default: one per Scan call, as far as the\n"
+                 "open-file limit, the thread limits and a quarter of the free memory allow).")
+      ->check(CLI::Range(size_t{1}, size_t{65536}));
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
       ->check(CLI::Range(1, 65536));
@@ -193,13 +212,35 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                "answers, calls and time.");
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
+  app.add_option("--rate", options->rate,
+                 "Start at most N Scan calls per second, for networks and agents that drop\n"
+                 "bursts (default: no bound beyond the built-in pacing).")
+      ->check(CLI::Range(0.001, 1e6))
+      ->option_text("N");
+  auto* community = app.add_option("--community", options->community,
+                                   "SNMP community of the SNMP columns (1 to 255 bytes;\n"
+                                   "default: the modules' own, varnek).")
+                        ->option_text("NAME");
+  auto* snmpWait = app.add_option("--snmp-wait", options->snmpWait,
+                 "Seconds the SNMP columns wait for each reply, more than 0 and at most 60\n"
+                 "(default: the modules' own, 10).")
+      ->option_text("SECONDS");
+  auto* snmpRetries = app.add_option("--snmp-retries", options->snmpRetries,
+                 "Times the SNMP columns send the request again after a wait without a\n"
+                 "reply, 0 to 10 (default: the modules' own, 0).")
+      ->option_text("N");
   app.footer(
       "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
       "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Ctrl-C stops the scan: running calls finish, the results so far are printed.\n"
-      "Exit status: 0 done, 1 a plug-in could not be loaded or a run-time error,\n"
+      "Ctrl-C stops the scan at once: the rows finished so far are printed, calls\n"
+      "still running are abandoned. A module that crashes is named with the address\n"
+      "it was scanning, and scanhost ends with that signal.\n"
+      "The SNMP settings reach the SNMP modules as PROBE_SNMP_COMMUNITY,\n"
+      "PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES in the environment, read at Init.\n"
+      "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
+      "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
       "2 bad usage, 130 interrupted.");
 
   // nmap's spelling of the target file option; CLI11 names have one dash
@@ -245,6 +286,14 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   for (const std::string& each : excluded)
     for (std::string& target : SplitTargets(each)) options->excluded.push_back(std::move(target));
   if (!ReadLists(excludeFiles, "--exclude-file", &options->excluded)) return kExitUsage;
+  options->communitySet = community->count() > 0;
+  options->snmpWaitSet = snmpWait->count() > 0;
+  options->snmpRetriesSet = snmpRetries->count() > 0;
+  const char* snmpProblem = SnmpSettingsProblem(*options);
+  if (snmpProblem != nullptr) {
+    std::fprintf(stderr, "scanhost: %s\n", snmpProblem);
+    return kExitUsage;
+  }
   if (options->targets.empty() && !options->listPlugins && options->optionsOf.empty()) {
     std::fprintf(stderr, inputLists.empty() ? "scanhost: no target given; see scanhost --help\n"
                                             : "scanhost: no target given (the -iL lists are empty)\n");

@@ -27,12 +27,25 @@ struct HostOptions {
   size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
   bool quiet = false;
   bool allowLarge = false;
+  double rate = 0;                        // --rate: Scan calls started per second; 0: no bound
+  // SNMP settings handed to the SNMP modules (unset: the modules' own).
+  bool communitySet = false;
+  std::string community;                  // --community
+  // Kept as given: the modules read the same texts from the environment.
+  bool snmpWaitSet = false;
+  std::string snmpWait;                   // --snmp-wait SECONDS
+  bool snmpRetriesSet = false;
+  std::string snmpRetries;                // --snmp-retries N
 };
 
 // Exit statuses of the command.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+// What is wrong with the SNMP settings (a message naming the option), or
+// null when they are fine or unset.
+const char* SnmpSettingsProblem(const HostOptions& options);
 
 // Parses argv. Returns -1 when the program should go on with `options`, or
 // the exit status when it has already done all it should (--help, --version,

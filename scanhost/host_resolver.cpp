@@ -3,6 +3,7 @@
 #include "scanhost/host_resolver.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -22,14 +23,17 @@ bool ResolveHostName(const std::string& name, uint32_t* address, std::string* er
   return true;
 }
 
-bool LookUpAddressName(uint32_t address, std::string* name) {
+bool LookUpAddressName(uint32_t address, std::string* name, int* localError) {
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_addr.s_addr = address;
   char host[NI_MAXHOST] = {};
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host, sizeof host,
-                  nullptr, 0, NI_NAMEREQD) != 0)
-    return false;
+  *localError = 0;
+  const int status = getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host,
+                                 sizeof host, nullptr, 0, NI_NAMEREQD);
+  if (status == EAI_SYSTEM) *localError = errno;
+  if (status == EAI_MEMORY) *localError = ENOMEM;
+  if (status != 0) return false;
   *name = host;
   return true;
 }

@@ -14,9 +14,12 @@ bool ResolveHostName(const std::string& name, uint32_t* address, std::string* er
 // The primary name of `address` (network order) from the system resolver's
 // reverse lookup (hosts file or DNS, as the system is set up), or false when
 // it has none. A name is required: the address is never given back as text.
-bool LookUpAddressName(uint32_t address, std::string* name);
+// `localError` is the errno of a lookup that failed for a local cause (no
+// descriptor, no memory), else 0.
+bool LookUpAddressName(uint32_t address, std::string* name, int* localError);
 
 // The host's own Name column, shaped like a plug-in's Scan so that the worker
 // pool runs it beside the plug-ins: the name, cut to `textSize` - 1 bytes, or
-// an empty text.
+// an empty text. It leaves errno 0 unless the lookup failed for a local
+// cause, so that the pool counts only those as local failures.
 int32_t PLUGIN_CALL ScanAddressName(uint32_t address, char* text, int32_t textSize);

@@ -2,16 +2,22 @@
 // prints one row per address. main() is two halves: PrepareScan turns the
 // command line into a plan (modules, targets, columns, output) and RunPlan
 // carries it out (Init, the scan, Finalize, the summary and exit status).
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "scanhost/call_timing.h"
+#include "scanhost/concurrency_plan.h"
+#include "scanhost/crash_report.h"
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
+#include "scanhost/machine_limits.h"
 #include "scanhost/plugin_set.h"
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
@@ -28,7 +34,7 @@ struct ScanPlan {
   PluginList plugins;
   bool allLoaded = true;  // false: some module was skipped, the exit is 1
   AddressSet addresses;
-  std::vector<ScanColumn> columns;
+  std::vector<ChosenColumn> columns;
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
@@ -74,13 +80,12 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitUsage;
   }
   if (options.verbose) {
-    for (const auto& plugin : plan->plugins) {
-      bool scanned = false;
-      for (const ScanColumn& column : plan->columns) scanned = scanned || column.plugin == plugin.get();
+    for (const auto& plugin : plan->plugins)
       Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
-               (scanned ? ")" : "; not in --columns, not scanned)"));
-    }
+               (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
   }
+  // The modules whose columns do not show are neither started nor called.
+  DropUnchosenPlugins(plan->columns, &plan->plugins);
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
@@ -102,6 +107,58 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   return kRunThePlan;
 }
 
+// Hands the SNMP settings to the SNMP modules, which read them at Init.
+void ExportSnmpSettings(const HostOptions& options) {
+  if (options.communitySet) setenv("PROBE_SNMP_COMMUNITY", options.community.c_str(), 1);
+  if (options.snmpWaitSet) setenv("PROBE_SNMP_WAIT", options.snmpWait.c_str(), 1);
+  if (options.snmpRetriesSet) setenv("PROBE_SNMP_RETRIES", options.snmpRetries.c_str(), 1);
+}
+
+// Init of every module; on a refusal, Finalize of those already started.
+bool InitPlugins(const PluginList& plugins) {
+  for (size_t i = 0; i < plugins.size(); ++i) {
+    if (plugins[i]->Init() != 0) continue;
+    Complain(plugins[i]->path() + ": its Init failed (check the settings it reads); nothing scanned");
+    for (size_t started = 0; started < i; ++started) plugins[started]->Finalize();
+    return false;
+  }
+  return true;
+}
+
+// The workers and the descriptors of the scan, chosen from the work and the
+// machine unless --threads says.
+ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns) {
+  const HostOptions& options = plan.options;
+  ScanSettings settings;
+  settings.textSize = options.textSize;
+  settings.rate = options.rate;
+  const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
+  settings.descriptors = limits.descriptors;
+  std::vector<uint32_t> descriptors;
+  for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
+  const ConcurrencyChoice choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
+  settings.threads = options.threads != 0 ? options.threads : choice.workers;
+  if (options.threads == 0 && choice.waves > 1)
+    Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls, at most " +
+             std::to_string(choice.workers) + " at once (bound by " + choice.limitedBy +
+             "): calls that wait their full time run in " + std::to_string(choice.waves) +
+             " waves");
+  return settings;
+}
+
+// Local shortages after the scan: each module's count, once. True if any.
+bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
+  bool any = false;
+  for (size_t i = 0; i < columns.size() && i < summary.localFailures.size(); ++i) {
+    if (summary.localFailures[i] == 0) continue;
+    any = true;
+    Complain(columns[i].module + ": " + std::to_string(summary.localFailures[i]) +
+             " calls lacked a local resource (" + std::strerror(summary.localErrors[i]) +
+             "); their cells are not answers from the network");
+  }
+  return any;
+}
+
 // -v: each column's answers and the time its calls took.
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
                    uint64_t rows) {
@@ -120,56 +177,73 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
 // summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
+  WatchCrashes();
   const HostOptions& options = plan.options;
-  ProgressBar progress(stderr, !options.quiet);
-  std::vector<ScanFunction> scans;
+  std::vector<ScanColumn> columns;
   std::vector<std::string> names;
   for (size_t i = 0; i < plan.columns.size(); ++i) {
-    const ScanFunction scan = plan.columns[i].scan;
-    scans.push_back(options.verbose ? TimedScan(i, scan) : scan);
-    names.push_back(plan.columns[i].name);
+    const ChosenColumn& chosen = plan.columns[i];
+    const ScanFunction scan = options.verbose ? TimedScan(i, chosen.scan) : chosen.scan;
+    if (chosen.plugin)
+      columns.push_back({scan, chosen.plugin->path(),
+                         DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
+    else
+      columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
+    names.push_back(chosen.name);
   }
-  std::vector<uint64_t> answers(plan.columns.size(), 0);  // for -v
-  ScanSettings settings;
-  settings.threads = options.threads;
-  settings.textSize = options.textSize;
+  std::vector<uint64_t> answers(columns.size(), 0);  // for -v
+  const ScanSettings settings = ChooseSettings(plan, columns);
 
-  // Init of every plug-in before the first Scan, Finalize after the last:
-  // RunScan returns only once every worker thread has ended.
-  for (const ScanColumn& column : plan.columns)
-    if (column.plugin) column.plugin->Init();
+  ExportSnmpSettings(options);
+  if (!InitPlugins(plan.plugins)) return kExitFailure;
+  ProgressBar progress(stderr, !options.quiet);
+  // Streamed rows reach their file at once, so that an interrupt or a crash
+  // leaves every row already written.
+  const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Begin(names);
   const ScanSummary summary = RunScan(
-      plan.addresses, scans, settings, InterruptRequested(),
+      plan.addresses, columns, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
           answers[i] += IsAnswer(texts[i]) ? 1 : 0;
         if (!plan.filter.Shows(texts)) return;
         if (plan.sharesTerminal) progress.Clear();
         plan.writer->Row(address, texts);
+        if (streamed) plan.out->flush();
       },
       [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
-  for (const ScanColumn& column : plan.columns)
-    if (column.plugin) column.plugin->Finalize();
   progress.Clear();
   plan.writer->End();
-  plan.plugins.clear();  // unloads every module
+  plan.out->flush();
   if (options.verbose) ReportColumns(names, answers, summary.rows);
 
-  if (summary.threads == 0 && summary.addresses > 0) {
-    Complain("could not start any worker thread");
-    return kExitFailure;
+  bool failed = !plan.allLoaded;
+  if (summary.threads < summary.threadsWanted) {
+    Complain("could start only " + std::to_string(summary.threads) + " of " +
+             std::to_string(summary.threadsWanted) + " worker threads" +
+             (summary.threads == 0 ? "; nothing scanned" : ""));
+    failed = true;
   }
+  if (ReportLocalFailures(summary, columns)) failed = true;
   if (!*plan.out) {
     Complain("writing the results failed");
-    return kExitFailure;
+    failed = true;
   }
-  if (InterruptRequested().load()) {
-    Complain("interrupted: " + std::to_string(summary.rows) + " of " +
-             std::to_string(summary.addresses) + " addresses scanned");
+  if (summary.interrupted && InterruptRequested().load()) {
+    Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
+             std::to_string(summary.addresses) + " addresses left unfinished");
+    if (summary.callsRunning) {
+      // Calls still run inside the modules: no Finalize, no unload, no exit
+      // handlers; the process ends here.
+      std::fflush(nullptr);
+      _exit(InterruptExitStatus());
+    }
+    for (const auto& plugin : plan.plugins) plugin->Finalize();
     return InterruptExitStatus();
   }
-  return plan.allLoaded ? kExitOk : kExitFailure;
+  for (const auto& plugin : plan.plugins) plugin->Finalize();
+  plan.plugins.clear();  // unloads every module
+  return failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// SortPlugins and ChooseScanColumns.
+// SortPlugins, ChooseScanColumns and what follows from the choice.
 #include "scanhost/scan_columns.h"
 
 #include "scanhost/host_resolver.h"
@@ -12,8 +12,8 @@ void SortPlugins(PluginList* plugins) {
 }
 
 bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
-                       std::vector<ScanColumn>* columns, RowFilter* filter, std::string* error) {
-  std::vector<ScanColumn> available;
+                       std::vector<ChosenColumn>* columns, RowFilter* filter, std::string* error) {
+  std::vector<ChosenColumn> available;
   if (!options.noNames) available.push_back({kNameColumn, nullptr, ScanAddressName});
   const std::vector<std::string> names = ColumnNames(plugins);
   for (size_t i = 0; i < plugins.size(); ++i)
@@ -23,7 +23,7 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     for (size_t i = 0; i < available.size(); ++i) chosen.push_back(i);
   } else {
     std::vector<std::string> availableNames;
-    for (const ScanColumn& column : available) availableNames.push_back(column.name);
+    for (const ChosenColumn& column : available) availableNames.push_back(column.name);
     if (!ChooseColumns(availableNames, options.columns, &chosen, error)) {
       if (options.noNames) *error += " (-n leaves out Name)";
       return false;
@@ -37,7 +37,7 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   // The plug-ins' answers decide which addresses are listed; a name alone
   // only when no plug-in column is shown.
   filter->all = options.all;
-  for (const ScanColumn& column : *columns)
+  for (const ChosenColumn& column : *columns)
     filter->counts.push_back(column.plugin != nullptr || !anyPlugin);
   if (!options.only.empty()) {
     for (size_t i = 0; i < columns->size(); ++i)
@@ -48,4 +48,17 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     }
   }
   return true;
+}
+
+bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin) {
+  for (const ChosenColumn& column : columns)
+    if (column.plugin == plugin) return true;
+  return false;
+}
+
+void DropUnchosenPlugins(const std::vector<ChosenColumn>& columns, PluginList* plugins) {
+  PluginList kept;
+  for (auto& plugin : *plugins)
+    if (IsChosen(columns, plugin.get())) kept.push_back(std::move(plugin));
+  *plugins = std::move(kept);
 }

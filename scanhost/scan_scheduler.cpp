@@ -1,18 +1,24 @@
 // RunScan: a pool of worker threads taking (address, plug-in) tasks in
-// address order, and an ordered hand-back of finished addresses.
+// address order through one gate that paces the starts, and an ordered
+// hand-back of finished addresses.
 #include "scanhost/scan_scheduler.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
+#include "scanhost/crash_report.h"
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // One address in flight: its column texts and the calls still to come back.
 struct Slot {
@@ -20,20 +26,43 @@ struct Slot {
   size_t remaining = 0;
 };
 
+// A recent start that holds a pace token until it returns or grows old.
+struct PaceToken {
+  Clock::time_point expires;
+  uint64_t task;
+  bool returned;
+};
+
+// The pace of one column: its tokens, oldest first.
+struct ColumnPace {
+  std::deque<PaceToken> tokens;
+  size_t held = 0;
+  Clock::time_point lastReturn{};  // when a call of the column last returned
+};
+
+// errno values after a Scan that mean the call lacked a local resource,
+// whatever the column then shows.
+bool IsLocalShortage(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 class ScanRun {
  public:
-  ScanRun(const AddressSet& addresses, const std::vector<ScanFunction>& scans,
+  ScanRun(const AddressSet& addresses, const std::vector<ScanColumn>& columns,
           const ScanSettings& settings, size_t window, const std::atomic<bool>& stop)
       : addresses_(addresses),
-        scans_(scans),
-        textSize_(settings.textSize),
-        columns_(scans.size()),
+        columns_(columns),
+        settings_(settings),
+        columnCount_(columns.size()),
         window_(window),
-        totalTasks_(addresses.Count() * scans.size()),
+        totalTasks_(addresses.Count() * columns.size()),
         stop_(stop),
-        slots_(window) {}
+        slots_(window),
+        pace_(columns.size()),
+        localFailures_(columns.size(), 0),
+        localErrors_(columns.size(), 0) {}
 
-  ScanSummary Run(size_t threads, size_t stackBytes, const RowHandler& onRow, const ProgressHandler& onProgress);
+  ScanSummary Run(size_t threads, const RowHandler& onRow, const ProgressHandler& onProgress);
 
  private:
   static void* WorkerEntry(void* run) {
@@ -41,82 +70,192 @@ class ScanRun {
     return nullptr;
   }
   void Work();
-  size_t StartWorkers(size_t threads, size_t stackBytes);
+  void WaitAtGate(std::unique_lock<std::mutex>& lock);
+  Clock::time_point ReadyAt(Clock::time_point now);
+  void ReturnToken(ColumnPace& pace, uint64_t task);
+  Clock::duration PaceAge(const ColumnPace& pace, Clock::time_point now) const;
+  size_t StartWorkers(size_t threads);
+  bool Stopping() const { return stopping_ || stop_.load(); }
+  bool TasksLeft() const { return nextTask_ < totalTasks_; }
   // Addresses whose first task has been taken (lock held).
-  uint64_t Started() const { return (nextTask_ + columns_ - 1) / columns_; }
-  bool HasRoom() const { return nextTask_ / columns_ < head_ + window_; }
+  uint64_t Started() const { return (nextTask_ + columnCount_ - 1) / columnCount_; }
+  bool HasRoom() const { return nextTask_ / columnCount_ < head_ + window_; }
   void Emit(uint64_t index, std::unique_lock<std::mutex>& lock, const RowHandler& onRow);
 
   const AddressSet& addresses_;
-  const std::vector<ScanFunction>& scans_;
-  const int32_t textSize_;
-  const uint64_t columns_;
+  const std::vector<ScanColumn> columns_;
+  const ScanSettings settings_;
+  const uint64_t columnCount_;
   const uint64_t window_;
   const uint64_t totalTasks_;
   const std::atomic<bool>& stop_;
 
   std::mutex mutex_;
-  std::condition_variable roomOrStop_;  // workers wait here for a free slot
-  std::condition_variable rowReady_;    // the caller waits here for the next row
+  // Workers queue here for the gate; the one at the gate waits on gate_ for
+  // room, descriptors and the pace, so only one thread ever sleeps on a clock.
+  std::condition_variable queue_;
+  std::condition_variable gate_;
+  std::condition_variable rowReady_;  // the caller waits here for the next row
+  bool gateTaken_ = false;
   std::vector<Slot> slots_;
   uint64_t nextTask_ = 0;  // task = address index * columns + plug-in index
   uint64_t head_ = 0;      // the first address not yet handed back
-  uint64_t doneTasks_ = 0;
-  size_t active_ = 0;      // workers still running
-  size_t waiting_ = 0;     // workers waiting for room
+  uint64_t doneAddresses_ = 0;
+  uint64_t descriptorsHeld_ = 0;
+  std::vector<ColumnPace> pace_;
+  Clock::time_point nextStart_{};  // --rate: the earliest next start
+  size_t active_ = 0;              // workers still running
   bool stopping_ = false;
   uint64_t rows_ = 0;
+  std::vector<uint64_t> localFailures_;
+  std::vector<int> localErrors_;
   std::vector<pthread_t> workers_;
 };
 
+// When the next task may start: now or earlier when it may, a time when
+// only the pace holds it back, max() when it waits for a call to return or
+// for an address to be handed back.
+Clock::time_point ScanRun::ReadyAt(Clock::time_point now) {
+  if (!HasRoom()) return Clock::time_point::max();
+  const size_t next = static_cast<size_t>(nextTask_ % columnCount_);
+  const ScanColumn& column = columns_[next];
+  if (settings_.descriptors != 0 && descriptorsHeld_ > 0 &&
+      descriptorsHeld_ + column.descriptors > settings_.descriptors)
+    return Clock::time_point::max();
+  Clock::time_point ready = now;
+  if (settings_.paceBurst != 0) {
+    ColumnPace& pace = pace_[next];
+    while (!pace.tokens.empty() &&
+           (pace.tokens.front().returned || pace.tokens.front().expires <= now)) {
+      if (!pace.tokens.front().returned) --pace.held;
+      pace.tokens.pop_front();
+    }
+    if (pace.held >= settings_.paceBurst) {
+      // The oldest token still held is the first to expire.
+      for (const PaceToken& token : pace.tokens)
+        if (!token.returned) {
+          ready = std::max(ready, token.expires);
+          break;
+        }
+    }
+  }
+  if (settings_.rate > 0) ready = std::max(ready, nextStart_);
+  return ready;
+}
+
+Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) const {
+  const bool answering = pace.lastReturn != Clock::time_point{} &&
+                         now - pace.lastReturn < std::chrono::seconds(1);
+  return answering ? Clock::duration(settings_.paceAnsweringAge)
+                   : Clock::duration(settings_.paceAge);
+}
+
+void ScanRun::ReturnToken(ColumnPace& pace, uint64_t task) {
+  // Searched from the newest: a call that returns quickly is near the back.
+  for (auto token = pace.tokens.rbegin(); token != pace.tokens.rend(); ++token)
+    if (token->task == task) {
+      if (!token->returned) {
+        token->returned = true;
+        --pace.held;
+      }
+      return;
+    }
+}
+
+void ScanRun::WaitAtGate(std::unique_lock<std::mutex>& lock) {
+  while (!Stopping() && gateTaken_) queue_.wait(lock);
+  if (Stopping() || !TasksLeft()) return;
+  gateTaken_ = true;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point ready = ReadyAt(now);
+    if (ready <= now || Stopping()) break;
+    if (ready == Clock::time_point::max())
+      gate_.wait(lock);
+    else
+      gate_.wait_until(lock, ready);
+  }
+  gateTaken_ = false;
+  queue_.notify_one();
+}
+
 void ScanRun::Work() {
-  std::vector<char> text(static_cast<size_t>(textSize_));
+  std::vector<char> text(static_cast<size_t>(settings_.textSize));
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    while (!stopping_ && nextTask_ < totalTasks_ && !HasRoom()) {
-      ++waiting_;
-      roomOrStop_.wait(lock);
-      --waiting_;
-    }
+    WaitAtGate(lock);
     // The request itself is read too: a stop must not wait for the caller
     // to notice it before it holds back the next Scan.
-    if (stopping_ || stop_.load() || nextTask_ >= totalTasks_) break;
+    if (Stopping() || !TasksLeft()) break;
     const uint64_t task = nextTask_++;
-    // After the last task, the workers waiting for room have nothing to wait for.
-    if (nextTask_ == totalTasks_ && waiting_ > 0) roomOrStop_.notify_all();
-    const uint64_t index = task / columns_;
-    const size_t column = static_cast<size_t>(task % columns_);
+    const uint64_t index = task / columnCount_;
+    const size_t column = static_cast<size_t>(task % columnCount_);
+    const ScanColumn& scan = columns_[column];
     Slot& slot = slots_[index % window_];
     if (column == 0) {
-      slot.texts.assign(columns_, std::string());
-      slot.remaining = columns_;
+      slot.texts.assign(columnCount_, std::string());
+      slot.remaining = columnCount_;
     }
+    descriptorsHeld_ += scan.descriptors;
+    const Clock::time_point now = Clock::now();
+    if (settings_.paceBurst != 0) {
+      ColumnPace& pace = pace_[column];
+      pace.tokens.push_back({now + PaceAge(pace, now), task, false});
+      ++pace.held;
+    }
+    if (settings_.rate > 0)
+      nextStart_ = std::max(nextStart_, now) +
+                   std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(1.0 / settings_.rate));
     const uint32_t address = htonl(addresses_.At(index));
     lock.unlock();
 
     // Every call gets a fresh, empty buffer of the full size.
     std::fill(text.begin(), text.end(), '\0');
-    scans_[column](address, text.data(), textSize_);
+    NoteCallStart(scan.module.c_str(), address);
+    errno = 0;
+    scan.scan(address, text.data(), settings_.textSize);
+    const int error = errno;
+    NoteCallEnd();
     const size_t length = strnlen(text.data(), text.size());
 
+    const Clock::time_point returned = Clock::now();
     lock.lock();
+    if (IsLocalShortage(error)) {
+      if (localFailures_[column]++ == 0) localErrors_[column] = error;
+    }
+    descriptorsHeld_ -= scan.descriptors;
+    if (settings_.paceBurst != 0) {
+      // A call that returned before its wait ran out is an answer of sorts
+      // (a reply, a closed port, a name server's no); a full wait is not.
+      if (returned - now < std::chrono::seconds(1)) pace_[column].lastReturn = returned;
+      ReturnToken(pace_[column], task);
+    }
+    gate_.notify_one();
     slot.texts[column].assign(text.data(), length);
-    ++doneTasks_;
-    if (--slot.remaining == 0 && index == head_) rowReady_.notify_one();
+    if (--slot.remaining == 0) {
+      ++doneAddresses_;
+      if (index == head_) rowReady_.notify_one();
+    }
   }
+  // The next worker in the queue finds the same end.
+  queue_.notify_one();
   if (--active_ == 0) rowReady_.notify_one();
 }
 
-size_t ScanRun::StartWorkers(size_t threads, size_t stackBytes) {
+size_t ScanRun::StartWorkers(size_t threads) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, std::max<size_t>(stackBytes, PTHREAD_STACK_MIN));
-  // Workers start with every signal blocked, so that Ctrl-C reaches the
-  // calling thread and never interrupts a plug-in's call.
-  sigset_t all;
+  pthread_attr_setstacksize(&attributes, std::max<size_t>(settings_.stackBytes, PTHREAD_STACK_MIN));
+  // Workers start with the asynchronous signals blocked, so that Ctrl-C
+  // reaches the calling thread and never interrupts a plug-in's call. The
+  // faults stay open: a crash inside a module reaches its handler.
+  sigset_t blocked;
   sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  sigfillset(&blocked);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS})
+    sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   size_t started = 0;
   for (; started < threads; ++started) {
     {
@@ -145,44 +284,59 @@ void ScanRun::Emit(uint64_t index, std::unique_lock<std::mutex>& lock, const Row
   ++rows_;
 }
 
-ScanSummary ScanRun::Run(size_t threads, size_t stackBytes, const RowHandler& onRow, const ProgressHandler& onProgress) {
+ScanSummary ScanRun::Run(size_t threads, const RowHandler& onRow,
+                         const ProgressHandler& onProgress) {
   ScanSummary summary;
   summary.addresses = addresses_.Count();
-  summary.threads = totalTasks_ == 0 ? 0 : StartWorkers(threads, stackBytes);
+  summary.threadsWanted = totalTasks_ == 0 ? 0 : threads;
+  summary.threads = totalTasks_ == 0 ? 0 : StartWorkers(threads);
   std::unique_lock<std::mutex> lock(mutex_);
   if (summary.threads == 0) stopping_ = totalTasks_ != 0;
   for (;;) {
     if (!stopping_ && stop_.load()) {
       stopping_ = true;
-      roomOrStop_.notify_all();
+      queue_.notify_all();
+      gate_.notify_all();
+      break;
     }
     while (head_ < Started() && slots_[head_ % window_].remaining == 0) {
       Emit(head_, lock, onRow);
       ++head_;
       // One address handed back frees room for its plug-ins' tasks.
-      for (uint64_t i = 0; i < columns_ && waiting_ > 0; ++i) roomOrStop_.notify_one();
+      gate_.notify_one();
     }
     if (active_ == 0) break;
     if (onProgress) {
-      const uint64_t done = doneTasks_;
+      const uint64_t done = doneAddresses_;
       lock.unlock();
-      onProgress(done, totalTasks_);
+      onProgress(done, summary.addresses);
       lock.lock();
     }
-    rowReady_.wait_for(lock, std::chrono::milliseconds(200));
+    rowReady_.wait_for(lock, std::chrono::milliseconds(100));
   }
-  // Every worker has left its loop; wait until each thread is gone, so that
-  // nothing of the scan runs when the caller goes on to Finalize.
-  lock.unlock();
-  for (pthread_t worker : workers_) pthread_join(worker, nullptr);
-  lock.lock();
-  // After a stop, addresses beyond a half-scanned one
-  // may still be whole: hand those back too, in order.
+  // After a stop, or once every worker has ended: every whole address not
+  // yet handed back, in order (after a stop, addresses beyond a half-scanned
+  // one may still be whole).
   for (uint64_t index = head_; index < Started(); ++index)
     if (slots_[index % window_].remaining == 0) Emit(index, lock, onRow);
   summary.rows = rows_;
   summary.interrupted = rows_ < summary.addresses;
-  if (onProgress) onProgress(doneTasks_, totalTasks_);
+  summary.callsRunning = active_ > 0;
+  if (summary.callsRunning) {
+    // Calls in flight are not waited for: their workers are let go.
+    for (pthread_t worker : workers_) pthread_detach(worker);
+  } else {
+    // Every worker has left its loop; wait until each thread is gone, so
+    // that nothing of the scan runs when the caller goes on to Finalize.
+    lock.unlock();
+    for (pthread_t worker : workers_) pthread_join(worker, nullptr);
+    lock.lock();
+  }
+  summary.localFailures = localFailures_;
+  summary.localErrors = localErrors_;
+  const uint64_t done = doneAddresses_;
+  lock.unlock();
+  if (onProgress) onProgress(done, summary.addresses);
   return summary;
 }
 
@@ -192,19 +346,29 @@ size_t DefaultThreadCount(uint64_t tasks) {
   return static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(tasks, 1), kDefaultThreads));
 }
 
-ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanFunction>& scans,
+ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& columns,
                     const ScanSettings& settings, const std::atomic<bool>& stop,
                     const RowHandler& onRow, const ProgressHandler& onProgress) {
-  const uint64_t tasks = addresses.Count() * scans.size();
+  const uint64_t tasks = addresses.Count() * columns.size();
   const size_t threads = static_cast<size_t>(std::min<uint64_t>(
-      settings.threads == 0 ? DefaultThreadCount(tasks) : settings.threads, std::max<uint64_t>(tasks, 1)));
-  const size_t columns = std::max<size_t>(scans.size(), 1);
+      settings.threads == 0 ? DefaultThreadCount(tasks) : settings.threads,
+      std::max<uint64_t>(tasks, 1)));
+  const size_t columnCount = std::max<size_t>(columns.size(), 1);
   // Enough addresses in flight that every worker has a task even while the
   // oldest address waits out its slowest column.
   const size_t window = settings.window != 0
                             ? settings.window
-                            : std::max<size_t>(256, 4 * ((threads + columns - 1) / columns));
-  if (scans.empty()) return ScanSummary{0, addresses.Count(), 0, addresses.Count() != 0};
-  ScanRun run(addresses, scans, settings, window, stop);
-  return run.Run(threads, settings.stackBytes, onRow, onProgress);
+                            : std::max<size_t>(256, 4 * ((threads + columnCount - 1) / columnCount));
+  if (columns.empty()) {
+    ScanSummary empty;
+    empty.addresses = addresses.Count();
+    empty.interrupted = addresses.Count() != 0;
+    return empty;
+  }
+  // After a stop the workers may still be inside a module's Scan: the run
+  // they share outlives this call, and the process ends without freeing it.
+  auto* run = new ScanRun(addresses, columns, settings, window, stop);
+  ScanSummary summary = run->Run(threads, onRow, onProgress);
+  if (!summary.callsRunning) delete run;
+  return summary;
 }

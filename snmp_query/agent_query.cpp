@@ -3,6 +3,7 @@
 #include "snmp_query/agent_query.h"
 
 #include "platform_io/monotonic_clock.h"
+#include "snmp_query/community_request.h"
 #include "snmp_query/query_decision.h"
 
 namespace {
@@ -13,10 +14,10 @@ constexpr int kMaxWaitsPerAttempt = 1000;
 
 // One request and its wait. Answered, Failed or TimedOut; *last is the event
 // that decided it.
-QueryOutcome Attempt(AgentSocket socket, uint32_t address, const SnmpRequest& request,
+QueryOutcome Attempt(AgentSocket socket, uint32_t address, const CommunityRequest& request,
                      ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* last) {
-  const int32_t sendError = SendAgentRequest(socket, address, endpoint.port, request.data(),
-                                             static_cast<int32_t>(request.size()));
+  const int32_t sendError = SendAgentRequest(socket, address, endpoint.port, request.bytes,
+                                             static_cast<int32_t>(request.size));
   if (sendError != 0) {
     *last = IoEvent{IoEventKind::CallFailed, 0, sendError};
     return QueryOutcome::Failed;
@@ -50,10 +51,20 @@ QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint, IoEvent* deciding) {
   reply.received = 0;
   IoEvent last{IoEventKind::CallFailed, 0, 0};
+  // Built once per call, on the stack; a community out of range sends nothing.
+  CommunityRequest request;
+  const bool built =
+      endpoint.community == nullptr
+          ? BuildCommunityRequest(systemArc, kDefaultCommunity, kDefaultCommunityLength, request)
+          : BuildCommunityRequest(systemArc, endpoint.community, endpoint.communityLength, request);
+  if (!built) {
+    if (deciding != nullptr) *deciding = last;
+    return QueryOutcome::Failed;
+  }
+  reply.requestSize = static_cast<int32_t>(request.size);
   QueryOutcome outcome = QueryOutcome::Failed;
   const AgentSocket socket = OpenAgentSocket(&last.code);
   if (socket != kNoAgentSocket) {
-    const SnmpRequest request = BuildRequest(systemArc);
     const int32_t attempts = endpoint.attempts > 1 ? endpoint.attempts : 1;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
       outcome = Attempt(socket, address, request, reply, endpoint, &last);

@@ -2,6 +2,7 @@
 // driven over the platform's socket steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "snmp_query/agent_socket.h"
@@ -21,9 +22,13 @@ struct AgentEndpoint {
   uint16_t port = kAgentPort;
   int32_t waitMilliseconds = 10000;
   int32_t attempts = 1;  // requests sent in all, each with its own wait
+  // The community of the request; nullptr: the default "varnek".
+  const char* community = nullptr;
+  std::size_t communityLength = 0;
 };
 
-// Sends BuildRequest(systemArc) in one UDP datagram to `address` (in_addr
+// Sends the request for `systemArc` and the endpoint's community (with the
+// default community, BuildRequest(systemArc)) in one UDP datagram to `address` (in_addr
 // form, passed on unchanged) and waits for the reply; a wait that expires
 // sends again while attempts remain. The socket is closed on every path.
 // `deciding`, when given, receives the event that settled the outcome, so a

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The community of the default request, BuildRequest's.
+constexpr const char* kDefaultCommunity = "varnek";
+constexpr std::size_t kDefaultCommunityLength = 6;
+
 // Communities are 1 to 255 bytes.
 constexpr std::size_t kMostCommunity = 255;
 // The request for a 255-byte community: 04 81 FF + 255 bytes, and a

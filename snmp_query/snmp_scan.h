@@ -10,11 +10,23 @@ using ReplyReader = void (*)(const ReplyBuffer& reply, char* text, int32_t textS
 
 constexpr const char* kTimeOutText = "TimeOut";
 
+// Starts the socket layer and takes the scan's settings from the variables
+// PROBE_SNMP_COMMUNITY, PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES (see
+// snmp_settings.h). Returns 1, or 0 when a value is refused: then no
+// setting is taken and every Scan until the next Init sends nothing.
 int32_t SnmpInit();
 int32_t SnmpFinalize();
 
-// Asks the agent for 1.3.6.1.2.1.1.<systemArc>: an answer goes through
-// `reader`, a timeout appends "TimeOut", a failure leaves the text alone.
-// Always returns 1.
+// The exported Scan: the exchange with the settings Init took. With nothing
+// set, one request with community "varnek" and one wait of 10 s. Each
+// retry re-sends the same request on the same socket and waits again, so a
+// silent address takes wait x (retries + 1). After a refusal at Init:
+// nothing is sent and the text stays as it was. Always returns 1.
 int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader, const AgentEndpoint& endpoint = AgentEndpoint{});
+                 ReplyReader reader);
+
+// Asks the agent for 1.3.6.1.2.1.1.<systemArc> as `endpoint` says: an
+// answer goes through `reader`, a timeout appends "TimeOut", a failure
+// leaves the text alone. Always returns 1.
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
+                 ReplyReader reader, const AgentEndpoint& endpoint);

@@ -10,6 +10,7 @@
 #include "dnsnames/dnsnames_scan.h"
 #include "dnsnames/format_aliases.h"
 #include "linkaddr/arp_packet.h"
+#include "linkaddr/arp_schedule.h"
 #include "linkaddr/format_hardware_address.h"
 #include "linkaddr/linkaddr_identity.h"
 #include "linkaddr/linkaddr_plugin.h"
@@ -248,5 +249,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    return bytes;
                                  }(), true}),
     CaseName());
+
+TEST(ArpSchedule, ThreeRequestsAQuarterSecondApartWithinOnePointOneSeconds) {
+  struct Row {
+    int sent;
+    int64_t dueAt;
+  };
+  for (const Row& row : {Row{0, 0}, Row{1, 250}, Row{2, 500}, Row{3, 1100}, Row{7, 1100}}) {
+    EXPECT_EQ(NextRequestAt(kArpSchedule, row.sent), row.dueAt) << row.sent;
+  }
+  // A host that answers 800 ms late is answered well within the bound, and
+  // the bound stays below arp-scan's 1.25 s.
+  EXPECT_GE(kArpSchedule.boundMilliseconds - 800, 200);
+  EXPECT_LT(kArpSchedule.boundMilliseconds, 1250);
+}
 
 }  // namespace

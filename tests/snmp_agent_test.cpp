@@ -2,10 +2,12 @@
 // namespace, loaded as a host loads them.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "agentlabel/read_description.h"
+#include "snmp_query/snmp_request.h"
 #include "snmp_query/snmp_scan.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/network_sandbox.h"
@@ -29,6 +32,9 @@ const std::string kLongDescription =
     "Linux lab-agent-long 6.1.0-28-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.119-1 "
     "(2024-11-22) x86_64, rack B4 slot 17, maintained by the network team, "
     "contact noc@lab.invalid";
+const std::string kOtherDescription = "Agent of another community";
+const std::string kOtherCommunity = "lab-public";
+const std::string kLongCommunity = "lab-" + std::string(140, 'c');
 const std::regex kUptimePattern("^ {0,3}[0-9]{1,3} days [0-9]{2}:[0-9]{2}:[0-9]{2}$");
 
 class SnmpAgentTest : public ::testing::Test {
@@ -37,12 +43,17 @@ class SnmpAgentTest : public ::testing::Test {
     if (!PrivateNetworkReady()) return;
     shortAgent = new SnmpAgent("127.0.0.1", kShortDescription);
     longAgent = new SnmpAgent("127.0.0.2", kLongDescription);
-    agentsUp = shortAgent->WaitUntilAnswering() && longAgent->WaitUntilAnswering();
+    // Answers varnek, a short other community and one that needs long-form
+    // lengths in the request.
+    otherAgent = new SnmpAgent("127.0.0.6", kOtherDescription, {kOtherCommunity, kLongCommunity});
+    agentsUp = shortAgent->WaitUntilAnswering() && longAgent->WaitUntilAnswering() &&
+               otherAgent->WaitUntilAnswering();
   }
   static void TearDownTestSuite() {
     delete shortAgent;
     delete longAgent;
-    shortAgent = longAgent = nullptr;
+    delete otherAgent;
+    shortAgent = longAgent = otherAgent = nullptr;
   }
   void SetUp() override {
     if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
@@ -61,6 +72,7 @@ class SnmpAgentTest : public ::testing::Test {
 
   static SnmpAgent* shortAgent;
   static SnmpAgent* longAgent;
+  static SnmpAgent* otherAgent;
   static bool agentsUp;
   PluginModule label{AGENTLABEL_MODULE};
   PluginModule clock{AGENTCLOCK_MODULE};
@@ -68,6 +80,7 @@ class SnmpAgentTest : public ::testing::Test {
 
 SnmpAgent* SnmpAgentTest::shortAgent = nullptr;
 SnmpAgent* SnmpAgentTest::longAgent = nullptr;
+SnmpAgent* SnmpAgentTest::otherAgent = nullptr;
 bool SnmpAgentTest::agentsUp = false;
 
 // A UDP socket bound to address:port, closed with the object.
@@ -98,6 +111,145 @@ TEST_F(SnmpAgentTest, ExportedScansShowDescriptionAndUptime) {
   EXPECT_EQ(ScanText(clock.Scan, "127.0.0.2", "", 10), uptime.substr(0, 9));
   EXPECT_EQ(label.Finalize(), 1);
   EXPECT_EQ(clock.Finalize(), 1);
+}
+
+// The SNMP settings of a scan, as a host sets them before Init. On the way
+// out the variables are removed and both modules take the defaults again.
+class SnmpSettingsGuard {
+ public:
+  SnmpSettingsGuard(PluginModule& label, PluginModule& clock) : label_(label), clock_(clock) {}
+  ~SnmpSettingsGuard() {
+    for (const char* name : {"PROBE_SNMP_COMMUNITY", "PROBE_SNMP_WAIT", "PROBE_SNMP_RETRIES"})
+      unsetenv(name);
+    for (PluginModule* module : {&label_, &clock_}) {
+      EXPECT_EQ(module->Init(), 1);
+      module->Finalize();
+    }
+  }
+  static void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+ private:
+  PluginModule& label_;
+  PluginModule& clock_;
+};
+
+// Takes every datagram waiting on `fd` (none: empty).
+std::vector<Bytes> Datagrams(int fd) {
+  std::vector<Bytes> taken;
+  for (int i = 0; i < 16; ++i) {
+    uint8_t bytes[1024];
+    const ssize_t got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (got < 0) break;
+    taken.emplace_back(bytes, bytes + got);
+  }
+  return taken;
+}
+
+TEST_F(SnmpAgentTest, AnotherCommunityIsAnswered) {
+  SnmpSettingsGuard settings(label, clock);
+  for (const std::string& community : {kOtherCommunity, kLongCommunity}) {
+    SCOPED_TRACE(community.size());
+    SnmpSettingsGuard::Set("PROBE_SNMP_COMMUNITY", community);
+    SnmpSettingsGuard::Set("PROBE_SNMP_WAIT", "0.5");
+    ASSERT_EQ(label.Init(), 1);
+    ASSERT_EQ(clock.Init(), 1);
+    EXPECT_EQ(ScanText(label.Scan, "127.0.0.6"), kOtherDescription);
+    const std::string uptime = ScanText(clock.Scan, "127.0.0.6");
+    EXPECT_TRUE(std::regex_match(uptime, kUptimePattern)) << '"' << uptime << '"';
+    // The agent at 127.0.0.1 knows only varnek: it drops the request.
+    EXPECT_EQ(ScanText(label.Scan, "127.0.0.1"), "TimeOut");
+    label.Finalize();
+    clock.Finalize();
+  }
+}
+
+TEST_F(SnmpAgentTest, ShortWaitAndRetriesOnASilentAddress) {
+  SnmpSettingsGuard settings(label, clock);
+  BoundSocket silent("127.0.0.3", 161);  // reads nothing, answers nothing
+  ASSERT_TRUE(silent.bound);
+  SnmpSettingsGuard::Set("PROBE_SNMP_WAIT", "0.2");
+  SnmpSettingsGuard::Set("PROBE_SNMP_RETRIES", "2");
+  ASSERT_EQ(label.Init(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ScanText(label.Scan, "127.0.0.3", "was "), "was TimeOut");
+  // Only a bound that catches the default 10-second wait; the time itself
+  // is for the benchmark.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Three datagrams, each the same default request.
+  const SnmpRequest fixed = BuildRequest(kDescriptionArc);
+  EXPECT_EQ(Datagrams(silent.fd), std::vector<Bytes>(3, Bytes(fixed.begin(), fixed.end())));
+  label.Finalize();
+}
+
+// What the exported Scan sends with nothing set, caught by a listener that
+// answers it: the 39 bytes, byte for byte, in one datagram.
+TEST_F(SnmpAgentTest, NothingSetSendsTheFixedRequest) {
+  SnmpSettingsGuard settings(label, clock);
+  BoundSocket listener("127.0.0.7", 161);
+  ASSERT_TRUE(listener.bound);
+  const Bytes description = {0x30, 0x25, 0x02, 0x01, 0x00, 0x04, 0x06, 'v',  'a',  'r',
+                             'n',  'e',  'k',  0xA1, 0x18, 0x02, 0x01, 0x01, 0x02, 0x01,
+                             0x00, 0x02, 0x01, 0x00, 0x30, 0x0D, 0x30, 0x0B, 0x06, 0x07,
+                             0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x05, 0x00};
+  Bytes uptime = description;
+  uptime[36] = 0x03;
+  ASSERT_EQ(label.Init(), 1);
+  ASSERT_EQ(clock.Init(), 1);
+  for (ScanFunction scan : {label.Scan, clock.Scan}) {
+    std::vector<Bytes> caught;
+    std::thread answer([&] {
+      pollfd ready{listener.fd, POLLIN, 0};
+      if (poll(&ready, 1, 5000) != 1) return;
+      sockaddr_in asker{};
+      socklen_t length = sizeof asker;
+      uint8_t bytes[1024];
+      const ssize_t got =
+          recvfrom(listener.fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&asker), &length);
+      if (got < 0) return;
+      caught.emplace_back(bytes, bytes + got);
+      const Bytes reply = Response(1, 0x04, Text("caught"));
+      sendto(listener.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&asker), length);
+    });
+    ScanText(scan, "127.0.0.7");
+    answer.join();
+    const std::vector<Bytes> later = Datagrams(listener.fd);  // nothing more may come
+    caught.insert(caught.end(), later.begin(), later.end());
+    EXPECT_EQ(caught, std::vector<Bytes>{scan == label.Scan ? description : uptime});
+  }
+  label.Finalize();
+  clock.Finalize();
+}
+
+struct RefusedCase {
+  const char* variable;
+  std::string value;
+};
+
+TEST_F(SnmpAgentTest, RefusedSettingsSendNothingAndShowNothing) {
+  BoundSocket listener("127.0.0.7", 161);
+  ASSERT_TRUE(listener.bound);
+  const RefusedCase rows[] = {
+      {"PROBE_SNMP_COMMUNITY", ""},
+      {"PROBE_SNMP_COMMUNITY", std::string(256, 'c')},
+      {"PROBE_SNMP_WAIT", "0"},
+      {"PROBE_SNMP_WAIT", "60.5"},
+      {"PROBE_SNMP_WAIT", "1,5"},
+      {"PROBE_SNMP_RETRIES", "11"},
+      {"PROBE_SNMP_RETRIES", "two"},
+  };
+  for (const RefusedCase& row : rows) {
+    SCOPED_TRACE(std::string(row.variable) + "=" + row.value.substr(0, 16));
+    SnmpSettingsGuard settings(label, clock);
+    SnmpSettingsGuard::Set("PROBE_SNMP_COMMUNITY", "lab-public");  // good on its own
+    SnmpSettingsGuard::Set(row.variable, row.value);
+    EXPECT_EQ(label.Init(), 0);
+    EXPECT_EQ(clock.Init(), 0);
+    EXPECT_EQ(ScanText(label.Scan, "127.0.0.7", "kept"), "kept");
+    EXPECT_EQ(ScanText(clock.Scan, "127.0.0.6", "kept"), "kept");  // an agent that would answer
+    EXPECT_TRUE(Datagrams(listener.fd).empty());
+    label.Finalize();
+    clock.Finalize();
+  }
 }
 
 TEST_F(SnmpAgentTest, InfoAndOptionsOfTheLoadedModules) {

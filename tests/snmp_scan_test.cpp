@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "agentclock/uptime.h"
 #include "agentlabel/read_description.h"
+#include "snmp_query/community_request.h"
 #include "snmp_query/snmp_scan.h"
 #include "tests/fakes/fake_agent_socket.h"
 #include "tests/support/snmp_reply.h"
@@ -71,5 +74,67 @@ TEST(SnmpLifecycle, InitStartsAndFinalizeStopsTheSocketLayer) {
   EXPECT_EQ(scriptedSocket.socketLayerStarts, 1);
   EXPECT_EQ(scriptedSocket.socketLayerStops, 1);
 }
+
+// What Init takes from the variables, and what the exported Scan then does
+// with a silent address.
+struct SettingsScanCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> variables;
+  int32_t init;
+  std::string community;          // of every request sent; "" when none is sent
+  std::vector<int32_t> waits;     // one per request
+  std::string after;              // the text, "kept: " before
+  friend void PrintTo(const SettingsScanCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SnmpSettingsScanTest : public ::testing::TestWithParam<SettingsScanCase> {};
+
+TEST_P(SnmpSettingsScanTest, InitTakesAllOrNothing) {
+  const SettingsScanCase& c = GetParam();
+  scriptedSocket = {};
+  scriptedSocket.variables = c.variables;
+  EXPECT_EQ(SnmpInit(), c.init);
+  char text[64] = "kept: ";
+  EXPECT_EQ(SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionArc, ReadDescription), 1);
+  EXPECT_EQ(std::string(text), c.after);
+  EXPECT_EQ(scriptedSocket.waits, c.waits);
+  ASSERT_EQ(scriptedSocket.sends.size(), c.waits.size());
+  CommunityRequest expected;
+  if (!c.community.empty()) {
+    ASSERT_TRUE(BuildCommunityRequest(kDescriptionArc, c.community.data(), c.community.size(), expected));
+  }
+  for (const SentRequest& sent : scriptedSocket.sends)
+    EXPECT_EQ(sent.bytes, Bytes(expected.bytes, expected.bytes + expected.size));
+  EXPECT_EQ(scriptedSocket.opens, c.waits.empty() ? 0 : 1);  // retries share the socket
+  EXPECT_EQ(SnmpFinalize(), 1);
+  // The next scan starts from its own variables again.
+  scriptedSocket = {};
+  EXPECT_EQ(SnmpInit(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnmpSettingsScanTest,
+    ::testing::Values(
+        SettingsScanCase{"NothingSet", {}, 1, "varnek", {10000}, "kept: TimeOut"},
+        SettingsScanCase{"AllThree",
+                         {{"PROBE_SNMP_COMMUNITY", "lab-public"}, {"PROBE_SNMP_WAIT", "0.25"},
+                          {"PROBE_SNMP_RETRIES", "2"}},
+                         1, "lab-public", {250, 250, 250}, "kept: TimeOut"},
+        SettingsScanCase{"OtherVariablesIgnored", {{"SNMP_COMMUNITY", "x"}}, 1, "varnek", {10000},
+                         "kept: TimeOut"},
+        SettingsScanCase{"LongestCommunity", {{"PROBE_SNMP_COMMUNITY", std::string(255, 'c')}}, 1,
+                         std::string(255, 'c'), {10000}, "kept: TimeOut"},
+        // Refused: Init says 0, and no Scan of the scan sends anything.
+        SettingsScanCase{"EmptyCommunity", {{"PROBE_SNMP_COMMUNITY", ""}}, 0, "", {}, "kept: "},
+        SettingsScanCase{"CommunityTooLong", {{"PROBE_SNMP_COMMUNITY", std::string(256, 'c')}}, 0,
+                         "", {}, "kept: "},
+        SettingsScanCase{"WaitZero", {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_WAIT", "0"}},
+                         0, "", {}, "kept: "},
+        SettingsScanCase{"WaitOverSixty", {{"PROBE_SNMP_WAIT", "61"}}, 0, "", {}, "kept: "},
+        SettingsScanCase{"WaitNotANumber", {{"PROBE_SNMP_WAIT", "ten"}}, 0, "", {}, "kept: "},
+        SettingsScanCase{"RetriesTooMany",
+                         {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_RETRIES", "11"}}, 0, "",
+                         {}, "kept: "}),
+    CaseName());
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <cstdio>
 
 void CaseReport::Record(const CaseCheck& check) {
-  if (check.failures().empty()) {
-    ++passed_;
-    std::printf("PASS %s\n", check.name().c_str());
-  } else {
+  if (!check.failures().empty()) {
     ++failed_;
     std::printf("FAIL %s: %s\n", check.name().c_str(), check.failures().c_str());
+  } else if (!check.skipReason().empty()) {
+    ++skipped_;
+    std::printf("SKIP %s: %s\n", check.name().c_str(), check.skipReason().c_str());
+  } else {
+    ++passed_;
+    std::printf("PASS %s\n", check.name().c_str());
   }
   std::fflush(stdout);
 }
@@ -21,7 +24,7 @@ void CaseReport::NotRun(const std::string& name, const std::string& reason) {
 }
 
 void CaseReport::PrintSummary() const {
-  std::printf("%d passed, %d failed\n", passed_, failed_);
+  std::printf("%d passed, %d failed, %d skipped\n", passed_, failed_, skipped_);
   std::fflush(stdout);
 }
 

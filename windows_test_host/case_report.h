@@ -1,5 +1,6 @@
-// The test host's bookkeeping: one named case at a time, each passed or
-// failed with what was wrong, and the closing "N passed, N failed" line.
+// The test host's bookkeeping: one named case at a time, each passed, failed
+// with what was wrong, or skipped with why it could not be judged here, and
+// the closing "N passed, N failed, N skipped" line.
 #pragma once
 
 #include <string>
@@ -11,12 +12,16 @@ class CaseCheck {
   void Expect(bool holds, const std::string& what) {
     if (!holds) failures_ += (failures_.empty() ? "" : "; ") + what;
   }
+  // The case cannot be judged in this environment; a failure still counts.
+  void SkipBecause(const std::string& reason) { skipReason_ = reason; }
   const std::string& name() const { return name_; }
   const std::string& failures() const { return failures_; }
+  const std::string& skipReason() const { return skipReason_; }
 
  private:
   std::string name_;
   std::string failures_;
+  std::string skipReason_;
 };
 
 class CaseReport {
@@ -30,6 +35,7 @@ class CaseReport {
  private:
   int passed_ = 0;
   int failed_ = 0;
+  int skipped_ = 0;
 };
 
 // The text as C source would spell it, for messages about mismatches.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Reads the export and import tables of plug-in DLLs and fails unless each is
 # a PE32 image for Intel 386 that exports exactly Info, Options, Init, Scan
-# and Finalize by name and imports only from Windows' own DLLs.
+# and Finalize by name, imports only from Windows' own DLLs (a plug-in known
+# by name exactly the DLLs it has always imported), carries no C++ runtime of
+# its own and is at most 48 KiB.
 #   check-dlls.sh DLL...
 set -euo pipefail
 
@@ -13,6 +15,17 @@ fi
 
 expected_exports=$'Finalize\nInfo\nInit\nOptions\nScan'
 allowed_imports='^(KERNEL32|WS2_32|WSOCK32|IPHLPAPI|USER32|msvcrt)\.dll$'
+# A plug-in module is C++ over the C runtime: a DLL this large, or one that
+# still holds the C++ exception runtime, has let the C++ library back in.
+most_bytes=$((48 * 1024))
+cxx_runtime='(__gxx_personality|__cxa_|_Unwind_|std::terminate|__gnu_cxx|St9exception)'
+# The Windows DLLs each plug-in imports from, in sorted order.
+declare -A plugin_imports=(
+  [agentlabel.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [agentclock.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [dnsnames.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [linkaddr.dll]=$'IPHLPAPI.DLL\nKERNEL32.dll\nUSER32.dll\nmsvcrt.dll'
+)
 status=0
 
 for dll in "$@"; do
@@ -43,8 +56,18 @@ for dll in "$@"; do
     grep -Eiq "$allowed_imports" <<<"$imported" || problems+=("imports the non-system $imported")
   done <<<"$imports"
 
+  name=$(basename "$dll")
+  if [ -n "${plugin_imports[$name]:-}" ] && [ "$imports" != "${plugin_imports[$name]}" ]; then
+    problems+=("imports {$(tr '\n' ' ' <<<"$imports")}, not {$(tr '\n' ' ' <<<"${plugin_imports[$name]}")}")
+  fi
+  bytes=$(stat -c %s "$dll")
+  [ "$bytes" -le "$most_bytes" ] || problems+=("$bytes bytes, more than $most_bytes")
+  if strings -a "$dll" | grep -Eq "$cxx_runtime"; then
+    problems+=("carries the C++ runtime ($(strings -a "$dll" | grep -Eo "$cxx_runtime" | sort -u | tr '\n' ' '))")
+  fi
+
   if [ ${#problems[@]} -eq 0 ]; then
-    echo "PASS $(basename "$dll"): PE32 i386, exports $(tr '\n' ' ' <<<"$exports")| imports $(tr '\n' ' ' <<<"$imports")"
+    echo "PASS $(basename "$dll"): PE32 i386, $bytes bytes, exports $(tr '\n' ' ' <<<"$exports")| imports $(tr '\n' ' ' <<<"$imports")"
   else
     status=1
     for problem in "${problems[@]}"; do echo "FAIL $(basename "$dll"): $problem"; done

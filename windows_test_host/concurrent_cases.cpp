@@ -10,8 +10,11 @@
 
 namespace {
 
-constexpr int kThreads = 8;
-constexpr int kRoundsPerThread = 4;  // each: one agentlabel and one agentclock Scan
+// Two: 32-bit Wine under qemu-i386 itself dies with four or more threads in
+// socket calls at once ("unexpected trap", also with plain Winsock calls and
+// no plug-in loaded), which says nothing about the DLLs.
+constexpr int kThreads = 2;
+constexpr int kRoundsPerThread = 6;  // each: one agentlabel and one agentclock Scan
 
 struct Worker {
   PluginSet* plugins;

@@ -1,8 +1,8 @@
 // probe_dll_host: a 32-bit Windows console program that plays the scanner
 // for the four plug-in DLLs and runs every case against them.
 //   probe_dll_host.exe DLL-DIRECTORY
-// The last line of its output is "N passed, N failed"; the exit code is 0
-// only when nothing failed.
+// The last line of its output is "N passed, N failed, N skipped"; the exit
+// code is 0 only when nothing failed.
 #include <winsock2.h>
 
 #include <cstdio>
@@ -35,10 +35,11 @@ int main(int argc, char** argv) {
   RunInfoCases(plugins, report);
   RunSeamCases(report);
   RunSnmpCases(plugins, report);
-  RunConcurrentCases(plugins, report);
+  RunSnmpSettingsCases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);
+  RunConcurrentCases(plugins, report);
   report.PrintSummary();
   WSACleanup();
   return report.failed() == 0 ? 0 : 1;

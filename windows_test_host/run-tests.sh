@@ -2,7 +2,8 @@
 # The Windows part of the test run: builds the 32-bit plug-in DLLs and their
 # zip, checks the DLLs' export and import tables, and runs the Windows test
 # host over them under 32-bit Wine (through qemu-i386) in a network namespace
-# of its own, with snmpd, a hosts file and Xvfb. Needs root.
+# of its own, with three snmpd, a hosts file, a test IP Helper and Xvfb.
+# Needs root. Works from a checkout in any folder, /tmp too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The physical path: the Wine sandbox binds the build folder by it.
@@ -129,16 +130,19 @@ unshare --net --mount --pid --mount-proc --fork --kill-child \
   bash windows_test_host/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
   "$(to_windows "$build/windows_test_host/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
   2>&1 | tee "$scratch/host.log" || host_status=$?
-# The host ends with "N passed, M failed" (lines in CR LF); a run that ended
-# without it, or with a status its counts don't explain, is one more failure.
-host_counts=$(tr -d '\r' <"$scratch/host.log" | sed -nE 's/^([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' | tail -n 1)
+# The host ends with "N passed, M failed, K skipped" (lines in CR LF); a run
+# that ended without it, or with a status its counts don't explain, is one
+# more failure.
+host_counts=$(tr -d '\r' <"$scratch/host.log" |
+              sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' | tail -n 1)
 if [ -z "$host_counts" ]; then
   echo "FAIL test host under Wine: ended without its summary (status $host_status)"
   failed=$((failed + 1))
 else
-  read -r host_passed host_failed <<<"$host_counts"
+  read -r host_passed host_failed host_skipped <<<"$host_counts"
   passed=$((passed + host_passed))
   failed=$((failed + host_failed))
+  skipped=$((skipped + host_skipped))
   if [ "$host_failed" -eq 0 ] && [ "$host_status" -ne 0 ]; then
     echo "FAIL test host under Wine: no case failed, yet it ended with status $host_status"
     failed=$((failed + 1))

@@ -1,6 +1,7 @@
 // Scan of agentlabel and agentclock against the real snmpd of the test
 // network (a short and a long description), an agent that ignores the
-// request, a closed port, and a reply larger than the receive buffer.
+// request, a closed port, and a stand-in agent whose reply is larger than the
+// receive buffer.
 #include <winsock2.h>
 
 #include <algorithm>
@@ -8,32 +9,34 @@
 #include <cstring>
 #include <string>
 
-#include "agentlabel/read_description.h"
-#include "snmp_query/snmp_request.h"
 #include "windows_test_host/host_cases.h"
-#include "windows_test_host/loopback_responder.h"
 #include "windows_test_host/scan_rows.h"
 #include "windows_test_host/test_network.h"
 
 namespace {
 
-// One BER element with a two-byte long-form length, as agents write them.
-std::string LongFormElement(uint8_t tag, const std::string& content) {
-  const std::size_t length = content.size();
-  return std::string{static_cast<char>(tag), '\x82', static_cast<char>(length >> 8),
-                     static_cast<char>(length & 0xFF)} +
-         content;
-}
-
-// A well-formed sysDescr GetResponse whose value is `valueLength` bytes of
-// 'd': with 1100 of them the datagram has 1150 bytes.
-std::string OversizeReply(std::size_t valueLength) {
-  const std::string name("\x06\x08\x2B\x06\x01\x02\x01\x01\x01\x00", 10);
-  const std::string value = LongFormElement(0x04, std::string(valueLength, 'd'));
-  const std::string binding = LongFormElement(0x30, name + value);
-  const std::string header("\x02\x01\x01\x02\x01\x00\x02\x01\x00", 9);  // id, status, index
-  const std::string pdu = LongFormElement(0xA2, header + LongFormElement(0x30, binding));
-  return LongFormElement(0x30, std::string("\x02\x01\x00\x04\x06varnek", 11) + pdu);
+// Whether this Wine shows an ICMP port-unreachable for a UDP datagram as
+// WSAECONNRESET on the next receive, as Windows does; without it a closed
+// port looks to the plug-ins like a silent host.
+bool PortUnreachableReported() {
+  const SOCKET probe = socket(AF_INET, SOCK_DGRAM, 0);
+  if (probe == INVALID_SOCKET) return false;
+  sockaddr_in closed{};
+  closed.sin_family = AF_INET;
+  closed.sin_port = htons(161);
+  closed.sin_addr.s_addr = kClosedPortAddress;
+  bool reported = false;
+  if (sendto(probe, "probe", 5, 0, reinterpret_cast<sockaddr*>(&closed), sizeof closed) == 5) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(probe, &readable);
+    timeval wait{3, 0};
+    char byte;
+    reported = select(0, &readable, nullptr, nullptr, &wait) == 1 &&
+               recv(probe, &byte, 1, 0) == SOCKET_ERROR && WSAGetLastError() == WSAECONNRESET;
+  }
+  closesocket(probe);
+  return reported;
 }
 
 }  // namespace
@@ -56,8 +59,9 @@ void RunSnmpCases(PluginSet& plugins, CaseReport& report) {
       {"textSize 6", kAgentAddress, "", 6},
       {"description of 158 bytes, long-form lengths, in full", kLongAgentAddress, "", 256},
       {"long-form description, textSize 41", kLongAgentAddress, "", 41},
-      {"closed port: the text stays, unlike a silent host's", kClosedPortAddress, "ab", 256},
       {"datagram larger than the 1000-byte buffer: the text stays", kOversizeAddress, "ab", 256},
+      {"the oversize agent's second, ordinary reply", kOversizeAddress, "ab", 256},
+      {"closed port: the text stays, unlike a silent host's", kClosedPortAddress, "ab", 256},
       {"silent address, TimeOut after the wait", kSilentAddress, "ab", 256},
   };
   const std::string kLabelExpected[] = {description,
@@ -66,33 +70,30 @@ void RunSnmpCases(PluginSet& plugins, CaseReport& report) {
                                         longDescription,
                                         longDescription.substr(0, 40),
                                         "ab",
+                                        "absecond reply",
                                         "ab",
                                         "abTimeOut"};
+  const std::size_t kClosedPortRow = 7;
   const ScanRow kClockCases[] = {
       {"empty text, large buffer", kAgentAddress, "", 256},
       {"after three characters", kAgentAddress, "up:", 256},
       {"textSize 10", kAgentAddress, "", 10},
   };
 
-  // Answers the oversize row; generous, since the rows before it run under
-  // emulation.
-  const std::string oversize = OversizeReply(1100);
-  LoopbackResponder responder(kOversizeAddress, 161, oversize, 120000);
-  const SnmpRequest request = BuildRequest(kDescriptionArc);
+  const bool portUnreachableReported = PortUnreachableReported();
   RunScanRows(plugins.agentlabel, kLabelCases, std::size(kLabelCases),
               [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
                 check.Expect(result == 1, "returned " + std::to_string(result));
+                if (i == kClosedPortRow && !portUnreachableReported) {
+                  // What Windows would show can't be judged; the silent host's
+                  // outcome is all this Wine can give.
+                  check.Expect(shown == "abTimeOut", "text is " + Quoted(shown));
+                  check.SkipBecause(
+                      "this Wine reports no ICMP port-unreachable on UDP sockets (no "
+                      "WSAECONNRESET), so a closed port looks like a silent host");
+                  return;
+                }
                 check.Expect(shown == kLabelExpected[i], "text is " + Quoted(shown));
-                if (kLabelCases[i].address != kOversizeAddress) return;
-                check.Expect(responder.problem().empty(), "responder: " + responder.problem());
-                responder.Finish();
-                check.Expect(responder.received() ==
-                                 std::string(reinterpret_cast<const char*>(request.data()),
-                                             request.size()),
-                             "the responder did not get the 39-byte request");
-                check.Expect(responder.answered(), "the responder could not send its " +
-                                                       std::to_string(oversize.size()) +
-                                                       " bytes");
               },
               report);
   RunScanRows(plugins.agentclock, kClockCases, std::size(kClockCases),

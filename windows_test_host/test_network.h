@@ -22,8 +22,9 @@ constexpr const char* kLongAgentDescription =
 // Nothing listens on 127.0.0.4:161: the request meets an ICMP port-unreachable.
 constexpr uint32_t kClosedPortAddress = Loopback(4);
 
-// The host itself answers on 127.0.0.8:161 with a datagram larger than the
-// plug-ins' 1000-byte receive buffer (loopback_responder.h).
+// A stand-in agent on 127.0.0.8:161 answers the first request with a datagram
+// larger than the plug-ins' 1000-byte receive buffer, the second with the
+// description "second reply" (oversize_responder.py).
 constexpr uint32_t kOversizeAddress = Loopback(8);
 
 // A second snmpd on 127.0.0.3:161 that knows another community: it drops the

@@ -54,6 +54,12 @@ for agent in snmpd long-snmpd silent-snmpd; do
   started+=($!)
 done
 
+# A stand-in agent on 127.0.0.8 whose first reply overflows the plug-ins'
+# receive buffer. It runs out here: beside the agents above, a socket in the
+# Wine host cannot bind 127.0.0.8:161 (WSAEADDRINUSE).
+python3 "$(dirname "$0")/oversize_responder.py" 127.0.0.8 &
+started+=($!)
+
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" \
   >"$scratch/xvfb.log" 2>&1 &
 started+=($!)

@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 
+#include <errno.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -67,16 +69,18 @@ class ScanSchedulerTest : public ::testing::Test {
     ASSERT_TRUE(BuildTargetSet({"198.18.0.0/23", "198.18.4.0-198.18.4.99"}, false, nullptr,
                                &addresses, &error));
   }
-  ScanSummary Scan(size_t threads, size_t window) {
-    ScanSettings settings;
+  ScanSummary Scan(size_t threads, size_t window, ScanSettings settings = {}) {
     settings.threads = threads;
     settings.window = window;
     settings.textSize = kTextSize;
-    return RunScan(addresses, {ScanA, ScanB}, settings, stopRequest,
+    return RunScan(addresses, {{ScanA, "a.so", 1}, {ScanB, "b.so", 1}}, settings, stopRequest,
                    [&](uint32_t address, const std::vector<std::string>& texts) {
                      rows.push_back({address, texts});
                    },
-                   nullptr);
+                   [&](uint64_t done, uint64_t total) {
+                     lastDone = done;
+                     lastTotal = total;
+                   });
   }
   void ExpectRowsWhole() {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -90,6 +94,8 @@ class ScanSchedulerTest : public ::testing::Test {
   }
   AddressSet addresses;
   std::vector<Row> rows;
+  uint64_t lastDone = 0;
+  uint64_t lastTotal = 0;
 };
 
 TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
@@ -103,6 +109,9 @@ TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
   EXPECT_EQ(calls.load(), static_cast<int>(2 * addresses.Count()));
   EXPECT_EQ(dirtyBuffers.load(), 0) << "a call got a buffer that was not empty";
   EXPECT_LE(mostRunning.load(), 16);
+  // Progress counts addresses, not calls.
+  EXPECT_EQ(lastDone, addresses.Count());
+  EXPECT_EQ(lastTotal, addresses.Count());
 }
 
 TEST_F(ScanSchedulerTest, DefaultSettingsRunEveryCall) {
@@ -122,6 +131,96 @@ TEST_F(ScanSchedulerTest, StopHoldsBackNewCallsAndKeepsWholeRows) {
   EXPECT_LT(rows.size(), addresses.Count());
   EXPECT_EQ(summary.rows, rows.size());
   ExpectRowsWhole();
+}
+
+TEST_F(ScanSchedulerTest, DescriptorBudgetBoundsTheCallsAtOnce) {
+  ScanSettings settings;
+  settings.descriptors = 3;  // each call holds one
+  const ScanSummary summary = Scan(16, 0, settings);
+  EXPECT_EQ(summary.threads, 16u);
+  ASSERT_EQ(rows.size(), addresses.Count());
+  ExpectRowsWhole();
+  EXPECT_LE(mostRunning.load(), 3);
+}
+
+TEST_F(ScanSchedulerTest, PaceBoundsTheYoungCallsAtOnce) {
+  // Calls never grow old within this scan: at most the burst of each of the
+  // two columns run at once.
+  ScanSettings settings;
+  settings.paceBurst = 2;
+  settings.paceAge = std::chrono::hours(1);
+  settings.paceAnsweringAge = std::chrono::hours(1);
+  const ScanSummary summary = Scan(16, 0, settings);
+  ASSERT_EQ(rows.size(), addresses.Count());
+  ExpectRowsWhole();
+  EXPECT_LE(mostRunning.load(), 4);  // 2 per column
+  EXPECT_FALSE(summary.interrupted);
+}
+
+// A call that holds its worker until the test lets it go.
+std::atomic<bool> released{false};
+std::atomic<int> held{0};
+int32_t ScanHeld(uint32_t, char* text, int32_t textSize) {
+  ++held;
+  while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::snprintf(text, static_cast<size_t>(textSize), "late");
+  --held;
+  return 1;
+}
+int32_t ScanQuick(uint32_t, char* text, int32_t textSize) {
+  std::snprintf(text, static_cast<size_t>(textSize), "quick");
+  return 1;
+}
+int32_t ScanFirstQuick(uint32_t address, char* text, int32_t textSize) {
+  return (ntohl(address) & 0xff) == 1 ? ScanQuick(address, text, textSize)
+                                       : ScanHeld(address, text, textSize);
+}
+// A call that fails for want of a descriptor, as socket() does at the limit.
+int32_t ScanShort(uint32_t, char*, int32_t) {
+  errno = EMFILE;
+  return 1;
+}
+
+TEST(ScanSchedulerStop, ReturnsWithoutWaitingForCallsInFlight) {
+  AddressSet set;
+  std::string error;
+  ASSERT_TRUE(BuildTargetSet({"198.18.0.1-198.18.0.40"}, false, nullptr, &set, &error));
+  // The first address is quick; the second one's call never returns until
+  // after RunScan has.
+  std::atomic<bool> stop{false};
+  std::vector<uint32_t> handed;
+  ScanSettings settings;
+  settings.threads = 4;
+  released = false;
+  const ScanSummary summary = RunScan(
+      set, {{ScanFirstQuick, "held.so", 1}}, settings, stop,
+      [&](uint32_t address, const std::vector<std::string>&) { handed.push_back(address); },
+      [&](uint64_t done, uint64_t) {
+        // Stop once every worker is inside a held call.
+        if (done >= 1 && held.load() == 4) stop = true;
+      });
+  EXPECT_TRUE(summary.interrupted);
+  EXPECT_TRUE(summary.callsRunning);
+  EXPECT_EQ(handed, std::vector<uint32_t>{set.At(0)});
+  EXPECT_EQ(summary.rows, 1u);
+  released = true;  // the abandoned calls end; their workers start nothing new
+  for (int i = 0; i < 1000 && held.load() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {
+  AddressSet set;
+  std::string error;
+  ASSERT_TRUE(BuildTargetSet({"198.18.0.1-198.18.0.10"}, false, nullptr, &set, &error));
+  std::atomic<bool> stop{false};
+  ScanSettings settings;
+  settings.threads = 3;
+  const ScanSummary summary =
+      RunScan(set, {{ScanQuick, "quick.so", 1}, {ScanShort, "short.so", 1}}, settings, stop,
+              [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+  EXPECT_EQ(summary.localFailures, (std::vector<uint64_t>{0, 10}));
+  EXPECT_EQ(summary.localErrors[1], EMFILE);
+  EXPECT_EQ(summary.rows, 10u);
 }
 
 TEST(DefaultThreadCount, OnePerCallUpTo1024) {

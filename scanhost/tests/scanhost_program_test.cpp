@@ -269,7 +269,7 @@ class SilentNetwork : public ::testing::Test {
   }
 };
 
-TEST_F(SilentNetwork, InterruptEndsAfterTheRunningCallsWithTheRowsSoFar) {
+TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
   // Two workers: the eight loopback addresses (port closed) end at once, then
   // both workers wait on silent addresses when Ctrl-C comes.
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
@@ -277,14 +277,16 @@ TEST_F(SilentNetwork, InterruptEndsAfterTheRunningCallsWithTheRowsSoFar) {
                         "127.0.0.1-8", "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("127.0.0.8,", 10)) << scan.Output() << scan.Errors();
   scan.Signal(SIGINT);
-  EXPECT_EQ(scan.Wait(40), 130) << scan.Errors();
+  // The calls in flight are not waited for: the end comes well before their
+  // 10-second wait.
+  EXPECT_EQ(scan.Wait(8), 130) << scan.Errors();
   const std::string output = scan.Output();
   for (int host = 1; host <= 8; ++host)
     EXPECT_NE(output.find("127.0.0." + std::to_string(host) + ",\r\n"), std::string::npos);
-  // The calls that were running finished and kept their rows.
-  EXPECT_NE(output.find("198.18.1.2,TimeOut\r\n"), std::string::npos) << output;
-  EXPECT_EQ(output.find("198.18.1.17"), std::string::npos) << output;
-  EXPECT_NE(scan.Errors().find("interrupted"), std::string::npos) << scan.Errors();
+  EXPECT_EQ(output.find("198.18.1."), std::string::npos) << output;
+  EXPECT_NE(scan.Errors().find("interrupted: 16 of 24 addresses left unfinished"),
+            std::string::npos)
+      << scan.Errors();
 }
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform_io/monotonic_clock.h"
+#include "snmp_query/setting_variable.h"
 
 ScriptedSocket scriptedSocket;
 
@@ -62,3 +63,13 @@ void StartSocketLayer() { ++scriptedSocket.socketLayerStarts; }
 void StopSocketLayer() { ++scriptedSocket.socketLayerStops; }
 
 int64_t NowMilliseconds() { return scriptedSocket.now; }
+
+SettingText ReadSettingVariable(const char* name, char* buffer, std::size_t capacity) {
+  for (const auto& [variable, value] : scriptedSocket.variables) {
+    if (variable != name) continue;
+    if (value.size() >= capacity) return {true, nullptr, value.size()};
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    return {true, buffer, value.size()};
+  }
+  return {false, nullptr, 0};
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "snmp_query/agent_socket.h"
@@ -34,6 +36,8 @@ struct ScriptedSocket {
   int64_t now = 1000000;       // the scripted clock
   int socketLayerStarts = 0;
   int socketLayerStops = 0;
+  // The environment that ReadSettingVariable sees: name and value.
+  std::vector<std::pair<std::string, std::string>> variables;
 };
 
 constexpr AgentSocket kScriptedSocket = 7;

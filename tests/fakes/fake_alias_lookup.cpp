@@ -1,24 +1,41 @@
 // LookupAliases and the resolver steps, scripted for the core tests.
 #include "tests/fakes/fake_alias_lookup.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 ScriptedAliases scriptedAliases;
 
-AliasLookup LookupAliases(uint32_t address) {
+void LookupAliases(uint32_t address, AliasLookup* lookup) {
   ++scriptedAliases.calls;
   scriptedAliases.address = address;
-  return scriptedAliases.answer;
+  lookup->found = scriptedAliases.answer.found;
+  ClearNames(&lookup->aliases);
+  for (const std::string& alias : scriptedAliases.answer.aliases)
+    AddName(&lookup->aliases, alias.c_str());
+  std::strncpy(lookup->name, scriptedAliases.answer.name.c_str(), sizeof lookup->name - 1);
+  lookup->name[sizeof lookup->name - 1] = '\0';
 }
 
-FileRead ReadResolverFile(ResolverFile file, std::vector<char>& bytes) {
+FileRead ReadResolverFile(ResolverFile file, ResolverFileBytes* bytes) {
   const bool hosts = file == ResolverFile::Hosts;
   const std::string& text = hosts ? scriptedAliases.hosts : scriptedAliases.nsswitch;
-  bytes.assign(text.begin(), text.end());
+  bytes->size = text.size();
+  bytes->bytes = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(bytes->bytes, text.data(), text.size());
   return hosts ? scriptedAliases.hostsRead : scriptedAliases.nsswitchRead;
 }
 
-std::size_t QueryReverseName(const char* name, std::vector<unsigned char>& reply) {
+void ReleaseResolverFile(ResolverFileBytes* bytes) {
+  std::free(bytes->bytes);
+  bytes->bytes = nullptr;
+}
+
+std::size_t QueryReverseName(const char* name, unsigned char* reply) {
   ++scriptedAliases.queries;
   scriptedAliases.question = name;
-  reply = scriptedAliases.reply;
-  return reply.size();
+  const std::size_t length = std::min(scriptedAliases.reply.size(), kMostDnsReply);
+  if (length > 0) std::memcpy(reply, scriptedAliases.reply.data(), length);
+  return length;
 }

@@ -9,8 +9,15 @@
 #include "dnsnames/alias_lookup.h"
 #include "dnsnames/resolver_io.h"
 
+// The host entry as the tests write it; the fake packs it into AliasLookup.
+struct ScriptedEntry {
+  bool found = false;
+  std::vector<std::string> aliases;
+  std::string name;
+};
+
 struct ScriptedAliases {
-  AliasLookup answer;
+  ScriptedEntry answer;
   int calls = 0;
   uint32_t address = 0;  // what the last call received
   // Files not scripted read as failed; no reply as no DNS answer.

@@ -4,15 +4,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 class SnmpAgent {
  public:
-  // Writes the agent's configuration (community varnek, the given sysDescr)
-  // under the build tree and starts snmpd on udp:<address>:161.
-  SnmpAgent(const std::string& address, const std::string& description);
+  // Writes the agent's configuration (read-only community varnek and any
+  // `otherCommunities`, the given sysDescr) under the build tree and starts
+  // snmpd on udp:<listen>:161 (`listen` empty: `address`); `address` is where
+  // it is asked whether it answers.
+  SnmpAgent(const std::string& address, const std::string& description,
+            const std::vector<std::string>& otherCommunities = {},
+            const std::string& listen = "");
 
   // True once the agent has answered a request; waits at most a few seconds.
   bool WaitUntilAnswering();

@@ -1,0 +1,27 @@
+// NameList: host names packed one after another in a fixed area, so that a
+// Scan collects them without allocating.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kNameListBytes = 8192;
+
+// Each name is stored with its NUL, in the order added.
+struct NameList {
+  char bytes[kNameListBytes];
+  std::size_t used;
+  int count;
+};
+
+void ClearNames(NameList* list);
+
+// Adds a copy of `name`; false (the list unchanged) when it has no room.
+bool AddName(NameList* list, const char* name);
+
+// The first name (`after` null) or the one after `after`; null at the end.
+const char* NextName(const NameList& list, const char* after);
+
+// Host names compare without regard to ASCII case.
+bool SameHostName(const char* a, const char* b);
+bool HasName(const NameList& list, const char* name);

@@ -1,0 +1,42 @@
+// Platform steps of ARP resolution where the platform has no SendARP of its
+// own (Linux): a route socket to the kernel's tables, a packet socket on one
+// interface, and a nudge that makes the kernel ask. They only do I/O; what
+// to ask, when, and what the answers mean is decided by SendArp above them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform_io/io_event.h"
+
+constexpr int kNoLinkSocket = -1;
+
+// A netlink route socket; `listenNeighbours` also subscribes it to changes
+// of the neighbour table. kNoLinkSocket when it can't be opened.
+int OpenRouteSocket(bool listenNeighbours);
+
+// Sends one request to the kernel: 0, or the error number.
+int32_t SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length);
+
+// Waits at most `waitMilliseconds` (0: takes only what is queued) for one
+// datagram of messages from the kernel.
+IoEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
+                             int32_t capacity);
+
+// A packet socket that receives the ARP of one interface; kNoLinkSocket
+// with the error number in *error when it can't be opened or bound.
+int OpenArpSocket(int interfaceIndex, int32_t* error);
+
+// Broadcasts one ARP body on the interface: 0, or the error number.
+int32_t BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length);
+
+// Waits at most `waitMilliseconds` (0: takes only what is queued) for one
+// ARP body seen on the interface.
+IoEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity);
+
+// Sends a zero-length UDP datagram to the discard port of `address`, which
+// makes the kernel resolve the neighbour. False only when no socket could
+// be opened for it; whether the datagram went out does not matter, the
+// neighbour table tells how the asking went.
+bool NudgeNeighbour(uint32_t address);
+
+void CloseLinkSocket(int socket);

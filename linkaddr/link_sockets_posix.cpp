@@ -1,0 +1,123 @@
+// The ARP resolution steps on Linux: netlink route sockets, a packet socket
+// for ARP, the UDP nudge. I/O only, reported as plain events.
+#include "linkaddr/arp_steps.h"
+
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform_io/descriptor_posix.h"
+
+namespace {
+
+constexpr uint16_t kDiscardPort = 9;
+
+// One bounded wait on `socket`, then one non-blocking read.
+IoEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
+  if (waitMilliseconds > 0) {
+    pollfd waiting{socket, POLLIN, 0};
+    const int ready = poll(&waiting, 1, waitMilliseconds);
+    if (ready == 0) return IoEvent{IoEventKind::WaitExpired, 0, 0};
+    if (ready < 0)
+      return errno == EINTR ? IoEvent{IoEventKind::Interrupted, 0, 0}
+                            : IoEvent{IoEventKind::CallFailed, 0, errno};
+  }
+  const ssize_t received =
+      recv(socket, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT);
+  if (received >= 0) return IoEvent{IoEventKind::Datagram, static_cast<int32_t>(received), 0};
+  if (errno == EAGAIN || errno == EWOULDBLOCK)
+    return IoEvent{waitMilliseconds > 0 ? IoEventKind::Interrupted : IoEventKind::WaitExpired, 0,
+                   0};
+  if (errno == EINTR) return IoEvent{IoEventKind::Interrupted, 0, 0};
+  // ENOBUFS on a route socket: notifications were lost; the caller re-reads.
+  return IoEvent{IoEventKind::CallFailed, 0, errno};
+}
+
+}  // namespace
+
+int OpenRouteSocket(bool listenNeighbours) {
+  const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (fd < 0) return kNoLinkSocket;
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  local.nl_groups = listenNeighbours ? RTMGRP_NEIGH : 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    close(fd);
+    return kNoLinkSocket;
+  }
+  return fd;
+}
+
+int32_t SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length) {
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (sendto(socket, bytes, length, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+IoEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
+                             int32_t capacity) {
+  return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
+}
+
+int OpenArpSocket(int interfaceIndex, int32_t* error) {
+  // Protocol 0 at first: the socket receives nothing until it is bound to
+  // the one interface (a socket opened for ARP would take every interface's
+  // ARP at once, and re-binding it waits for the kernel to settle).
+  const int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = errno;
+    return kNoLinkSocket;
+  }
+  sockaddr_ll link{};
+  link.sll_family = AF_PACKET;
+  link.sll_protocol = htons(ETH_P_ARP);
+  link.sll_ifindex = interfaceIndex;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&link), sizeof link) != 0) {
+    *error = errno;
+    close(fd);
+    return kNoLinkSocket;
+  }
+  return fd;
+}
+
+int32_t BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length) {
+  sockaddr_ll broadcast{};
+  broadcast.sll_family = AF_PACKET;
+  broadcast.sll_protocol = htons(ETH_P_ARP);
+  broadcast.sll_ifindex = interfaceIndex;
+  broadcast.sll_halen = 6;
+  std::memset(broadcast.sll_addr, 0xFF, 6);
+  if (sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&broadcast),
+             sizeof broadcast) < 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+IoEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
+  return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
+}
+
+bool NudgeNeighbour(uint32_t address) {
+  const Descriptor udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (udp.get() < 0) return false;
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(kDiscardPort);
+  target.sin_addr.s_addr = address;
+  sendto(udp.get(), "", 0, 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
+  return true;
+}
+
+void CloseLinkSocket(int socket) {
+  if (socket != kNoLinkSocket) close(socket);
+}

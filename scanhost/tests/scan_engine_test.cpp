@@ -1,0 +1,156 @@
+// The scan engine seen from the command line: a module that crashes, a module whose Init fails, the SNMP settings, scans under a small
+// descriptor limit, and one agent asked by a whole /24 (in the test's own
+// network namespace).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scanhost/tests/scanhost_process.h"
+#include "tests/support/case_name.h"
+#include "tests/support/network_sandbox.h"
+#include "tests/support/snmp_agent.h"
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+struct CrashCase {
+  std::string name;
+  std::vector<std::string> targets;
+  int status;
+  std::string line;
+};
+
+const CrashCase kCrashes[] = {
+    {"segfault", {"127.0.0.1-3"}, 128 + SIGSEGV,
+     "scanhost: module " CRASHING_MODULE " crashed (SIGSEGV) while scanning 127.0.0.3\n"},
+    {"abort", {"127.0.0.1-2", "127.0.0.4"}, 128 + SIGABRT,
+     "scanhost: module " CRASHING_MODULE " crashed (SIGABRT) while scanning 127.0.0.4\n"},
+};
+
+class CrashTable : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(CrashTable, OneLineNamesModuleAndAddressAndTheRowsWrittenStay) {
+  const CrashCase& row = GetParam();
+  // One worker: the addresses before the crash are scanned and written first.
+  std::vector<std::string> arguments{"--plugin", CRASHING_MODULE, "--threads", "1", "--format",
+                                     "csv", "-q"};
+  arguments.insert(arguments.end(), row.targets.begin(), row.targets.end());
+  const ScanhostRun run = RunScanhost(arguments);
+  EXPECT_EQ(run.status, row.status) << run.errors;
+  EXPECT_NE(run.errors.find(row.line), std::string::npos) << run.errors;
+  EXPECT_NE(run.output.find("127.0.0.1,"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("127.0.0.2,"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, CrashTable, ::testing::ValuesIn(kCrashes), CaseName());
+
+TEST(ScanhostInit, AFailedInitNamesTheModuleAndStopsBeforeAnyScan) {
+  const ScanhostRun run = RunScanhost({"--plugin", HOSTILE_MODULE, "--plugin", INIT_FAILING_MODULE,
+                                       "--format", "csv", "-q", "127.0.0.1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(std::string(INIT_FAILING_MODULE) + ": its Init failed"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.output, "");
+}
+
+struct SettingCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+const SettingCase kSettings[] = {
+    {"empty_community", {"--community", ""}, "scanhost: --community: the community is empty"},
+    {"long_community", {"--community", std::string(256, 'c')}, "longer than 255 bytes"},
+    {"zero_wait", {"--snmp-wait", "0"}, "scanhost: --snmp-wait: give seconds above 0"},
+    {"long_wait", {"--snmp-wait", "60.5"}, "at most 60"},
+    {"fine_wait", {"--snmp-wait", "0.0001"}, "at most 3 decimals"},
+    {"negative_retries", {"--snmp-retries", "-1"}, "scanhost: --snmp-retries: give a whole number"},
+    {"many_retries", {"--snmp-retries", "11"}, "0 to 10"},
+    {"zero_rate", {"--rate", "0"}, "--rate"},
+};
+
+class SettingTable : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(SettingTable, RefusedAtStartWithTheOptionNamed) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.insert(arguments.end(), {"--plugin", HOSTILE_MODULE, "127.0.0.1"});
+  const ScanhostRun run = RunScanhost(arguments);
+  EXPECT_EQ(run.status, 2) << run.errors;
+  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+  EXPECT_EQ(run.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, SettingTable, ::testing::ValuesIn(kSettings), CaseName());
+
+TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  SnmpAgent agent("127.0.0.1", "Agent of varnek");  // answers community varnek only
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  // Another community: the agent stays silent, and the short wait ends it.
+  const ScanhostRun other = RunScanhost({"--community", "public", "--snmp-wait", "0.5",
+                                         "--snmp-retries", "1", "--plugin", AGENTLABEL_MODULE,
+                                         "--format", "csv", "-q", "-n", "--all", "127.0.0.1"});
+  EXPECT_EQ(other.status, 0) << other.errors;
+  EXPECT_NE(other.output.find("127.0.0.1,TimeOut\r\n"), std::string::npos) << other.output;
+  const ScanhostRun same = RunScanhost({"--community", "varnek", "--snmp-wait", "2", "--plugin",
+                                        AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "127.0.0.1"});
+  EXPECT_EQ(same.status, 0) << same.errors;
+  EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
+}
+
+// A link whose other end holds no address: nothing answers ARP for the
+// subnet, so each SNMP call waits its full time.
+class SilentRange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+    ASSERT_EQ(std::system("ip link add quiet0 type veth peer name quiet1 && "
+                          "ip addr add 198.18.1.1/24 dev quiet0 && ip link set quiet0 up && "
+                          "ip link set quiet1 up"),
+              0);
+  }
+  void TearDown() override {
+    if (PrivateNetworkReady()) std::system("ip link del quiet0 2>/dev/null");
+  }
+};
+
+TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
+  // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
+  const ScanhostRun run = RunScanhost(
+      {"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
+       "--format", "csv", "-q", "-n", "--all", "198.18.1.2-41"},
+      {}, {"prlimit", "--nofile=64:64", "--"});
+  if (run.status != 0) {
+    // Allowed only with a reason on standard error.
+    EXPECT_NE(run.errors.find("scanhost: "), std::string::npos) << run.errors;
+    return;
+  }
+  EXPECT_EQ(Count(run.output, ",TimeOut,TimeOut\r\n"), 40u) << run.output << run.errors;
+  EXPECT_NE(run.errors.find("waves"), std::string::npos) << run.errors;
+}
+
+TEST(OneAgent, EveryAddressOfASlash24AnsweredInBothSnmpColumns) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  // One snmpd for all of 127.0.1.0/24: 508 requests that arrive at once
+  // overflow its receive queue unless the host paces them.
+  SnmpAgent agent("127.0.1.1", "One agent for all", {}, "0.0.0.0");
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  const ScanhostRun run = RunScanhost({"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
+                                       "--format", "csv", "-q", "-n", "127.0.1.1-254"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Count(run.output, ",One agent for all,"), 254u) << run.output;
+  EXPECT_EQ(Count(run.output, "TimeOut"), 0u) << run.output;
+}
+
+}  // namespace
