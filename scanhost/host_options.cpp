@@ -162,20 +162,22 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
       ->check(CLI::Range(1, 65536));
-  const std::map<std::string, OutputFormat> formats{{"table", OutputFormat::Table},
-                                                    {"csv", OutputFormat::Csv},
-                                                    {"json", OutputFormat::Json},
-                                                    {"jsonl", OutputFormat::Jsonl}};
+  const std::map<std::string, OutputFormat> formats{
+      {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json},
+      {"jsonl", OutputFormat::Jsonl}, {"html", OutputFormat::Html}};
   std::string format = "table";
   app.add_option("-f,--format", format,
                  "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
-                 "json (an array) or jsonl (JSON Lines: one object per line); csv, json\n"
-                 "and jsonl are streamed row by row in address order, flushed per row.\n"
-                 "Control bytes from the network (C0, DEL, C1): the table always shows\n"
-                 "them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal and\n"
-                 "keeps the exact bytes in a file or pipe; json and jsonl always write\n"
-                 "them as JSON escapes (\\u001b), which decode to the exact text.")
-      ->check(CLI::IsMember({"table", "csv", "json", "jsonl"}))
+                 "json (an array), jsonl (JSON Lines: one object per line) or html: one\n"
+                 "self-contained page (sortable table, grid of the scanned range), its rows\n"
+                 "streamed as they come and its grid drawn when the page is opened. csv,\n"
+                 "json, jsonl and html are streamed row by row in address order, flushed\n"
+                 "per row. Control bytes from the network (C0, DEL, C1): the table always\n"
+                 "shows them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal\n"
+                 "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
+                 "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
+                 "shows them escaped as the table does.")
+      ->check(CLI::IsMember({"table", "csv", "json", "jsonl", "html"}))
       ->option_text("FORMAT");
   app.add_flag("--csv-safe", options->csvSafe,
                "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"

@@ -52,6 +52,7 @@ std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, std::ostream& out,
     case OutputFormat::Csv: return MakeCsvWriter(out, settings);
     case OutputFormat::Json: return MakeJsonWriter(out, false);
     case OutputFormat::Jsonl: return MakeJsonWriter(out, true);
+    case OutputFormat::Html: return MakeHtmlWriter(out);
     case OutputFormat::Table: break;
   }
   return MakeTableWriter(out, settings);

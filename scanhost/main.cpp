@@ -200,6 +200,7 @@ int RunPlan(ScanPlan& plan) {
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
   const bool streamed = options.format != OutputFormat::Table;
+  plan.writer->Targets(plan.addresses);
   plan.writer->Begin(names);
   const ScanSummary summary = RunScan(
       plan.addresses, columns, settings, InterruptRequested(),

@@ -1,4 +1,4 @@
-// The writers of scan results: an aligned table, CSV and JSON.
+// The writers of scan results: an aligned table, CSV, JSON and an HTML page.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "scanhost/target_list.h"
+
 class RowWriter {
  public:
   virtual ~RowWriter() = default;
+  // The whole set of addresses of the scan, before Begin, for writers that
+  // show the scanned range itself; the others ignore it.
+  virtual void Targets(const AddressSet& /*scanned*/) {}
   // Called once, before any row, with the column names (address excluded).
   virtual void Begin(const std::vector<std::string>& columns) = 0;
   // One address (host order) and its texts, in ascending address order.
@@ -18,7 +23,7 @@ class RowWriter {
   virtual void End() = 0;
 };
 
-enum class OutputFormat { Table, Csv, Json, Jsonl };
+enum class OutputFormat { Table, Csv, Json, Jsonl, Html };
 
 struct WriterSettings {
   // Table cells wider than this are cut and end in "..."; 0: no limit.
@@ -33,10 +38,12 @@ struct WriterSettings {
 };
 
 // The writers stream every row as it comes, except the table, which needs
-// all rows to align its columns. JSON Lines writes one object per line.
+// all rows to align its columns. JSON Lines writes one object per line; the
+// HTML page is one self-contained file.
 std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, const WriterSettings& settings);
 std::unique_ptr<RowWriter> MakeCsvWriter(std::ostream& out, const WriterSettings& settings);
 std::unique_ptr<RowWriter> MakeJsonWriter(std::ostream& out, bool lines);
+std::unique_ptr<RowWriter> MakeHtmlWriter(std::ostream& out);
 std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, std::ostream& out,
                                          const WriterSettings& settings);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, brings the lab up, scans its
 # subnet with every plug-in module from the lab's scanning side, prints the
-# table, and takes the lab down again (also on failure or Ctrl-C). As root.
+# table and a verdict line against the lab's expected hosts, and takes the lab
+# down again (also on failure or Ctrl-C). As root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,11 +16,17 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 
 lab=demo
-trap 'lab/labctl down "$lab" >/dev/null 2>&1 || true' EXIT
+table=$(mktemp)
+trap 'lab/labctl down "$lab" >/dev/null 2>&1 || true; rm -f "$table"' EXIT
 echo "==== bringing the lab up (198.18.0.0/24, see lab/README.md)"
 lab/labctl up "$lab" >/dev/null
 
 echo "==== scanhost 198.18.0.0/24 from the lab's scanning side (one 10 s wait)"
 # Addresses where nothing answered ARP are left out; without --only the
-# table has every address of the /24.
-lab/labctl exec "$lab" -- build/default/scanhost/scanhost --only "ARP MAC" 198.18.0.0/24
+# table has every address of the /24. Cells are kept whole for the verdict.
+lab/labctl exec "$lab" -- build/default/scanhost/scanhost --only "ARP MAC" --max-width 0 \
+  198.18.0.0/24 | tee "$table"
+
+# What the scan saw against the lab's own table of hosts (lab/hosts.tsv);
+# the demo fails when they differ.
+bash lab/verdict.sh "$table"

@@ -3,14 +3,17 @@
 #   install-deps.sh native    compilers, test libraries, the real peers
 #   install-deps.sh windows   the mingw-w64 cross compiler, 32-bit Wine, Xvfb
 #   install-deps.sh bench     the tools the benchmarks compare against
+#   install-deps.sh browser   a headless browser for the HTML report's test
 #   install-deps.sh all       everything above
 set -euo pipefail
 
 native=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-        libbenchmark-dev libcli11-dev snmpd snmp dnsmasq-base iproute2 procps binutils)
+        libbenchmark-dev libcli11-dev snmpd snmp dnsmasq-base iproute2 procps binutils
+        dpkg-dev man-db)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
 bench=(nmap onesixtyone arp-scan hyperfine time)
+browser=(chromium)
 
 wanted=()
 for group in "${@:-native}"; do
@@ -18,8 +21,9 @@ for group in "${@:-native}"; do
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
-    all) wanted+=("${native[@]}" "${windows[@]}" "${bench[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (native, windows, bench, all)" >&2; exit 2 ;;
+    browser) wanted+=("${browser[@]}") ;;
+    all) wanted+=("${native[@]}" "${windows[@]}" "${bench[@]}" "${browser[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (native, windows, bench, browser, all)" >&2; exit 2 ;;
   esac
 done
 

@@ -50,6 +50,14 @@ fi
 section "native build and tests"
 if build_preset default; then run_ctest native default; else tally native 0 1 0; fi
 
+section "Debian package: build, install, scan loopback, remove"
+bash tools/package-test.sh build/default
+case $? in
+  0) tally package 1 0 0 ;;
+  77) tally package 0 0 1 ;;
+  *) tally package 0 1 0 ;;
+esac
+
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 if build_preset sanitize; then run_ctest sanitize sanitize; else tally sanitize 0 1 0; fi
 

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The HTML report in a real headless browser: the page's script builds the
+# grid of the scanned range, markup in column names and texts stays text,
+# clicking a heading sorts the rows, and the page needs no network. As root,
+# scanhost and the browser run in a network namespace of their own, with
+# loopback only. Skips (77) without chromium.
+#   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE
+set -uo pipefail
+scanhost=$1 markup=$2 hostile=$3
+
+browser=$(command -v chromium || true)
+if [ -z "$browser" ]; then
+  echo "skipping: chromium is not installed (tools/install-deps.sh browser installs it)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+isolate=()
+if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+  isolate=(unshare --net sh -c 'ip link set lo up 2>/dev/null; exec "$@"' isolated)
+fi
+scan() { "${isolate[@]}" "$scanhost" "$@"; }
+
+# render FILE [BROWSER OPTIONS]: the page's DOM after its scripts ran.
+render() {
+  local page=$1
+  shift
+  mkdir -p "$work/profile"
+  timeout 120 "${isolate[@]}" "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
+    --no-first-run --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/profile" "$@" --dump-dom "file://$page" 2>>"$work/browser.log"
+}
+
+failures=0
+expect() {  # expect WHAT EXPECTED SEEN
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', saw '$3'"; failures=$((failures + 1)); fi
+}
+count() { grep -oF -- "$1" "$2" | wc -l; }
+
+# Three /24 blocks, 18 addresses; the module answers on 6 of them (last
+# octet 0 mod 3) with a script, says TimeOut on 6 and nothing on 6.
+# (127.0.0.1 is left out: it has a name.)
+scan -q --plugin "$markup" --format html -o "$work/grid.html" \
+  127.0.0.2-7 127.0.1.250-127.0.2.5 2>"$work/errors"
+expect "scanhost exit status" 0 "$?"
+render "$work/grid.html" >"$work/grid.dom"
+expect "browser exit status" 0 "$?"
+expect "the script wrote the row count" 1 "$(count '<span id="listed">' "$work/grid.dom" | tr -d ' ')"
+grep -q '<span id="listed">[0-9]* rows listed.</span>' "$work/grid.dom"
+expect "row count text" 0 "$?"
+expect "blocks" "127.0.0.0/24 127.0.1.0/24 127.0.2.0/24" \
+  "$(grep -o '<h3>[0-9./]*</h3>' "$work/grid.dom" | sed 's/<[^>]*>//g' | paste -sd' ')"
+expect "cells that answered" 6 "$(count 'class="cell hit"' "$work/grid.dom" | tr -d ' ')"
+expect "cells scanned without an answer" 12 "$(count 'class="cell quiet"' "$work/grid.dom" | tr -d ' ')"
+expect "cells outside the scan" 750 "$(count 'class="cell out"' "$work/grid.dom" | tr -d ' ')"
+# Every answering cell links to its row.
+for address in 2130706435 2130706438 2130706940 2130706943 2130706944 2130706947; do
+  grep -q "<a href=\"#a$address\" data-address=\"$address\" class=\"cell hit\"" "$work/grid.dom" &&
+    grep -q "<tr id=\"a$address\"" "$work/grid.dom"
+  expect "cell and row of $address" 0 "$?"
+done
+expect "page title untouched" "<title>scanhost report</title>" "$(grep -o '<title>[^<]*</title>' "$work/grid.dom")"
+expect "script text shown as text" 6 "$(count \
+  "<td>&lt;script&gt;document.title=\"hijacked\"&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; 'q' \\x01</td>" \
+  "$work/grid.dom" | tr -d ' ')"
+expect "no element from a text" 0 "$(count '<b>bold' "$work/grid.dom" | tr -d ' ')"
+expect "column name shown as text" 1 "$(count '&lt;i&gt;Mark&lt;/i&gt;&amp;up</th>' "$work/grid.dom" | tr -d ' ')"
+
+# The hostile module's control bytes, quotes and bytes that are not UTF-8,
+# beside the markup column.
+scan -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/texts.html" \
+  127.0.0.3 2>>"$work/errors"
+expect "scanhost exit status (texts)" 0 "$?"
+render "$work/texts.html" >"$work/texts.dom"
+expect "hostile text as the table shows it" 1 "$(count \
+  "<td>a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|$(printf '\xc3\xa9')|\\xff\\\\\\t&lt;end&gt;</td>" \
+  "$work/texts.dom" | tr -d ' ')"
+expect "hostile column name" 1 "$(count '<th title="Sort by this column">Hostile, "col"</th>' "$work/texts.dom" | tr -d ' ')"
+
+# Sorting: a page beside the report opens it in a frame, clicks the markup
+# column's heading twice and the address heading once, and writes the row
+# orders down. The hostile column answers everywhere, so every row is listed.
+scan -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/sort.html" \
+  127.0.0.2-7 2>>"$work/errors"
+expect "scanhost exit status (sort)" 0 "$?"
+cat >"$work/click.html" <<'PAGE'
+<!DOCTYPE html><html><body><pre id="orders">not run</pre>
+<iframe id="report" src="sort.html"></iframe>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentDocument, lines = [];
+  var heads = Array.prototype.slice.call(page.querySelectorAll("#rows th"));
+  var column = heads.map(function (th) { return th.textContent; }).indexOf("<i>Mark</i>&up");
+  function order(name) {
+    lines.push(name + ":" + Array.prototype.map.call(page.querySelectorAll("#rows tbody tr"),
+      function (row) { return " " + row.cells[0].textContent.split(".")[3] + "=" +
+                              row.cells[column].textContent.slice(0, 7); }).join(""));
+  }
+  heads[column].click(); order("up");
+  heads[column].click(); order("down");
+  heads[0].click(); order("address");
+  document.getElementById("orders").textContent = lines.join("\n");
+});
+</script></body></html>
+PAGE
+render "$work/click.html" --allow-file-access-from-files >"$work/click.dom"
+orders=$(sed -n '/<pre id="orders">/,/<\/pre>/p' "$work/click.dom" | sed 's/<[^>]*>//g')
+expect "sorted by the column" "up: 2= 5= 3=&lt;script 6=&lt;script 4=TimeOut 7=TimeOut" "$(sed -n 1p <<<"$orders")"
+expect "sorted by the column, reversed" "down: 7=TimeOut 4=TimeOut 6=&lt;script 3=&lt;script 5= 2=" \
+  "$(sed -n 2p <<<"$orders")"
+expect "sorted by address" "address: 2= 3=&lt;script 4=TimeOut 5= 6=&lt;script 7=TimeOut" \
+  "$(sed -n 3p <<<"$orders")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- scanhost errors"; cat "$work/errors"
+  echo "--- browser log (last lines)"; tail -n 20 "$work/browser.log"
+  exit 1
+fi
+echo "ok: the report renders in chromium"

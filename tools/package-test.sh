@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: builds it with CPack from the default
+# build tree, installs it with dpkg, scans loopback with the installed
+# /usr/bin/scanhost (in a network namespace of its own, where nothing else
+# answers), checks the man page and the completion are where the system looks,
+# and removes the package again on every way out. As root.
+#   tools/package-test.sh [BUILD_DIR]    (default build/default, already built)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package-test.sh: skipping: installing a package needs root"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' scanhost 2>/dev/null | grep -q 'ok installed'; then
+  echo "package-test.sh: a scanhost package is installed already; not touching it (dpkg --purge scanhost first)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+installed=0
+cleanup() {
+  if [ "$installed" -eq 1 ]; then
+    # --purge: the ldconfig hook CPack adds would otherwise leave the package listed.
+    if ! dpkg --purge scanhost >"$work/remove.log" 2>&1 || [ -e /usr/bin/scanhost ]; then
+      echo "FAIL: dpkg --purge scanhost left it installed"
+      cat "$work/remove.log"
+      rm -rf "$work"
+      exit 1
+    fi
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+(cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
+package=$(ls "$work"/package/scanhost_*.deb 2>/dev/null | head -n 1)
+[ -n "$package" ] || { cat "$work/cpack.log"; echo "FAIL: no package built"; exit 1; }
+echo "built $(basename "$package")"
+
+installed=1
+dpkg -i "$package" >"$work/install.log" 2>&1 || { cat "$work/install.log"; echo "FAIL: dpkg -i"; exit 1; }
+
+for file in /usr/bin/scanhost /usr/lib/probe-columns/{agentlabel,agentclock,dnsnames,linkaddr}.so \
+            /usr/share/man/man1/scanhost.1.gz /usr/share/bash-completion/completions/scanhost; do
+  dpkg -S "$file" >/dev/null 2>&1 || fail "the package does not own $file"
+done
+
+# The installed program finds the installed modules by itself.
+modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/probe-columns/.*\.so$')
+[ "$modules" -eq 4 ] || { fail "scanhost --list-plugins found $modules of 4 installed modules"; /usr/bin/scanhost --list-plugins; }
+
+# Loopback in a namespace of its own: the SNMP port is closed, so the scan
+# ends at once; every module's column shows in the header.
+unshare --net sh -c 'ip link set lo up && exec /usr/bin/scanhost -q --format csv 127.0.0.1' \
+  >"$work/scan.csv" 2>"$work/scan.err"
+status=$?
+[ "$status" -eq 0 ] || fail "the installed scanhost exited with $status: $(cat "$work/scan.err")"
+header=$(head -n 1 "$work/scan.csv" | tr -d '\r')
+for column in SysDescr SystimeUp Aliases "ARP MAC"; do
+  grep -q "$column" <<<"$header" || fail "column $column missing from '$header'"
+done
+echo "scan of 127.0.0.1 with the installed scanhost:"
+tr -d '\r' <"$work/scan.csv" | sed 's/^/  /'
+
+if command -v man >/dev/null; then
+  man -w scanhost 2>/dev/null | grep -qx /usr/share/man/man1/scanhost.1.gz ||
+    fail "man -w scanhost does not find the installed page"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "ok: the package installs, scans loopback and comes off again"
