@@ -3,7 +3,7 @@
 
 #include "plugin_api/column_text.h"
 
-std::optional<uint32_t> ReadTimeTicks(const ReplyBuffer& reply) {
+std::optional<uint32_t> ReadTimeTicks(const ReceivedReply& reply) {
   const auto value = FindReplyValue(reply);
   if (!value) return std::nullopt;
   uint32_t ticks = 0;
@@ -45,7 +45,7 @@ UptimeText FormatUptime(uint32_t ticks) {
   return text;
 }
 
-void AppendUptime(const ReplyBuffer& reply, char* text, int32_t textSize) {
+void ReadUptime(const ReceivedReply& reply, char* text, int32_t textSize) {
   const auto ticks = ReadTimeTicks(reply);
   if (!ticks) return;
   const UptimeText uptime = FormatUptime(*ticks);

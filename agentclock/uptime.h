@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "snmp_query/reply_buffer.h"
+#include "snmp_query/reply_value.h"
 
 constexpr uint8_t kUptimeArc = 3;  // sysUpTime
 
@@ -15,10 +15,10 @@ struct UptimeText {
 
 // The value's content bytes as one unsigned big-endian number, modulo 2^32
 // (hundredths of a second). Nothing when the value can't be found.
-std::optional<uint32_t> ReadTimeTicks(const ReplyBuffer& reply);
+std::optional<uint32_t> ReadTimeTicks(const ReceivedReply& reply);
 
 // Truncates to whole seconds; the word is "days" for every count.
 UptimeText FormatUptime(uint32_t ticks);
 
 // ReadTimeTicks and FormatUptime, appended to the column text.
-void AppendUptime(const ReplyBuffer& reply, char* text, int32_t textSize);
+void ReadUptime(const ReceivedReply& reply, char* text, int32_t textSize);

@@ -3,7 +3,7 @@
 
 #include "plugin_api/column_text.h"
 
-void ReadDescription(const ReplyBuffer& reply, char* text, int32_t textSize) {
+void ReadDescription(const ReceivedReply& reply, char* text, int32_t textSize) {
   const auto value = FindReplyValue(reply);
   if (!value) return;
   AppendText(text, textSize, reinterpret_cast<const char*>(value->bytes), value->length);

@@ -8,18 +8,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(kReplyCapacity)) size = kReplyCapacity;
-  // Only the received bytes are valid; the rest of the buffer stays poisoned
-  // for ASan by living in its own exact-size allocation.
-  auto* reply = static_cast<ReplyBuffer*>(::operator new(sizeof(ReplyBuffer)));
-  std::memcpy(reply->bytes, data, size);
-  reply->received = static_cast<int32_t>(size);
-  reply->requestSize = static_cast<int32_t>(kRequestSize);
+  // The readers get exactly the received bytes, in an allocation of that
+  // size, so AddressSanitizer stops any read past them.
+  auto* received = new uint8_t[size > 0 ? size : 1];
+  if (size > 0) std::memcpy(received, data, size);
+  const ReceivedReply reply(size > 0 ? received : nullptr, static_cast<int32_t>(size));
   const int32_t textSize = size > 0 ? data[0] % 64 : 1;
   char* text = new char[static_cast<size_t>(textSize) + 1];
   text[0] = '\0';
-  ReadDescription(*reply, text, textSize);
-  AppendUptime(*reply, text, textSize);
+  ReadDescription(reply, text, textSize);
+  ReadUptime(reply, text, textSize);
   delete[] text;
-  ::operator delete(reply);
+  delete[] received;
   return 0;
 }

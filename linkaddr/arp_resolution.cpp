@@ -1,11 +1,13 @@
 // SendArp where the platform has no such call (Linux), behaving as IP
-// Helper's SendARP: the neighbour table first, then one ARP exchange bounded
-// at about three seconds. Built on the steps of arp_steps.h; the requests,
-// the reading of answers and the schedule are decided here.
+// Helper's SendARP: the neighbour table first, then one ARP exchange, paced
+// after arp-scan rather than SendARP's three seconds (arp_schedule.h).
+// Built on the steps of arp_steps.h; the requests, the reading of answers
+// and the schedule are decided here.
 #include <cerrno>
 #include <cstring>
 
 #include "linkaddr/arp_packet.h"
+#include "linkaddr/arp_schedule.h"
 #include "linkaddr/arp_steps.h"
 #include "linkaddr/netlink_messages.h"
 #include "linkaddr/send_arp.h"
@@ -19,12 +21,12 @@ constexpr uint32_t kBadNetName = 67;        // ERROR_BAD_NET_NAME: nobody answer
 constexpr uint32_t kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 constexpr uint32_t kBufferOverflow = 111;   // ERROR_BUFFER_OVERFLOW
 
-// As SendARP (and the kernel's three probes one second apart).
-constexpr int64_t kAnswerWaitMilliseconds = 3000;
-constexpr int64_t kProbeIntervalMilliseconds = 1000;
-// The kernel marks an entry FAILED after its last probe; a little later than
-// our own bound.
-constexpr int64_t kKernelWaitMilliseconds = kAnswerWaitMilliseconds + 500;
+// Our own requests follow kArpSchedule (arp_schedule.h).
+constexpr int64_t kAnswerWaitMilliseconds = kArpSchedule.boundMilliseconds;
+// Without the right to send them, the kernel asks on its own schedule (its
+// first probe at once, then one a second); its answer is awaited as long as
+// ours would be.
+constexpr int64_t kKernelWaitMilliseconds = kArpSchedule.boundMilliseconds;
 // While waiting for the kernel, the entry is re-read this often in case a
 // change notification was lost.
 constexpr int64_t kRecheckMilliseconds = 100;
@@ -163,6 +165,7 @@ Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
   const int64_t start = NowMilliseconds();
   const int64_t deadline = start + kAnswerWaitMilliseconds;
   int64_t nextProbe = start;
+  int sent = 0;
   for (bool done = false; !done;) {
     const int64_t now = NowMilliseconds();
     if (now >= deadline) break;
@@ -172,7 +175,7 @@ Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
         outcome = Outcome::Failed;
         break;
       }
-      nextProbe += kProbeIntervalMilliseconds;
+      nextProbe = start + NextRequestAt(kArpSchedule, ++sent);
     }
     // Every ARP packet on the link arrives here: the first read waits until
     // the next probe is due, the others take what is queued.

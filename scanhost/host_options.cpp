@@ -3,15 +3,97 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
+#include "scanhost/target_list.h"
 #include "snmp_query/snmp_settings.h"
 
 #ifndef SCANHOST_VERSION
 #define SCANHOST_VERSION "0"
 #endif
+
+namespace {
+
+// The number of one-character edits that turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The option that `given` most likely meant, or "" when none is close.
+std::string NearestOption(const CLI::App& app, const std::string& given) {
+  const std::string bare = given.substr(0, given.find('='));
+  std::string best;
+  size_t bestDistance = 3;  // at most two edits away
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      const size_t distance = EditDistance(bare, "--" + name);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = "--" + name;
+      }
+    }
+  }
+  return best;
+}
+
+bool IsKnownOption(const CLI::App& app, const std::string& given) {
+  const std::string bare = given.substr(0, given.find('='));
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames())
+      if (bare == "--" + name) return true;
+    for (const std::string& name : option->get_snames())
+      if (bare.compare(0, 2, "-" + name) == 0) return true;
+  }
+  return false;
+}
+
+// The whole of a file, or of standard input for "-"; false with errno set
+// when it cannot be read (a folder, no permission...).
+bool ReadList(const std::string& path, std::string* text) {
+  FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (file != stdin) std::fclose(file);
+  errno = error;
+  return !failed;
+}
+
+bool ReadLists(const std::vector<std::string>& paths, const char* option,
+               std::vector<std::string>* targets) {
+  for (const std::string& path : paths) {
+    std::string text;
+    if (!ReadList(path, &text)) {
+      std::fprintf(stderr, "scanhost: %s: cannot read %s: %s\n", option,
+                   path == "-" ? "standard input" : path.c_str(), std::strerror(errno));
+      return false;
+    }
+    for (std::string& target : SplitTargets(text)) targets->push_back(std::move(target));
+  }
+  return true;
+}
+
+}  // namespace
 
 const char* SnmpSettingsProblem(const HostOptions& options) {
   // Each setting is checked alone, by the rules the modules apply at Init.
@@ -35,11 +117,32 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "scanhost scans IPv4 addresses with column plug-ins: each plug-in module adds one "
       "column, filled for every address by its Scan.",
       "scanhost"};
-  app.set_version_flag("--version", "scanhost " SCANHOST_VERSION);
-  app.add_option("targets", options->targets,
+  app.set_version_flag("-V,--version", "scanhost " SCANHOST_VERSION);
+  std::vector<std::string> targets;
+  app.add_option("targets", targets,
                  "What to scan: an address (198.18.0.1), a CIDR block (198.18.0.0/28, every\n"
                  "address of the block), a range (198.18.0.1-198.18.0.20 or 198.18.0.1-20)\n"
-                 "or a host name (resolved once). Repeated addresses are scanned once.");
+                 "or a host name (resolved once); several may be given in one argument,\n"
+                 "separated by commas. Addresses are four decimal numbers 0 to 255 without\n"
+                 "leading zeros; a target ending in a number that is not such an address\n"
+                 "(127.1, 0x7f000001, 010.0.0.1) is refused, never looked up as a name.\n"
+                 "Repeated addresses are scanned once.");
+  std::vector<std::string> inputLists;
+  app.add_option("--input-list", inputLists,
+                 "(also -iL) Read targets from this file, - for standard input; separated\n"
+                 "by blanks, commas or line ends, # starts a comment (repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  std::vector<std::string> excluded;
+  app.add_option("--exclude", excluded,
+                 "Do not scan these targets (comma-separated, repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("LIST");
+  std::vector<std::string> excludeFiles;
+  app.add_option("--exclude-file", excludeFiles,
+                 "Do not scan the targets in this file (as for -iL; repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
   app.add_option("-p,--plugin", options->plugins,
                  "Load this plug-in module (repeatable). With --plugin or --plugin-dir,\n"
                  "the default folder is not searched.")
@@ -53,30 +156,62 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).");
   app.add_option("-t,--threads", options->threads,
-                 "Worker threads (default: one per Scan call, as far as the open-file\n"
-                 "limit, the thread limits and a quarter of the free memory allow).")
+                 "Worker threads, 1 to 65536 (default: one per Scan call, as far as the\n"
+                 "open-file limit, the thread limits and a quarter of the free memory allow).")
       ->check(CLI::Range(size_t{1}, size_t{65536}));
   app.add_option("--text-size", options->textSize,
-                 "Size in bytes of each call's column text buffer (default 1024).")
+                 "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
       ->check(CLI::Range(1, 65536));
   const std::map<std::string, OutputFormat> formats{
       {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json},
-      {"html", OutputFormat::Html}};
+      {"jsonl", OutputFormat::Jsonl}, {"html", OutputFormat::Html}};
   std::string format = "table";
   app.add_option("-f,--format", format,
-                 "table (aligned, the default; kept until the scan ends), or csv (RFC 4180)\n"
-                 "or json, streamed row by row in address order with bounded memory, or html:\n"
-                 "one self-contained page (sortable table, grid of the scanned range), its\n"
-                 "rows streamed as they come and its grid drawn when the page is opened.")
-      ->check(CLI::IsMember({"table", "csv", "json", "html"}))
+                 "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
+                 "json (an array), jsonl (JSON Lines: one object per line) or html: one\n"
+                 "self-contained page (sortable table, grid of the scanned range), its rows\n"
+                 "streamed as they come and its grid drawn when the page is opened. csv,\n"
+                 "json, jsonl and html are streamed row by row in address order, flushed\n"
+                 "per row. Control bytes from the network (C0, DEL, C1): the table always\n"
+                 "shows them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal\n"
+                 "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
+                 "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
+                 "shows them escaped as the table does.")
+      ->check(CLI::IsMember({"table", "csv", "json", "jsonl", "html"}))
       ->option_text("FORMAT");
-  app.add_option("--max-width", options->maxWidth,
-                 "Cut table cells wider than this, ending them in ... (default 64; 0: never).");
-  app.add_option("-o,--output", options->output, "Write the results to this file.");
+  app.add_flag("--csv-safe", options->csvSafe,
+               "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"
+               "return with ', so that spreadsheets do not run it as a formula (the\n"
+               "text then differs from what the plug-in wrote).");
+  int64_t maxWidth = 0;
+  app.add_option("--max-width", maxWidth,
+                 "Cut table cells wider than this, 0 to 65536, ending them in ...\n"
+                 "(default 0: on a terminal the table fits its width by cutting the widest\n"
+                 "columns; in a file or pipe nothing is cut).")
+      ->check(CLI::Range(int64_t{0}, int64_t{65536}));
+  app.add_option("-o,--output", options->output, "Write the results to this file.")
+      ->option_text("FILE");
+  app.add_flag("-a,--all", options->all,
+               "List every address. By default an address is listed only when a plug-in\n"
+               "column answered: a text other than empty or TimeOut.");
   app.add_option("--only", options->only,
-                 "List only addresses whose column of this name is not empty\n"
-                 "(--only 'ARP MAC' lists the hosts that answered ARP).");
+                 "List only addresses whose column of this name answered (a text other\n"
+                 "than empty or TimeOut; --only 'ARP MAC' lists the hosts that answered\n"
+                 "ARP).")
+      ->option_text("COLUMN");
+  app.add_option("--columns", options->columns,
+                 "Show these columns, in this order (names separated by commas, e.g.\n"
+                 "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"
+                 "Aliases, SysDescr, SystimeUp, then other plug-ins' columns by name.")
+      ->option_text("LIST");
+  app.add_flag("-n,--no-names", options->noNames,
+               "No Name column: do not look up the addresses' names (the Name column\n"
+               "shows each address's primary name from the system resolver, its hosts\n"
+               "file or reverse DNS).");
   app.add_flag("-q,--quiet", options->quiet, "No progress line on standard error.");
+  app.add_flag("-v,--verbose", options->verbose,
+               "On standard error: the modules loaded and, after the scan, each column's\n"
+               "answers, calls and time.");
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
@@ -109,8 +244,20 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
       "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
       "2 bad usage, 130 interrupted.");
+
+  // nmap's spelling of the target file option; CLI11 names have one dash
+  // and one letter, or two dashes.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    arguments.push_back(argument == "-iL" ? "--input-list" : argument);
+    if (argument == "--") {
+      for (++i; i < argc; ++i) arguments.push_back(argv[i]);
+    }
+  }
+  std::reverse(arguments.begin(), arguments.end());
   try {
-    app.parse(argc, argv);
+    app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -118,10 +265,29 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    std::fprintf(stderr, "scanhost: %s\n", e.what());
+    for (int i = 1; i < argc; ++i) {
+      const std::string argument = argv[i];
+      if (argument == "--") break;
+      if (argument.size() < 2 || argument[0] != '-' || argument == "-iL" ||
+          IsKnownOption(app, argument))
+        continue;
+      const std::string nearest = NearestOption(app, argument);
+      if (!nearest.empty())
+        std::fprintf(stderr, "scanhost: unknown option %s; did you mean %s?\n",
+                     argument.substr(0, argument.find('=')).c_str(), nearest.c_str());
+    }
+    std::fprintf(stderr, "Run scanhost --help for more information.\n");
     return kExitUsage;
   }
   options->format = formats.at(format);
+  options->maxWidth = static_cast<size_t>(maxWidth);
+  for (const std::string& each : targets)
+    for (std::string& target : SplitTargets(each)) options->targets.push_back(std::move(target));
+  if (!ReadLists(inputLists, "-iL", &options->targets)) return kExitUsage;
+  for (const std::string& each : excluded)
+    for (std::string& target : SplitTargets(each)) options->excluded.push_back(std::move(target));
+  if (!ReadLists(excludeFiles, "--exclude-file", &options->excluded)) return kExitUsage;
   options->communitySet = community->count() > 0;
   options->snmpWaitSet = snmpWait->count() > 0;
   options->snmpRetriesSet = snmpRetries->count() > 0;
@@ -131,7 +297,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
     return kExitUsage;
   }
   if (options->targets.empty() && !options->listPlugins && options->optionsOf.empty()) {
-    std::fprintf(stderr, "scanhost: no target given; see scanhost --help\n");
+    std::fprintf(stderr, inputLists.empty() ? "scanhost: no target given; see scanhost --help\n"
+                                            : "scanhost: no target given (the -iL lists are empty)\n");
     return kExitUsage;
   }
   return -1;

@@ -8,7 +8,8 @@
 #include "scanhost/row_writer.h"
 
 struct HostOptions {
-  std::vector<std::string> targets;
+  std::vector<std::string> targets;       // from the arguments and -iL, split
+  std::vector<std::string> excluded;      // --exclude and --exclude-file, split
   std::vector<std::string> plugins;       // --plugin, in the given order
   std::vector<std::string> pluginDirs;    // --plugin-dir
   bool listPlugins = false;
@@ -18,7 +19,12 @@ struct HostOptions {
   OutputFormat format = OutputFormat::Table;
   std::string output;                     // empty: standard output
   std::string only;                       // --only COLUMN
-  size_t maxWidth = 64;                   // table cells cut beyond this; 0: never
+  std::string columns;                    // --columns LIST; empty: every column
+  bool all = false;                       // --all: list silent addresses too
+  bool noNames = false;                   // -n: no Name column, no reverse lookups
+  bool csvSafe = false;                   // --csv-safe
+  bool verbose = false;                   // -v
+  size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
   bool quiet = false;
   bool allowLarge = false;
   double rate = 0;                        // --rate: Scan calls started per second; 0: no bound

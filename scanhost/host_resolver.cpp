@@ -1,7 +1,9 @@
-// ResolveHostName through getaddrinfo, IPv4 only.
+// ResolveHostName through getaddrinfo (IPv4 only), LookUpAddressName through
+// getnameinfo.
 #include "scanhost/host_resolver.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -18,5 +20,20 @@ bool ResolveHostName(const std::string& name, uint32_t* address, std::string* er
   const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
   *address = ntohl(ipv4->sin_addr.s_addr);
   freeaddrinfo(found);
+  return true;
+}
+
+bool LookUpAddressName(uint32_t address, std::string* name, int* localError) {
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = address;
+  char host[NI_MAXHOST] = {};
+  *localError = 0;
+  const int status = getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host,
+                                 sizeof host, nullptr, 0, NI_NAMEREQD);
+  if (status == EAI_SYSTEM) *localError = errno;
+  if (status == EAI_MEMORY) *localError = ENOMEM;
+  if (status != 0) return false;
+  *name = host;
   return true;
 }

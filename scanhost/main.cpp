@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "scanhost/call_timing.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
 #include "scanhost/host_options.h"
@@ -20,8 +21,10 @@
 #include "scanhost/plugin_set.h"
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
+#include "scanhost/scan_columns.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
+#include "scanhost/terminal.h"
 
 namespace {
 
@@ -31,8 +34,8 @@ struct ScanPlan {
   PluginList plugins;
   bool allLoaded = true;  // false: some module was skipped, the exit is 1
   AddressSet addresses;
-  std::vector<std::string> columns;
-  size_t onlyColumn = 0;  // the --only column; columns.size() when none
+  std::vector<ChosenColumn> columns;
+  RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
   std::unique_ptr<RowWriter> writer;
@@ -62,8 +65,8 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   if (!options.optionsOf.empty()) return ShowOptions(plan->plugins, options.optionsOf);
 
   std::string error;
-  if (!BuildTargetSet(options.targets, options.allowLarge, ResolveHostName, &plan->addresses,
-                      &error)) {
+  if (!BuildTargetSet(options.targets, options.excluded, options.allowLarge, ResolveHostName,
+                      &plan->addresses, &error)) {
     Complain(error);
     return kExitUsage;
   }
@@ -71,16 +74,18 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     Complain("no plug-in could be loaded; nothing to scan with");
     return kExitFailure;
   }
-  plan->columns = ColumnNames(plan->plugins);
-  plan->onlyColumn = plan->columns.size();
-  if (!options.only.empty()) {
-    for (size_t i = 0; i < plan->columns.size(); ++i)
-      if (plan->columns[i] == options.only) plan->onlyColumn = i;
-    if (plan->onlyColumn == plan->columns.size()) {
-      Complain("--only: no column named '" + options.only + "'");
-      return kExitUsage;
-    }
+  SortPlugins(&plan->plugins);
+  if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->filter, &error)) {
+    Complain(error);
+    return kExitUsage;
   }
+  if (options.verbose) {
+    for (const auto& plugin : plan->plugins)
+      Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
+               (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
+  }
+  // The modules whose columns do not show are neither started nor called.
+  DropUnchosenPlugins(plan->columns, &plan->plugins);
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
@@ -91,9 +96,14 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   }
   plan->out = options.output.empty() ? &std::cout : &plan->file;
   std::ios::sync_with_stdio(false);
-  plan->writer = MakeRowWriter(options.format, *plan->out, options.maxWidth);
-  plan->sharesTerminal = options.output.empty() && isatty(STDOUT_FILENO) &&
-                         options.format != OutputFormat::Table;
+  const bool onTerminal = options.output.empty() && StandardOutputIsTerminal();
+  WriterSettings writing;
+  writing.maxWidth = options.maxWidth;
+  writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
+  writing.terminal = onTerminal;
+  writing.csvSafe = options.csvSafe;
+  plan->writer = MakeRowWriter(options.format, *plan->out, writing);
+  plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
   return kRunThePlan;
 }
 
@@ -149,14 +159,38 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
   return any;
 }
 
+// -v: each column's answers and the time its calls took.
+void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
+                   uint64_t rows) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const CallTiming timing = TimingOf(i);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  ": %llu of %llu addresses answered; %llu calls, %.3f s in all, longest %.3f s",
+                  static_cast<unsigned long long>(answers[i]), static_cast<unsigned long long>(rows),
+                  static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
+    Complain("column " + names[i] + figures);
+  }
+}
+
 // Init of every module, the scan, Finalize of every module, then the
 // summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
   std::vector<ScanColumn> columns;
-  for (const auto& plugin : plan.plugins)
-    columns.push_back({plugin->Scan, plugin->path(), DescriptorsPerCall(ModuleFileName(plugin->path()))});
+  std::vector<std::string> names;
+  for (size_t i = 0; i < plan.columns.size(); ++i) {
+    const ChosenColumn& chosen = plan.columns[i];
+    const ScanFunction scan = options.verbose ? TimedScan(i, chosen.scan) : chosen.scan;
+    if (chosen.plugin)
+      columns.push_back({scan, chosen.plugin->path(),
+                         DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
+    else
+      columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
+    names.push_back(chosen.name);
+  }
+  std::vector<uint64_t> answers(columns.size(), 0);  // for -v
   const ScanSettings settings = ChooseSettings(plan, columns);
 
   ExportSnmpSettings(options);
@@ -166,11 +200,13 @@ int RunPlan(ScanPlan& plan) {
   // leaves every row already written.
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(plan.columns);
+  plan.writer->Begin(names);
   const ScanSummary summary = RunScan(
       plan.addresses, columns, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
-        if (plan.onlyColumn < texts.size() && texts[plan.onlyColumn].empty()) return;
+        for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
+          answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+        if (!plan.filter.Shows(texts)) return;
         if (plan.sharesTerminal) progress.Clear();
         plan.writer->Row(address, texts);
         if (streamed) plan.out->flush();
@@ -179,6 +215,7 @@ int RunPlan(ScanPlan& plan) {
   progress.Clear();
   plan.writer->End();
   plan.out->flush();
+  if (options.verbose) ReportColumns(names, answers, summary.rows);
 
   bool failed = !plan.allLoaded;
   if (summary.threads < summary.threadsWanted) {

@@ -1,6 +1,8 @@
 // Loading, listing and naming the modules of one run.
 #include "scanhost/plugin_set.h"
 
+#include "scanhost/column_layout.h"
+
 #include <limits.h>
 #include <stdlib.h>
 
@@ -74,7 +76,7 @@ std::vector<std::string> ColumnNames(const PluginList& plugins) {
     std::string name = plugin->Name();
     int copy = 1;
     auto taken = [&](const std::string& n) {
-      if (n == "address" || n == "Address") return true;
+      if (n == "address" || n == "Address" || n == kNameColumn) return true;
       for (const auto& each : names)
         if (each == n) return true;
       return false;

@@ -23,7 +23,7 @@ void ListPlugins(const PluginList& plugins);
 int ShowOptions(const PluginList& plugins, const std::string& wanted);
 
 // Column names as the writers get them: a name that repeats, or that is the
-// address column's own, gets " #2"...
+// address column's or the Name column's own, gets " #2"...
 std::vector<std::string> ColumnNames(const PluginList& plugins);
 
 // The file name of a module's path, as messages name it.

@@ -23,14 +23,33 @@ class RowWriter {
   virtual void End() = 0;
 };
 
-enum class OutputFormat { Table, Csv, Json, Html };
+enum class OutputFormat { Table, Csv, Json, Jsonl, Html };
+
+struct WriterSettings {
+  // Table cells wider than this are cut and end in "..."; 0: no limit.
+  size_t maxWidth = 0;
+  // Table lines longer than this shrink their widest columns; 0: no limit.
+  size_t lineWidth = 0;
+  // The output is a terminal: control bytes are shown escaped in every
+  // format, so that no text from the network can act on the terminal.
+  bool terminal = false;
+  // CSV cells that a spreadsheet would take for a formula get a leading '.
+  bool csvSafe = false;
+};
 
 // The writers stream every row as it comes, except the table, which needs
-// all rows to align its columns. Table cells wider than `maxWidth` columns
-// are cut and end in "..." (0: never cut).
-std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, size_t maxWidth);
-std::unique_ptr<RowWriter> MakeCsvWriter(std::ostream& out);
-std::unique_ptr<RowWriter> MakeJsonWriter(std::ostream& out);
+// all rows to align its columns. JSON Lines writes one object per line; the
+// HTML page is one self-contained file.
+std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, const WriterSettings& settings);
+std::unique_ptr<RowWriter> MakeCsvWriter(std::ostream& out, const WriterSettings& settings);
+std::unique_ptr<RowWriter> MakeJsonWriter(std::ostream& out, bool lines);
 std::unique_ptr<RowWriter> MakeHtmlWriter(std::ostream& out);
 std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, std::ostream& out,
-                                         size_t maxWidth);
+                                         const WriterSettings& settings);
+
+// The widths of the table's columns, shrunk so that a line (columns and the
+// two blanks between them) fits in `lineWidth`: the widest column loses one
+// at a time, never below `minimum` (nor its own width) and never the first
+// (the address). 0: unchanged.
+std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
+                                    size_t minimum);

@@ -1,5 +1,5 @@
 // The aligned table: every row is kept until the end, then the columns are
-// padded to their widest cell.
+// padded to their widest cell, or cut to fit the line width.
 #include "scanhost/row_writer.h"
 #include "scanhost/target_list.h"
 #include "scanhost/text_escaping.h"
@@ -7,6 +7,9 @@
 #include <algorithm>
 
 namespace {
+
+// Columns never shrink below this many characters to fit a line.
+constexpr size_t kNarrowestColumn = 10;
 
 // The first characters of `cell` that fit in `width` columns, with "..." at
 // the end when it was cut; never splits a UTF-8 character.
@@ -23,23 +26,29 @@ std::string Fit(const std::string& cell, size_t width) {
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(std::ostream& out, size_t maxWidth) : out_(out), maxWidth_(maxWidth) {}
+  TableWriter(std::ostream& out, const WriterSettings& settings)
+      : out_(out), settings_(settings) {}
   void Begin(const std::vector<std::string>& columns) override {
     std::vector<std::string> header{"Address"};
-    for (const std::string& name : columns) header.push_back(Fit(TerminalText(name), maxWidth_));
+    for (const std::string& name : columns) header.push_back(TerminalText(name));
     Keep(std::move(header));
   }
   void Row(uint32_t address, const std::vector<std::string>& texts) override {
     std::vector<std::string> cells{FormatAddress(address)};
-    for (const std::string& text : texts) cells.push_back(Fit(TerminalText(text), maxWidth_));
+    for (const std::string& text : texts) cells.push_back(TerminalText(text));
     Keep(std::move(cells));
   }
   void End() override {
+    std::vector<size_t> widths = widths_;
+    if (settings_.maxWidth > 0)
+      for (size_t& width : widths) width = std::min(width, settings_.maxWidth);
+    widths = FitColumnWidths(widths, settings_.lineWidth, kNarrowestColumn);
     for (const auto& cells : rows_) {
       std::string line;
       for (size_t i = 0; i < cells.size(); ++i) {
-        line += cells[i];
-        if (i + 1 < cells.size()) line.append(widths_[i] - DisplayWidth(cells[i]) + 2, ' ');
+        const std::string cell = Fit(cells[i], widths[i]);
+        line += cell;
+        if (i + 1 < cells.size()) line.append(widths[i] - DisplayWidth(cell) + 2, ' ');
       }
       // Trailing blanks of empty last cells help nobody.
       line.erase(line.find_last_not_of(' ') + 1);
@@ -57,13 +66,29 @@ class TableWriter : public RowWriter {
   }
 
   std::ostream& out_;
-  const size_t maxWidth_;
+  const WriterSettings settings_;
   std::vector<std::vector<std::string>> rows_;
   std::vector<size_t> widths_;
 };
 
 }  // namespace
 
-std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, size_t maxWidth) {
-  return std::make_unique<TableWriter>(out, maxWidth);
+std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
+                                    size_t minimum) {
+  if (lineWidth == 0 || widths.empty()) return widths;
+  size_t total = 2 * (widths.size() - 1);
+  for (const size_t width : widths) total += width;
+  while (total > lineWidth) {
+    size_t widest = 0;
+    for (size_t i = 1; i < widths.size(); ++i)
+      if (widths[i] > widths[widest] || widest == 0) widest = i;
+    if (widest == 0 || widths[widest] <= minimum) break;  // as narrow as it may get
+    --widths[widest];
+    --total;
+  }
+  return widths;
+}
+
+std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, const WriterSettings& settings) {
+  return std::make_unique<TableWriter>(out, settings);
 }

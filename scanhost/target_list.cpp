@@ -11,9 +11,10 @@ bool IsDigits(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// A decimal number of 1 to 3 digits (octets, prefix lengths) up to `max`.
+// A decimal number of 1 to 3 digits (octets, prefix lengths) up to `max`,
+// without leading zeros: the system's own parser reads 010 as octal 8.
 bool ParseSmallNumber(const std::string& text, uint32_t max, uint32_t* value) {
-  if (!IsDigits(text) || text.size() > 3) return false;
+  if (!IsDigits(text) || text.size() > 3 || (text.size() > 1 && text[0] == '0')) return false;
   const uint32_t number = static_cast<uint32_t>(std::stoul(text));
   if (number > max) return false;
   *value = number;
@@ -36,9 +37,22 @@ bool ParseAddress(const std::string& text, uint32_t* address) {
   return true;
 }
 
+// A decimal, or a hexadecimal number with 0x (the forms inet_aton takes).
+bool IsNumber(const std::string& text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return std::all_of(text.begin() + 2, text.end(),
+                       [](unsigned char c) { return std::isxdigit(c); });
+  return IsDigits(text);
+}
+
+// A target whose last label is a number is meant as an address (no top
+// level domain is numeric), so it must be a dotted quad: the resolver would
+// read 127.1, 0x7f000001 or 010.0.0.1 its own way.
 bool LooksNumeric(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](unsigned char c) { return std::isdigit(c) || c == '.'; });
+  std::string last = text;
+  while (!last.empty() && last.back() == '.') last.pop_back();
+  last = last.substr(last.rfind('.') == std::string::npos ? 0 : last.rfind('.') + 1);
+  return (!last.empty() && IsNumber(last)) || text.find_first_not_of("0123456789.") == std::string::npos;
 }
 
 bool IsHostName(const std::string& text) {
@@ -63,6 +77,24 @@ void AddressSet::Add(AddressInterval interval) {
       merged.push_back(next);
   }
   intervals_ = merged;
+  Reindex();
+}
+
+void AddressSet::Remove(AddressInterval gone) {
+  std::vector<AddressInterval> kept;
+  for (const AddressInterval& each : intervals_) {
+    if (each.last < gone.first || each.first > gone.last) {
+      kept.push_back(each);
+      continue;
+    }
+    if (each.first < gone.first) kept.push_back({each.first, gone.first - 1});
+    if (each.last > gone.last) kept.push_back({gone.last + 1, each.last});
+  }
+  intervals_ = kept;
+  Reindex();
+}
+
+void AddressSet::Reindex() {
   startIndex_.clear();
   count_ = 0;
   for (const AddressInterval& each : intervals_) {
@@ -99,6 +131,9 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
 
   const size_t dash = text.find('-');
   uint32_t first = 0;
+  if (dash != std::string::npos && LooksNumeric(text.substr(0, dash)) &&
+      !ParseAddress(text.substr(0, dash), &first))
+    return fail("range start is not a dotted-decimal IPv4 address");
   if (dash != std::string::npos && ParseAddress(text.substr(0, dash), &first)) {
     const std::string end = text.substr(dash + 1);
     uint32_t last = 0;
@@ -119,7 +154,8 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
     *interval = {address, address};
     return true;
   }
-  if (LooksNumeric(text)) return fail("not an IPv4 address");
+  if (LooksNumeric(text))
+    return fail("not an IPv4 address (four decimal numbers 0 to 255, no leading zeros)");
   if (!IsHostName(text)) return fail("not an address, range, CIDR block or host name");
   std::string why;
   if (!resolve || !resolve(text, &address, &why)) return fail(why.empty() ? "cannot resolve" : why);
@@ -127,12 +163,21 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
   return true;
 }
 
-bool BuildTargetSet(const std::vector<std::string>& targets, bool allowLarge,
+bool BuildTargetSet(const std::vector<std::string>& targets,
+                    const std::vector<std::string>& excluded, bool allowLarge,
                     const HostResolver& resolve, AddressSet* set, std::string* error) {
   for (const std::string& target : targets) {
     AddressInterval interval{};
     if (!ParseTarget(target, resolve, &interval, error)) return false;
     set->Add(interval);
+  }
+  for (const std::string& target : excluded) {
+    AddressInterval interval{};
+    if (!ParseTarget(target, resolve, &interval, error)) {
+      *error = "--exclude: " + *error;
+      return false;
+    }
+    set->Remove(interval);
   }
   if (set->Count() > kLargeRange && !allowLarge) {
     *error = std::to_string(set->Count()) + " addresses to scan, more than " +
@@ -140,6 +185,30 @@ bool BuildTargetSet(const std::vector<std::string>& targets, bool allowLarge,
     return false;
   }
   return true;
+}
+
+bool BuildTargetSet(const std::vector<std::string>& targets, bool allowLarge,
+                    const HostResolver& resolve, AddressSet* set, std::string* error) {
+  return BuildTargetSet(targets, {}, allowLarge, resolve, set, error);
+}
+
+std::vector<std::string> SplitTargets(const std::string& text) {
+  std::vector<std::string> targets;
+  std::string target;
+  bool inComment = false;
+  for (const char c : text + "\n") {
+    if (c == '\n') inComment = false;
+    if (inComment) continue;
+    if (c == '#') {
+      inComment = true;
+    } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!target.empty()) targets.push_back(target);
+      target.clear();
+    } else {
+      target += c;
+    }
+  }
+  return targets;
 }
 
 std::string FormatAddress(uint32_t address) {

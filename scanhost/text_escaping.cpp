@@ -8,8 +8,9 @@ namespace {
 const char kHex[] = "0123456789abcdef";
 
 // Length of the valid UTF-8 sequence at text[at], or 0 when there is none
-// (overlong forms, surrogates and values past U+10FFFF are not valid).
-size_t Utf8Length(const std::string& text, size_t at) {
+// (overlong forms, surrogates and values past U+10FFFF are not valid); its
+// code point in `codePoint`.
+size_t Utf8Length(const std::string& text, size_t at, uint32_t* codePoint) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t lead = byte(at);
   size_t length = 0;
@@ -34,8 +35,13 @@ size_t Utf8Length(const std::string& text, size_t at) {
   if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) || value > 0x10FFFF ||
       (value >= 0xD800 && value <= 0xDFFF))
     return 0;
+  *codePoint = value;
   return length;
 }
+
+// The C1 controls (U+0080 to U+009F): terminals act on them as on ESC
+// sequences, whether they come as one Latin-1 byte or as UTF-8.
+bool IsC1(uint32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
 
 void AppendHexByte(std::string* out, const char* prefix, uint8_t value) {
   *out += prefix;
@@ -43,15 +49,19 @@ void AppendHexByte(std::string* out, const char* prefix, uint8_t value) {
   *out += kHex[value & 0x0F];
 }
 
-// Copies valid UTF-8 sequences as they are and hands every other byte to
-// `escapeByte`, which appends what stands for it.
-template <typename EscapeByte>
-std::string Escaped(const std::string& text, EscapeByte escapeByte) {
+// Copies valid UTF-8 sequences as they are, except the C1 controls, whose
+// code point goes to `escapeC1`; every other byte goes to `escapeByte`.
+template <typename EscapeByte, typename EscapeC1>
+std::string Escaped(const std::string& text, EscapeByte escapeByte, EscapeC1 escapeC1) {
   std::string out;
   for (size_t at = 0; at < text.size();) {
     const auto byte = static_cast<uint8_t>(text[at]);
-    const size_t length = byte >= 0x80 ? Utf8Length(text, at) : 0;
-    if (length > 0) {
+    uint32_t codePoint = 0;
+    const size_t length = byte >= 0x80 ? Utf8Length(text, at, &codePoint) : 0;
+    if (length > 0 && IsC1(codePoint)) {
+      escapeC1(&out, codePoint);
+      at += length;
+    } else if (length > 0) {
       out.append(text, at, length);
       at += length;
     } else {
@@ -60,6 +70,24 @@ std::string Escaped(const std::string& text, EscapeByte escapeByte) {
     }
   }
   return out;
+}
+
+// A JSON string's form of an ASCII byte.
+void JsonAsciiByte(std::string* out, uint8_t byte) {
+  switch (byte) {
+    case '"': *out += "\\\""; break;
+    case '\\': *out += "\\\\"; break;
+    case '\n': *out += "\\n"; break;
+    case '\r': *out += "\\r"; break;
+    case '\t': *out += "\\t"; break;
+    case '\b': *out += "\\b"; break;
+    case '\f': *out += "\\f"; break;
+    default:
+      if (byte < 0x20 || byte == 0x7F)
+        AppendHexByte(out, "\\u00", byte);
+      else
+        *out += static_cast<char>(byte);
+  }
 }
 
 }  // namespace
@@ -79,33 +107,30 @@ std::string CsvField(const std::string& text) {
   return field + "\"";
 }
 
+bool LooksLikeFormula(const std::string& text) {
+  return !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
 std::string JsonString(const std::string& text) {
-  return "\"" + Escaped(text, [](std::string* out, uint8_t byte) {
-    if (byte >= 0x80) {
+  const auto escapeC1 = [](std::string* out, uint32_t codePoint) {
+    AppendHexByte(out, "\\u00", static_cast<uint8_t>(codePoint));
+  };
+  const auto escapeByte = [&](std::string* out, uint8_t byte) {
+    if (IsC1(byte)) {
+      escapeC1(out, byte);
+    } else if (byte >= 0x80) {
       // Latin-1: the byte is the code point, written as two UTF-8 bytes.
       *out += static_cast<char>(0xC0 | (byte >> 6));
       *out += static_cast<char>(0x80 | (byte & 0x3F));
-      return;
+    } else {
+      JsonAsciiByte(out, byte);
     }
-    switch (byte) {
-      case '"': *out += "\\\""; break;
-      case '\\': *out += "\\\\"; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      case '\t': *out += "\\t"; break;
-      case '\b': *out += "\\b"; break;
-      case '\f': *out += "\\f"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F)
-          AppendHexByte(out, "\\u00", byte);
-        else
-          *out += static_cast<char>(byte);
-    }
-  }) + "\"";
+  };
+  return "\"" + Escaped(text, escapeByte, escapeC1) + "\"";
 }
 
 std::string TerminalText(const std::string& text) {
-  return Escaped(text, [](std::string* out, uint8_t byte) {
+  const auto escapeByte = [](std::string* out, uint8_t byte) {
     if (byte == '\n')
       *out += "\\n";
     else if (byte == '\r')
@@ -118,7 +143,13 @@ std::string TerminalText(const std::string& text) {
       AppendHexByte(out, "\\x", byte);
     else
       *out += static_cast<char>(byte);
-  });
+  };
+  // A C1 control in UTF-8 is shown as its two bytes.
+  const auto escapeC1 = [](std::string* out, uint32_t codePoint) {
+    AppendHexByte(out, "\\x", static_cast<uint8_t>(0xC0 | (codePoint >> 6)));
+    AppendHexByte(out, "\\x", static_cast<uint8_t>(0x80 | (codePoint & 0x3F)));
+  };
+  return Escaped(text, escapeByte, escapeC1);
 }
 
 size_t DisplayWidth(const std::string& text) {

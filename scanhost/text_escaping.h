@@ -8,13 +8,19 @@
 // a quote, a line break or any other control byte; bytes are kept as they are.
 std::string CsvField(const std::string& text);
 
+// Whether a spreadsheet would take a CSV cell with this text for a formula:
+// it starts with =, +, -, @, a tab or a carriage return.
+bool LooksLikeFormula(const std::string& text);
+
 // A JSON string literal, quotes included. Valid UTF-8 sequences pass
-// through; every other byte of 0x80 and above is taken as Latin-1, and
-// control bytes are escaped, so the result is always valid JSON in UTF-8.
+// through; every other byte of 0x80 and above is taken as Latin-1. Control
+// characters (C0, DEL and C1, as a byte or in UTF-8) are escaped, so the
+// result is always valid JSON in UTF-8 and safe on a terminal.
 std::string JsonString(const std::string& text);
 
-// One line for a table cell: control bytes shown as \n, \r, \t or \xHH,
-// bytes that are not valid UTF-8 as \xHH.
+// One line for a terminal: control bytes shown as \n, \r, \t or \xHH, C1
+// controls in UTF-8 and bytes that are not valid UTF-8 as \xHH, the
+// backslash doubled.
 std::string TerminalText(const std::string& text);
 
 // The columns that `text` (as TerminalText made it) takes on a terminal:

@@ -1,8 +1,8 @@
-// The agent's reply as received, and where its value lies.
+// The agent's reply: the buffer it is received into, and the view of the
+// received bytes that the readers take.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "snmp_query/snmp_request.h"
 
@@ -17,18 +17,20 @@ struct ReplyBuffer {
   int32_t requestSize = static_cast<int32_t>(kRequestSize);
 };
 
-// The content bytes of the reply's first variable binding value.
-struct ReplyValue {
+// The bytes of one reply as received: readers see exactly `received` bytes
+// from `bytes` on and nothing past them.
+struct ReceivedReply {
   const uint8_t* bytes;
-  int32_t length;
-};
+  int32_t received;
+  int32_t requestSize;
 
-// Finds the first binding's value. The BER structure (message, PDU, first
-// binding, its value) is walked within the received bytes. A value where the
-// fixed layout puts it (offset 40 with its length at 39, for the default
-// community) is taken whatever the tags and error-status say; any other
-// error reply (non-zero error-status) gives nothing. When the walk fails
-// (a wrong outer length, say), the fixed layout is read instead, provided
-// the outer length has the request's form and the whole value lies within
-// the received bytes.
-std::optional<ReplyValue> FindReplyValue(const ReplyBuffer& reply);
+  ReceivedReply(const uint8_t* replyBytes, int32_t receivedBytes,
+                int32_t requestBytes = static_cast<int32_t>(kRequestSize))
+      : bytes(replyBytes), received(receivedBytes), requestSize(requestBytes) {}
+  // The received part of a reply buffer (never more than its capacity).
+  ReceivedReply(const ReplyBuffer& reply)  // NOLINT: a buffer is read as what it received
+      : bytes(reply.bytes),
+        received(reply.received < 0 ? 0 : (reply.received > kReplyCapacity ? kReplyCapacity
+                                                                            : reply.received)),
+        requestSize(reply.requestSize) {}
+};

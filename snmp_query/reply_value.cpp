@@ -1,5 +1,5 @@
 // FindReplyValue: a bounds-checked walk of the reply's BER structure.
-#include "snmp_query/reply_buffer.h"
+#include "snmp_query/reply_value.h"
 
 #include <cstddef>
 
@@ -27,7 +27,7 @@ bool SameLengthForm(uint8_t reply, uint8_t request) {
 }
 
 // The value where the fixed layout puts it, only when all of it was received.
-std::optional<ReplyValue> FixedLayoutValue(const ReplyBuffer& reply, const FixedLayout& layout) {
+std::optional<ReplyValue> FixedLayoutValue(const ReceivedReply& reply, const FixedLayout& layout) {
   const std::size_t received = static_cast<std::size_t>(reply.received);
   if (received < 2 || !SameLengthForm(reply.bytes[1], layout.outerLengthForm)) return std::nullopt;
   if (received < layout.valueOffset) return std::nullopt;
@@ -81,8 +81,8 @@ bool IsZeroInteger(const Element& element) {
 
 }  // namespace
 
-std::optional<ReplyValue> FindReplyValue(const ReplyBuffer& reply) {
-  if (reply.received <= 0 || reply.received > kReplyCapacity) return std::nullopt;
+std::optional<ReplyValue> FindReplyValue(const ReceivedReply& reply) {
+  if (reply.bytes == nullptr || reply.received <= 0) return std::nullopt;
   const uint8_t* const begin = reply.bytes;
   const uint8_t* const end = begin + reply.received;
   const FixedLayout layout = LayoutFor(reply.requestSize);

@@ -6,7 +6,7 @@
 #include "snmp_query/agent_query.h"
 
 // Appends what a plug-in shows of an answered reply to the column text.
-using ReplyReader = void (*)(const ReplyBuffer& reply, char* text, int32_t textSize);
+using ReplyReader = void (*)(const ReceivedReply& reply, char* text, int32_t textSize);
 
 constexpr const char* kTimeOutText = "TimeOut";
 

@@ -148,27 +148,17 @@ struct LevelCase {
 
 class LinkAddrInfoTest : public ::testing::TestWithParam<LevelCase> {};
 
+// Whether the record is filled; how it is filled is FillInfo's (FillInfoTest).
 TEST_P(LinkAddrInfoTest, RefusesLevelsBelowFourUntouched) {
   const LevelCase& c = GetParam();
   PluginInfo info;
   std::memset(&info, 0xCC, sizeof info);
   info.HostLevel = c.hostLevel;
-  PluginInfo before;
-  std::memcpy(&before, &info, sizeof info);
+  PluginInfo expected;
+  std::memcpy(&expected, &info, sizeof info);
+  if (c.result == 1) FillInfo(&expected, kLinkAddrIdentity);
   ASSERT_EQ(LinkAddrInfo(&info), c.result);
-  if (c.result == 0) {
-    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << "a refused record was written";
-    return;
-  }
-  EXPECT_EQ(std::memcmp(&info, &before, 4), 0) << "HostLevel and the two bytes after it";
-  EXPECT_EQ(info.PluginLevel, 216);
-  EXPECT_EQ(info.PluginFlags, 0);
-  EXPECT_STREQ(info.Name, "ARP MAC");
-  EXPECT_STREQ(info.Description, "MAC address\nReturned by ARP request, independent of Netbios.\n\n");
-  EXPECT_STREQ(info.Author, kLinkAddrIdentity.Author);
-  EXPECT_STREQ(info.WebPage, kLinkAddrIdentity.WebPage);
-  for (std::size_t i = std::strlen(info.WebPage); i < sizeof info.WebPage; ++i)
-    ASSERT_EQ(info.WebPage[i], '\0');
+  EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkAddrInfoTest,
@@ -178,14 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkAddrInfoTest,
                                            LevelCase{"Lowest", INT16_MIN, 1},
                                            LevelCase{"Highest", INT16_MAX, 1}),
                          CaseName());
-
-TEST(Identities, AliasesSharesTheAuthorAndArpMacHasItsOwn) {
-  EXPECT_STREQ(kDnsNamesIdentity.Name, "Aliases");
-  EXPECT_STREQ(kDnsNamesIdentity.Author, kProbeColumnsAuthor);
-  EXPECT_STREQ(kDnsNamesIdentity.WebPage, kProbeColumnsWebPage);
-  EXPECT_STRNE(kLinkAddrIdentity.Author, kProbeColumnsAuthor);
-  EXPECT_STRNE(kLinkAddrIdentity.WebPage, kProbeColumnsWebPage);
-}
 
 // ARP: 198.18.0.1 at 0a:1b:2c:3d:4e:01 asks for 198.18.0.10.
 constexpr uint8_t kOwnHardware[6] = {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x01};

@@ -8,6 +8,8 @@
 
 #include "agentclock/agentclock_identity.h"
 #include "agentlabel/agentlabel_identity.h"
+#include "dnsnames/dnsnames_identity.h"
+#include "linkaddr/linkaddr_identity.h"
 #include "plugin_api/column_text.h"
 #include "plugin_api/no_options.h"
 #include "plugin_api/plugin_identity.h"
@@ -41,8 +43,9 @@ TEST_P(FillInfoTest, FillsEveryFieldOfACcRecordAndLeavesTheHostBytes) {
   ExpectField(info.WebPage, sizeof info.WebPage, identity.WebPage);
 }
 
-INSTANTIATE_TEST_SUITE_P(SnmpPlugins, FillInfoTest,
-                         ::testing::Values(kAgentLabelIdentity, kAgentClockIdentity));
+INSTANTIATE_TEST_SUITE_P(Plugins, FillInfoTest,
+                         ::testing::Values(kAgentLabelIdentity, kAgentClockIdentity,
+                                           kDnsNamesIdentity, kLinkAddrIdentity));
 
 TEST(FillInfo, CutsATextThatWouldFillItsWholeField) {
   const std::string longName(40, 'n');

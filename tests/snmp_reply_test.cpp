@@ -173,26 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  "   0 days 00:00:00"}),
     CaseName());
 
-TEST(AppendUptime, FollowsTheTextAndKeepsToTextSize) {
+TEST(ReadUptime, FollowsTheTextAndKeepsToTextSize) {
   const ReplyBuffer reply = AsReceived(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}));
   char text[32] = "up:";
-  AppendUptime(reply, text, sizeof text);
+  ReadUptime(reply, text, sizeof text);
   EXPECT_STREQ(text, "up:  14 days 06:56:07");
 
   char small[11] = "";
   std::memset(small, '!', sizeof small);
   small[0] = '\0';
-  AppendUptime(reply, small, 10);
+  ReadUptime(reply, small, 10);
   EXPECT_STREQ(small, "  14 days");
   EXPECT_EQ(small[10], '!');
 }
 
-TEST(AppendUptime, ReadsTheFixedLayoutUnderAWrongOuterLength) {
+TEST(ReadUptime, ReadsTheFixedLayoutUnderAWrongOuterLength) {
   for (const uint8_t outer : {uint8_t{0x00}, uint8_t{0x7F}}) {
     const ReplyBuffer reply =
         AsReceived(WithByte(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), 1, outer));
     char text[32] = "";
-    AppendUptime(reply, text, sizeof text);
+    ReadUptime(reply, text, sizeof text);
     EXPECT_STREQ(text, "  14 days 06:56:07") << int{outer};
   }
 }
@@ -232,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommunityLayoutCase{"ReplyFormDiffers", std::string(96, 'c'), 2, 0x10, ""}),
     CaseName());
 
-TEST(AppendUptime, LeavesTheTextWhenTheReplyIsAnError) {
+TEST(ReadUptime, LeavesTheTextWhenTheReplyIsAnError) {
   const ReplyBuffer reply = AsReceived(Response(3, 0x05, {}, 2, true));
   char text[32] = "kept";
-  AppendUptime(reply, text, sizeof text);
+  ReadUptime(reply, text, sizeof text);
   EXPECT_STREQ(text, "kept");
 }
 

@@ -39,7 +39,7 @@ TEST_P(SnmpScanTest, ShowsTheOutcomeInTheText) {
   char text[64];
   std::memset(text, '!', sizeof text);
   std::memcpy(text, c.before.c_str(), c.before.size() + 1);
-  const ReplyReader reader = c.arc == kUptimeArc ? AppendUptime : ReadDescription;
+  const ReplyReader reader = c.arc == kUptimeArc ? ReadUptime : ReadDescription;
 
   EXPECT_EQ(SnmpScan(0x0100007Fu, text, c.textSize, c.arc, reader), 1);
   EXPECT_EQ(std::string(text), c.after);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
-# the native suite, the sanitizer builds, the fuzzer, and the Windows DLLs
+# the native suite, the sanitizer builds, the fuzzers, and the Windows DLLs
 # under 32-bit Wine. Run as root: the tests build network namespaces.
 # Every stage runs even when an earlier one failed; each prints its counts,
 # and the last line, "summary: N passed, M failed, K skipped", adds them up.
@@ -64,11 +64,19 @@ if build_preset sanitize; then run_ctest sanitize sanitize; else tally sanitize 
 section "ThreadSanitizer (concurrency tests)"
 if build_preset tsan; then run_ctest tsan tsan; else tally tsan 0 1 0; fi
 
-section "fuzzing the reply readers"
-if build_preset fuzz && mkdir -p build/fuzz/corpus &&
-   build/fuzz/fuzz/reply_readers_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
-     build/fuzz/corpus; then
-  tally fuzz 1 0 0
+section "fuzzing the readers of network and kernel bytes"
+# Each target runs for a bounded time from the seeds in fuzz/corpus/<target>;
+# what it learns goes to build/fuzz/corpus/<target>, the seeds stay as they are.
+if build_preset fuzz; then
+  for target in reply_readers arp_answer netlink_messages; do
+    mkdir -p "build/fuzz/corpus/$target"
+    if build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-25}" -print_final_stats=1 \
+         "build/fuzz/corpus/$target" "fuzz/corpus/$target"; then
+      tally "fuzz $target" 1 0 0
+    else
+      tally "fuzz $target" 0 1 0
+    fi
+  done
 else
   tally fuzz 0 1 0
 fi

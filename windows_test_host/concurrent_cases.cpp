@@ -3,6 +3,7 @@
 // the long-description agent in turn, each text checked, then one Finalize.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "windows_test_host/host_cases.h"
@@ -10,11 +11,8 @@
 
 namespace {
 
-// Two: 32-bit Wine under qemu-i386 itself dies with four or more threads in
-// socket calls at once ("unexpected trap", also with plain Winsock calls and
-// no plug-in loaded), which says nothing about the DLLs.
-constexpr int kThreads = 2;
-constexpr int kRoundsPerThread = 6;  // each: one agentlabel and one agentclock Scan
+constexpr int kThreads = 8;
+constexpr int kRoundsPerThread = 4;  // each: one agentlabel and one agentclock Scan
 
 struct Worker {
   PluginSet* plugins;
@@ -58,6 +56,17 @@ void RunConcurrentCases(PluginSet& plugins, CaseReport& report) {
     }
   }
   CaseCheck check(name);
+  // 32-bit Wine under qemu-i386 dies when two or more threads are in socket
+  // calls at once (Wine's "unexpected trap -1": qemu gives its signal handler
+  // no trap number), with plain Winsock calls and no plug-in loaded as well.
+  const char* underQemu = std::getenv("PROBE_WINE_UNDER_QEMU");
+  if (underQemu != nullptr && std::string(underQemu) == "1") {
+    check.SkipBecause(
+        "32-bit Wine under qemu-i386 crashes with socket calls on several threads at once, "
+        "plug-in or not; runs where Wine runs natively");
+    report.Record(check);
+    return;
+  }
   check.Expect(plugins.agentlabel.library->Init() == 1, "agentlabel Init did not return 1");
   check.Expect(plugins.agentclock.library->Init() == 1, "agentclock Init did not return 1");
   Worker workers[kThreads];

@@ -85,14 +85,31 @@ undo() {
 }
 trap undo EXIT
 
-# 32-bit Wine is an i386 Linux program; this kernel runs it through qemu.
+# The binfmt_misc entry below is machine-wide: Wine runs from several
+# checkouts on one machine take turns, so that none removes the entry while
+# another still runs Wine through it.
+exec 8>/run/lock/probe-columns-wine.lock
+if ! flock -w 1800 8; then
+  echo "FAIL test host under Wine: another checkout's Wine run held the machine for 30 minutes"
+  failed=$((failed + 1))
+  exit 1
+fi
+
+# 32-bit Wine is an i386 Linux program: a kernel without 32-bit support runs
+# it through qemu, whose binfmt_misc entry is made here if none exists yet.
 binfmt=/proc/sys/fs/binfmt_misc
 if ! mountpoint -q "$binfmt"; then
   mount -t binfmt_misc binfmt_misc "$binfmt"
   mounted_binfmt=1
 fi
 i386_magic=7f454c4601010100000000000000000002000300
-if ! grep -lqs "^magic $i386_magic" "$binfmt"/* 2>/dev/null; then
+i386_entry=$(grep -ls "^magic $i386_magic" "$binfmt"/* 2>/dev/null | head -n 1 || true)
+# The host skips what Wine under emulation cannot run (it tells why).
+export PROBE_WINE_UNDER_QEMU=0
+if [ -n "$i386_entry" ]; then
+  grep -qs '^interpreter .*qemu' "$i386_entry" && PROBE_WINE_UNDER_QEMU=1
+elif ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  PROBE_WINE_UNDER_QEMU=1
   registered_binfmt=probe-columns-i386
   printf '%s' ":$registered_binfmt:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:/usr/bin/qemu-i386:F" \
     >"$binfmt/register"

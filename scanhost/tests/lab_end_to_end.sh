@@ -1,43 +1,99 @@
 #!/usr/bin/env bash
-# scanhost with every built module over the lab, from its scanning side:
-# each host's row, column by column. Needs root (skips with 77 otherwise).
+# scanhost with every built module over the lab, from its scanning side: a
+# table of command lines (filters, --all, --only, -n, --columns, targets from
+# a file, standard input and exclusions), each against the rows it must give.
+# Needs root (skips with 77 otherwise).
 #   lab_end_to_end.sh WITH_LAB SCANHOST LAB_NAME
 set -uo pipefail
-with_lab=$1 scanhost=$2 name=$3
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "skipping: the lab needs root to create network namespaces"
-  exit 77
+if [ "${1:-}" != "--inside" ]; then
+  with_lab=$1 scanhost=$2 name=$3
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipping: the lab needs root to create network namespaces"
+    exit 77
+  fi
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$with_lab" "$name" -- bash "$0" --inside "$scanhost" "$work"
+  exit $?
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Inside the lab's scanning namespace.
+scanhost=$2 work=$3
+failed=0
 
-# The hosts of every kind, and one address where nobody is.
-"$with_lab" "$name" -- "$scanhost" -q --format csv \
-  198.18.0.1 198.18.0.10-12 198.18.0.20-21 198.18.0.99 >"$work/scan.csv" 2>"$work/errors"
-status=$?
-cat "$work/errors"
-[ "$status" -eq 0 ] || { echo "FAIL: scanhost exited with $status"; exit 1; }
+printf '198.18.0.1\n198.18.0.10-21  # the lab hosts\n' >"$work/targets"
+printf '# the silent host\n198.18.0.20\n' >"$work/skip"
 
-# The uptime changes from run to run; its form does not.
-tr -d '\r' <"$work/scan.csv" |
-  sed -E 's/^([0-9.]+),( {0,3}[0-9]{1,3} days [0-9]{2}:[0-9]{2}:[0-9]{2}),/\1,UPTIME,/' >"$work/seen.csv"
+# check NAME EXPECTED [ARGS...]: runs scanhost -q --format csv ARGS (input
+# from $stdin_text when set) and compares its rows, uptimes made UPTIME.
+check() {
+  local case_name=$1 expected=$2
+  shift 2
+  local status
+  printf '%s' "${stdin_text:-}" | "$scanhost" -q --format csv "$@" >"$work/out" 2>"$work/errors"
+  status=$?
+  tr -d '\r' <"$work/out" |
+    sed -E 's/,( {0,3}[0-9]{1,3} days [0-9]{2}:[0-9]{2}:[0-9]{2})$/,UPTIME/' >"$work/seen"
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL $case_name: exit status $status"; cat "$work/errors"; failed=1
+  elif ! diff -u <(printf '%s\n' "$expected") "$work/seen"; then
+    echo "FAIL $case_name: rows differ (diff above)"; failed=1
+  else
+    echo "ok $case_name"
+  fi
+}
 
-cat >"$work/expected.csv" <<'CSV'
-address,SystimeUp,SysDescr,Aliases,ARP MAC
-198.18.0.1,,,,0A:1B:2C:3D:4E:01
-198.18.0.10,UPTIME,Lab router 1,<alpha><beta>,0A:1B:2C:3D:4E:10
-198.18.0.11,UPTIME,"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), stack member 2 of 3, rack B4 slot 17, uplinks 49-52 to core, maintained by the network team",<core-switch.lab>,0A:1B:2C:3D:4E:11
-198.18.0.12,UPTIME,"Lab printer, 3rd floor",,0A:1B:2C:3D:4E:12
-198.18.0.20,TimeOut,TimeOut,,0A:1B:2C:3D:4E:20
-198.18.0.21,,,,0A:1B:2C:3D:4E:21
-198.18.0.99,TimeOut,TimeOut,,
-CSV
+header='address,Name,ARP MAC,Aliases,SysDescr,SystimeUp'
+switch='"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), stack member 2 of 3, rack B4 slot 17, uplinks 49-52 to core, maintained by the network team"'
+row1='198.18.0.1,,0A:1B:2C:3D:4E:01,,,'
+row10='198.18.0.10,router.lab,0A:1B:2C:3D:4E:10,<alpha><beta>,Lab router 1,UPTIME'
+row11="198.18.0.11,switch.lab,0A:1B:2C:3D:4E:11,<core-switch.lab>,$switch,UPTIME"
+row12='198.18.0.12,printer-hosts.lab,0A:1B:2C:3D:4E:12,,"Lab printer, 3rd floor",UPTIME'
+row20='198.18.0.20,,0A:1B:2C:3D:4E:20,,TimeOut,TimeOut'
+row21='198.18.0.21,,0A:1B:2C:3D:4E:21,,,'
+row99='198.18.0.99,,,,TimeOut,TimeOut'
+hosts=(198.18.0.1 198.18.0.10-12 198.18.0.20-21 198.18.0.99)
 
-if diff -u "$work/expected.csv" "$work/seen.csv"; then
-  echo "ok: every column of every lab host"
+# By default only addresses where a plug-in answered; --all lists them all.
+check answered_only "$(printf '%s\n' "$header" "$row1" "$row10" "$row11" "$row12" "$row20" "$row21")" \
+  "${hosts[@]}"
+check all "$(printf '%s\n' "$header" "$row1" "$row10" "$row11" "$row12" "$row20" "$row21" "$row99")" \
+  --all "${hosts[@]}"
+# TimeOut is no answer for --only.
+check only_agents "$(printf '%s\n' "$header" "$row10" "$row11" "$row12")" \
+  --only SysDescr "${hosts[@]}"
+# -n: no Name column. 198.18.0.13 has aliases in the hosts file and nothing else.
+check no_names_columns "$(printf '%s\n' 'address,ARP MAC,Aliases' \
+  '198.18.0.1,0A:1B:2C:3D:4E:01,' '198.18.0.10,0A:1B:2C:3D:4E:10,<alpha><beta>' \
+  '198.18.0.11,0A:1B:2C:3D:4E:11,<core-switch.lab>' '198.18.0.12,0A:1B:2C:3D:4E:12,' \
+  '198.18.0.21,0A:1B:2C:3D:4E:21,')" \
+  -n --columns 'ARP MAC,Aliases' --text-size 64 198.18.0.1,198.18.0.10-12 198.18.0.21 198.18.0.99
+# The list's order; the Name alone decides when no plug-in column shows.
+check columns_reordered "$(printf '%s\n' 'address,SysDescr,Name' '198.18.0.10,Lab router 1,router.lab' \
+  "198.18.0.11,$switch,switch.lab" '198.18.0.12,"Lab printer, 3rd floor",printer-hosts.lab')" \
+  --columns SysDescr,Name 198.18.0.10-12
+check name_only "$(printf '%s\n' 'address,Name' '198.18.0.10,router.lab' '198.18.0.11,switch.lab' \
+  '198.18.0.12,printer-hosts.lab' '198.18.0.13,many.lab')" \
+  --columns Name 198.18.0.1 198.18.0.10-13 198.18.0.99
+# Targets from a file, with exclusions from the command line and a file.
+check target_file_and_exclusions "$(printf '%s\n' 'address,ARP MAC' '198.18.0.1,0A:1B:2C:3D:4E:01' \
+  '198.18.0.10,0A:1B:2C:3D:4E:10' '198.18.0.11,0A:1B:2C:3D:4E:11' '198.18.0.12,0A:1B:2C:3D:4E:12' \
+  '198.18.0.21,0A:1B:2C:3D:4E:21')" \
+  --columns 'ARP MAC' -iL "$work/targets" --exclude 198.18.0.13-15,198.18.0.16-19 --exclude-file "$work/skip"
+stdin_text=$'198.18.0.11\n198.18.0.10 # router\n' \
+  check targets_from_stdin "$(printf '%s\n' 'address,Name' '198.18.0.10,router.lab' '198.18.0.11,switch.lab')" \
+  --columns Name -iL -
+
+# JSON Lines: one whole object per line.
+"$scanhost" -q --format jsonl --columns 'Name,ARP MAC' 198.18.0.10,198.18.0.99,198.18.0.21 >"$work/jsonl"
+expected_jsonl='{"address":"198.18.0.10","Name":"router.lab","ARP MAC":"0A:1B:2C:3D:4E:10"}
+{"address":"198.18.0.21","Name":"","ARP MAC":"0A:1B:2C:3D:4E:21"}'
+if [ "$(cat "$work/jsonl")" = "$expected_jsonl" ]; then
+  echo "ok jsonl"
 else
-  echo "FAIL: the scan differs from the lab's hosts (diff above)"
-  exit 1
+  echo "FAIL jsonl:"; cat "$work/jsonl"; failed=1
 fi
+
+[ "$failed" -eq 0 ] && echo "ok: every command line gave the lab's rows"
+exit "$failed"

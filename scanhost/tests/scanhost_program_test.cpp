@@ -12,6 +12,8 @@
 
 #include "scanhost/tests/hostile_text.h"
 #include "scanhost/tests/scanhost_process.h"
+#include "scanhost/tests/scanhost_terminal.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/network_sandbox.h"
 
 namespace {
@@ -56,7 +58,7 @@ std::vector<Record> ReadCsv(const std::string& text) {
 
 TEST(ScanhostOutput, HostileTextSurvivesCsv) {
   const ScanhostRun run =
-      RunScanhost({"--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
+      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<Record> expected{{"address", kHostileColumnName},
                                      {"127.0.0.1", kHostileText},
@@ -66,7 +68,7 @@ TEST(ScanhostOutput, HostileTextSurvivesCsv) {
 
 TEST(ScanhostOutput, HostileTextSurvivesJson) {
   const ScanhostRun run =
-      RunScanhost({"--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
+      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
   ASSERT_EQ(run.status, 0) << run.errors;
   // Control bytes escaped, the Latin-1 byte and FF turned into UTF-8, the
   // real UTF-8 character kept.
@@ -78,7 +80,7 @@ TEST(ScanhostOutput, HostileTextSurvivesJson) {
 }
 
 TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
-  const ScanhostRun run = RunScanhost({"--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
+  const ScanhostRun run = RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string row = "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
   EXPECT_EQ(run.output, "Address    Hostile, \"col\"\n127.0.0.1  " + row + "\n127.0.0.2  " + row +
@@ -87,7 +89,7 @@ TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
 
 TEST(ScanhostOutput, TableCutsWideCellsOnlyWhenAsked) {
   const ScanhostRun run =
-      RunScanhost({"--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
+      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Address    Hostile...\n127.0.0.1  a,b \"q\"...\n");
 }
@@ -95,7 +97,7 @@ TEST(ScanhostOutput, TableCutsWideCellsOnlyWhenAsked) {
 TEST(ScanhostPlugins, LoadingErrorsNameTheFileSkipThePluginAndFail) {
   const ScanhostRun run =
       RunScanhost({"--plugin", "/nonexistent/none.so", "--plugin", NO_FINALIZE_MODULE, "--plugin",
-                   REFUSING_MODULE, "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.1"});
+                   REFUSING_MODULE, "--plugin", HOSTILE_MODULE, "--format", "csv", "-n", "127.0.0.1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("/nonexistent/none.so: cannot load"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(std::string(NO_FINALIZE_MODULE) + ": missing export Finalize"),
@@ -131,8 +133,31 @@ const UsageCase kUsage[] = {
     {"bad_target", {"198.18.0.300"}, 2, "invalid target '198.18.0.300'"},
     {"reversed_range", {"198.18.0.9-1"}, 2, "ends before it starts"},
     {"slash0_without_allowance", {"0.0.0.0/0"}, 2, "--allow-large"},
-    {"unknown_option", {"--frobnicate", "127.0.0.1"}, 2, "frobnicate"},
+    {"version_short", {"-V"}, 0, "scanhost "},
+    {"unknown_option", {"--frobnicate", "127.0.0.1"}, 2, "scanhost: The following argument was not expected: --frobnicate"},
+    {"near_miss_option", {"--formt", "csv", "127.0.0.1"}, 2, "scanhost: unknown option --formt; did you mean --format?"},
+    {"near_miss_with_value", {"--exlude=127.0.0.1", "127.0.0.1"}, 2, "did you mean --exclude?"},
     {"zero_threads", {"--threads", "0", "127.0.0.1"}, 2, "threads"},
+    {"negative_threads", {"--threads", "-1", "127.0.0.1"}, 2, "scanhost: --threads"},
+    {"too_many_threads", {"--threads", "99999999999999999999", "127.0.0.1"}, 2, "scanhost: --threads"},
+    {"negative_max_width", {"--max-width", "-5", "127.0.0.1"}, 2, "scanhost: --max-width"},
+    {"huge_max_width", {"--max-width", "65537", "127.0.0.1"}, 2, "scanhost: --max-width"},
+    {"zero_text_size", {"--text-size", "0", "127.0.0.1"}, 2, "scanhost: --text-size"},
+    {"text_size_not_a_number", {"--text-size", "1k", "127.0.0.1"}, 2, "scanhost: --text-size"},
+    {"hex_target", {"0x7f.1"}, 2, "invalid target '0x7f.1': not an IPv4 address"},
+    {"hex_whole_target", {"0x7f000001"}, 2, "invalid target '0x7f000001'"},
+    {"hex_first_octet", {"0x7f.0.0.1"}, 2, "invalid target '0x7f.0.0.1'"},
+    {"octal_looking_target", {"010.0.0.1"}, 2, "invalid target '010.0.0.1'"},
+    {"short_target", {"127.1"}, 2, "invalid target '127.1'"},
+    {"bad_target_in_list", {"127.0.0.1,127.1"}, 2, "invalid target '127.1'"},
+    {"bad_exclusion", {"--exclude", "127.0.0.300", "127.0.0.1"}, 2, "--exclude: invalid target '127.0.0.300'"},
+    {"unreadable_target_list", {"-iL", "/nonexistent/targets"}, 2, "scanhost: -iL: cannot read /nonexistent/targets"},
+    {"unreadable_exclude_file", {"--exclude-file", "/nonexistent/x", "127.0.0.1"}, 2, "scanhost: --exclude-file: cannot read /nonexistent/x"},
+    {"target_list_is_a_folder", {"-iL", "/"}, 2, "scanhost: -iL: cannot read /: Is a directory"},
+    {"empty_target_list", {"-iL", "/dev/null"}, 2, "no target given"},
+    {"unknown_column", {"--plugin", HOSTILE_MODULE, "--columns", "Name,Nope", "127.0.0.1"}, 2, "--columns: no column named 'Nope'"},
+    {"name_column_without_names", {"-n", "--plugin", HOSTILE_MODULE, "--columns", "Name", "127.0.0.1"}, 2, "-n leaves out Name"},
+    {"jsonl_is_a_format", {"--format", "jsonl", "--help"}, 0, "jsonl"},
     {"unknown_format", {"--format", "xml", "127.0.0.1"}, 2, "xml"},
     {"unknown_only_column", {"--plugin", HOSTILE_MODULE, "--only", "Nope", "127.0.0.1"}, 2, "Nope"},
     {"unwritable_output", {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
@@ -151,6 +176,82 @@ TEST_P(UsageTable, ExitStatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
                          CaseName());
+
+// An address is listed when a plug-in column answered, unless --all.
+TEST(ScanhostRows, SilentAddressesShowOnlyWithAll) {
+  // Loopback has no SNMP agent: every SysDescr cell is empty.
+  const ScanhostRun quiet =
+      RunScanhost({"-n", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+  ASSERT_EQ(quiet.status, 0) << quiet.errors;
+  EXPECT_EQ(quiet.output, "address,SysDescr\r\n");
+  const ScanhostRun all = RunScanhost(
+      {"-n", "--all", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+  ASSERT_EQ(all.status, 0) << all.errors;
+  EXPECT_EQ(all.output, "address,SysDescr\r\n127.0.0.1,\r\n127.0.0.2,\r\n127.0.0.3,\r\n");
+}
+
+TEST(ScanhostTargets, ListFileCommasAndExclusions) {
+  ScratchDir dir("scanhost-targets");
+  const std::string list = dir.Write("targets", "# loopback\n127.0.0.4\n127.0.0.1-3, 127.0.0.9\n");
+  const std::string skip = dir.Write("skip", "127.0.0.2 # not this one\n");
+  const ScanhostRun run =
+      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
+                   "--exclude-file", skip, "--exclude", "127.0.0.9,127.0.0.4", "127.0.0.7,127.0.0.8"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string addresses;
+  for (size_t at = run.output.find("\"address\":\""); at != std::string::npos;
+       at = run.output.find("\"address\":\"", at + 1))
+    addresses += run.output.substr(at + 11, run.output.find('"', at + 11) - at - 11) + " ";
+  EXPECT_EQ(addresses, "127.0.0.1 127.0.0.3 127.0.0.7 127.0.0.8 ") << run.output;
+}
+
+TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
+  const ScanhostRun run =
+      RunScanhost({"-v", "-q", "-n", "--plugin", HOSTILE_MODULE, "--plugin", AGENTLABEL_MODULE,
+                   "--format", "csv", "--all", "127.0.0.1-2"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const std::string& piece : std::vector<std::string>{
+           "scanhost: loaded " + std::string(AGENTLABEL_MODULE) + " (column SysDescr)\n",
+        "scanhost: loaded " + std::string(HOSTILE_MODULE) + " (column Hostile, \"col\")\n",
+        "scanhost: column SysDescr: 0 of 2 addresses answered; 2 calls, ",
+        "scanhost: column Hostile, \"col\": 2 of 2 addresses answered; 2 calls, "})
+    EXPECT_NE(run.errors.find(piece), std::string::npos) << piece << "\n" << run.errors;
+}
+
+// On a terminal every format shows the control bytes escaped; the CSV test
+// above reads the exact bytes from a file.
+struct TerminalCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string expected;
+};
+
+const std::string kTerminalText = "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
+
+const TerminalCase kTerminal[] = {
+    {"csv", {"--format", "csv"},
+     "address,\"Hostile, \"\"col\"\"\"\r\n127.0.0.1,\"a,b \"\"q\"\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>\"\r\n"},
+    {"json", {"--format", "json"},
+     "[\n{\"address\":\"127.0.0.1\",\"Hostile, \\\"col\\\"\":\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"}\n]\n"},
+    {"table_fits_40_columns", {"--format", "table"},
+     "Address    Hostile, \"col\"\n127.0.0.1  a,b \"q\"\\r\\nline2\\x01\\x1b[3...\n"},
+    {"table_max_width_wins", {"--max-width", "12"},
+     "Address    Hostile, ...\n127.0.0.1  a,b \"q\"\\r...\n"},
+};
+
+class TerminalTable : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalTable, ControlBytesShowEscaped) {
+  const TerminalCase& row = GetParam();
+  std::vector<std::string> arguments{"-n", "-q", "--plugin", HOSTILE_MODULE};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.push_back("127.0.0.1");
+  const ScanhostRun run = RunScanhostOnTerminal(arguments, 40);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminal), CaseName());
 
 // A link whose other end holds no address: nothing answers ARP for the
 // subnet, so the SNMP column waits its full 10 seconds for every address.
@@ -172,6 +273,7 @@ TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
   // Two workers: the eight loopback addresses (port closed) end at once, then
   // both workers wait on silent addresses when Ctrl-C comes.
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
+                        "--all", "-n",
                         "127.0.0.1-8", "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("127.0.0.8,", 10)) << scan.Output() << scan.Errors();
   scan.Signal(SIGINT);
@@ -185,6 +287,27 @@ TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
   EXPECT_NE(scan.Errors().find("interrupted: 16 of 24 addresses left unfinished"),
             std::string::npos)
       << scan.Errors();
+}
+
+TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
+  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
+                        "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
+                        "198.18.1.2-17"});
+  ASSERT_TRUE(scan.WaitForOutput("\"127.0.0.8\"", 10)) << scan.Output() << scan.Errors();
+  scan.Signal(SIGINT);
+  EXPECT_EQ(scan.Wait(40), 130) << scan.Errors();
+  const std::string output = scan.Output();
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back(), '\n');
+  size_t lines = 0;
+  for (size_t start = 0; start < output.size(); ++lines) {
+    const size_t end = output.find('\n', start);
+    const std::string line = output.substr(start, end - start);
+    EXPECT_EQ(line.rfind("{\"address\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+    start = end + 1;
+  }
+  EXPECT_GE(lines, 8u);
 }
 
 }  // namespace

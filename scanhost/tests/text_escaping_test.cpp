@@ -30,9 +30,18 @@ const EscapeCase kCases[] = {
     {"latin1_byte", "caf\xe9", "caf\xe9", "\"caf\xc3\xa9\"", "caf\\xe9"},
     {"byte_ff", "\xff", "\xff", "\"\xc3\xbf\"", "\\xff"},
     {"overlong_utf8", "\xc0\xaf", "\xc0\xaf", "\"\xc3\x80\xc2\xaf\"", "\\xc0\\xaf"},
-    {"surrogate_utf8", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\"",
+    {"surrogate_utf8", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\\u0080\"",
      "\\xed\\xa0\\x80"},
-    {"truncated_utf8", "\xe2\x82", "\xe2\x82", "\"\xc3\xa2\xc2\x82\"", "\\xe2\\x82"},
+    {"truncated_utf8", "\xe2\x82", "\xe2\x82", "\"\xc3\xa2\\u0082\"", "\\xe2\\x82"},
+    // C1 controls: CSI (0x9b) and OSC (0x9d) act like ESC [ and ESC ] on
+    // terminals, as one byte or as UTF-8.
+    {"c1_byte", "a\x9b" "2J", "a\x9b" "2J", "\"a\\u009b2J\"", "a\\x9b" "2J"},
+    {"c1_utf8", "a\xc2\x9d" "0;x\x07", "\"a\xc2\x9d" "0;x\x07\"", "\"a\\u009d0;x\\u0007\"",
+     "a\\xc2\\x9d" "0;x\\x07"},
+    {"osc_title", "\x1b]0;owned\x07", "\"\x1b]0;owned\x07\"", "\"\\u001b]0;owned\\u0007\"",
+     "\\x1b]0;owned\\x07"},
+    {"after_c1_utf8_kept", "\xc2\xa0|\xc2\x7f", "\"\xc2\xa0|\xc2\x7f\"",
+     "\"\xc2\xa0|\xc3\x82\\u007f\"", "\xc2\xa0|\\xc2\\x7f"},
 };
 
 class EscapeTable : public ::testing::TestWithParam<EscapeCase> {};
@@ -46,6 +55,13 @@ TEST_P(EscapeTable, EveryOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, EscapeTable, ::testing::ValuesIn(kCases),
                          CaseName());
+
+TEST(LooksLikeFormula, TheCharactersSpreadsheetsRun) {
+  for (const char* formula : {"=1+1", "+1", "-1", "@SUM(A1)", "\tx", "\rx"})
+    EXPECT_TRUE(LooksLikeFormula(formula)) << formula;
+  for (const char* text : {"", "Lab router 1", "  14 days 06:56:07", "a=b", "<alpha>"})
+    EXPECT_FALSE(LooksLikeFormula(text)) << text;
+}
 
 TEST(DisplayWidth, CountsCharactersNotBytes) {
   EXPECT_EQ(DisplayWidth("caf\xc3\xa9"), 4u);

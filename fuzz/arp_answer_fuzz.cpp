@@ -1,0 +1,26 @@
+// Feeds arbitrary frames to the ARP answer reader: nothing may be read past
+// the bytes received, and a hardware address is taken only from a whole
+// answer sent by the address asked about.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "linkaddr/arp_packet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Exactly the received bytes, so AddressSanitizer stops any read past them.
+  auto* frame = new uint8_t[size > 0 ? size : 1];
+  if (size > 0) std::memcpy(frame, data, size);
+  const uint8_t target[4] = {198, 18, 0, 10};
+  uint32_t address;
+  std::memcpy(&address, target, 4);
+  uint8_t hardware[6] = {};
+  if (ReadArpAnswer(frame, size, address, hardware)) {
+    // Accepted: a whole body whose sender address is the one asked about.
+    if (size < kArpPacketSize || std::memcmp(frame + 14, target, 4) != 0 ||
+        std::memcmp(hardware, frame + 8, 6) != 0)
+      std::abort();
+  }
+  delete[] frame;
+  return 0;
+}
