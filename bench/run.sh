@@ -4,11 +4,13 @@
 # system), and each row as a ratio to its peer:
 #   - a silent /20 (4,096 addresses routed through a next hop that never
 #     answers ARP), SysDescr only, default options; and its peak memory
-#   - a silent /22, all four columns, under a soft limit of 1,024 open files
+#   - a silent /22, all four columns and the Name column, under a soft limit
+#     of 1,024 open files
 #   - the lab's /24 with --crowd (38 live hosts), ARP MAC only, vs arp-scan
 #   - 254 loopback addresses served by one snmpd, both SNMP columns
 #   - 254 loopback addresses answered / closed, SysDescr only
-# The loopback figures come from a private network namespace of their own;
+# Name lookups (-n) are off but in the /22 row, which asks the lab's own
+# name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
 # after building:
 #   bash bench/run.sh [BUILD_DIR] [RUNS]      (default build/default, 3 runs)
@@ -79,7 +81,7 @@ start_agent() {
   agent=$!
   # Bounded wait until it answers on 127.0.1.1.
   for _ in $(seq 50); do
-    "$scanhost" -q --format csv --plugin "$plugins/agentlabel.so" 127.0.1.1 | grep -q 'Bench agent' && return 0
+    "$scanhost" -q -n --format csv --plugin "$plugins/agentlabel.so" 127.0.1.1 | grep -q 'Bench agent' && return 0
     sleep 0.1
   done
   echo "snmpd did not answer; its log:" >&2; cat "$work/snmpd/log" >&2; return 1
@@ -101,20 +103,20 @@ loopback_part() {
   start_agent
   trap stop_agent EXIT
   echo "== 254 loopback addresses, one snmpd on 0.0.0.0:161, SysDescr and SystimeUp columns"
-  measure "one agent, two SNMP columns: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" --plugin "$clock" 127.0.1.1-254
+  measure "one agent, two SNMP columns: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$label" --plugin "$clock" 127.0.1.1-254
   echo "  (rows with both cells answered: $(grep -c ',Bench agent on loopback, *[0-9]* days' "$work/out") of 254; TimeOut cells: $(grep -o TimeOut "$work/out" | wc -l))"
   measure "one agent, two SNMP columns: onesixtyone" "$runs" onesixtyone -c "$work/communities" -i "$work/hosts"
   ratio "one agent, two SNMP columns: scanhost" "one agent, two SNMP columns: onesixtyone"
 
   echo "== the same, SysDescr column only"
-  measure "answered: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" 127.0.1.1-254
+  measure "answered: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$label" 127.0.1.1-254
   measure "answered: nmap snmp-sysdescr" "$runs" "${nmap[@]}"
   ratio "answered: scanhost" "answered: nmap snmp-sysdescr"
   stop_agent
   trap - EXIT
 
   echo "== the same 254 addresses, nothing listening (port unreachable)"
-  measure "closed: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$label" 127.0.1.1-254
+  measure "closed: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$label" 127.0.1.1-254
   measure "closed: nmap snmp-sysdescr" "$runs" "${nmap[@]}"
   ratio "closed: scanhost" "closed: nmap snmp-sysdescr"
 }
@@ -128,7 +130,7 @@ lab_part() {
   local nmap=(nmap -n -Pn -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek)
 
   echo "== silent /20 (198.19.0.0/20 via a next hop that never answers ARP), SysDescr only, defaults"
-  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q --format csv "${all[@]}" --plugin "$label" 198.19.0.0/20
+  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q -n --format csv "${all[@]}" --plugin "$label" 198.19.0.0/20
   echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 4096; $(cat "$work/stderr"))"
   measure "silent /20 SysDescr: nmap snmp-sysdescr" 1 "${peer[@]}" "${nmap[@]}" 198.19.0.0/20
   ratio "silent /20 SysDescr: scanhost" "silent /20 SysDescr: nmap snmp-sysdescr"
@@ -140,7 +142,7 @@ lab_part() {
   ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
 
   echo "== the lab's /24 with --crowd (38 live hosts), hardware addresses only"
-  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q --format csv --plugin "$plugins/linkaddr.so" --only 'ARP MAC' 198.18.0.0/24
+  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$plugins/linkaddr.so" --only 'ARP MAC' 198.18.0.0/24
   echo "  (scanhost found $(grep -cE '([0-9A-F]{2}:){5}[0-9A-F]{2}' "$work/out" || true) hardware addresses)"
   measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
   echo "  (arp-scan found $(grep -c '^198\.18\.0\.' "$work/out" || true) hosts)"
