@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs on a fresh Debian 12 machine (run as root).
 #   install-deps.sh native    compilers, test libraries, the real peers
-#   install-deps.sh windows   the mingw-w64 cross compiler, 32-bit Wine, Xvfb
+#   install-deps.sh windows   the mingw-w64 cross compilers, 32- and 64-bit Wine, Xvfb
 #   install-deps.sh bench     the tools the benchmarks compare against
 #   install-deps.sh browser   a headless browser for the HTML report's test
 #   install-deps.sh all       everything above
@@ -10,7 +10,7 @@ set -euo pipefail
 native=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcli11-dev snmpd snmp dnsmasq-base iproute2 procps binutils
         dpkg-dev man-db)
-windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 zip wine wine32:i386 wine64 qemu-user
+windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
 bench=(nmap onesixtyone arp-scan hyperfine time)
 browser=(chromium)

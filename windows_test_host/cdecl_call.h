@@ -9,7 +9,8 @@ struct CdeclResult {
   int32_t stackDrift;  // ESP after the return minus ESP at the call; 0 for cdecl
 };
 
-// Pushes `count` 32-bit arguments (the first one last, so it ends on top),
-// calls `function`, and measures how far the callee moved ESP before the
-// caller removes the arguments. A stdcall export would drift by 4 * count.
-CdeclResult CallCdecl(const void* function, const uint32_t* arguments, uint32_t count);
+// Pushes `count` word-sized arguments (the first one last, so it ends on
+// top), calls `function`, and measures how far the callee moved ESP before
+// the caller removes the arguments. A stdcall export would drift by 4 * count.
+// On x64, which has one convention, the call is a plain one and never drifts.
+CdeclResult CallCdecl(const void* function, const uintptr_t* arguments, uint32_t count);

@@ -63,7 +63,7 @@ void RunConcurrentCases(PluginSet& plugins, CaseReport& report) {
   if (underQemu != nullptr && std::string(underQemu) == "1") {
     check.SkipBecause(
         "32-bit Wine under qemu-i386 crashes with socket calls on several threads at once, "
-        "plug-in or not; runs where Wine runs natively");
+        "plug-in or not; the 64-bit host runs it under native 64-bit Wine");
     report.Record(check);
     return;
   }

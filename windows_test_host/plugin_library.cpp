@@ -19,9 +19,7 @@ bool LookUp(HMODULE module, const char* name, Function* function, std::string* p
   return true;
 }
 
-uint32_t Word(const void* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+uintptr_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ PluginLibrary::~PluginLibrary() {
   if (module_ != nullptr) FreeLibrary(module_);
 }
 
-int32_t PluginLibrary::Call(const char* name, const void* function, const uint32_t* arguments,
+int32_t PluginLibrary::Call(const char* name, const void* function, const uintptr_t* arguments,
                             uint32_t count) {
   const CdeclResult result = CallCdecl(function, arguments, count);
   if (result.stackDrift != 0) {
@@ -57,12 +55,12 @@ int32_t PluginLibrary::Call(const char* name, const void* function, const uint32
 }
 
 int32_t PluginLibrary::Info(PluginInfo* info) {
-  const uint32_t arguments[] = {Word(info)};
+  const uintptr_t arguments[] = {Word(info)};
   return Call("Info", reinterpret_cast<const void*>(info_), arguments, 1);
 }
 
 int32_t PluginLibrary::Options(WindowHandle parent) {
-  const uint32_t arguments[] = {Word(parent)};
+  const uintptr_t arguments[] = {Word(parent)};
   return Call("Options", reinterpret_cast<const void*>(options_), arguments, 1);
 }
 
@@ -71,7 +69,7 @@ int32_t PluginLibrary::Init() {
 }
 
 int32_t PluginLibrary::Scan(uint32_t address, char* text, int32_t textSize) {
-  const uint32_t arguments[] = {address, Word(text), static_cast<uint32_t>(textSize)};
+  const uintptr_t arguments[] = {address, Word(text), static_cast<uint32_t>(textSize)};
   return Call("Scan", reinterpret_cast<const void*>(scan_), arguments, 3);
 }
 

@@ -33,7 +33,7 @@ class PluginLibrary {
   const std::string& stackFaults() const { return stackFaults_; }
 
  private:
-  int32_t Call(const char* name, const void* function, const uint32_t* arguments,
+  int32_t Call(const char* name, const void* function, const uintptr_t* arguments,
                uint32_t count);
 
   HMODULE module_ = nullptr;

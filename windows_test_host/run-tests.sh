@@ -2,7 +2,8 @@
 # The Windows part of the test run: builds the 32-bit plug-in DLLs and their
 # zip, checks the DLLs' export and import tables, and runs the Windows test
 # host over them under 32-bit Wine (through qemu-i386) in a network namespace
-# of its own, with three snmpd, a hosts file, a test IP Helper and Xvfb.
+# of its own, with three snmpd, a hosts file, a test IP Helper and Xvfb; then
+# the same host and DLLs built for x64 under 64-bit Wine, which runs natively.
 # Needs root. Works from a checkout in any folder, /tmp too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,19 @@ if ! { cmake --preset windows-x86 >/dev/null &&
   exit 1
 fi
 echo "build: $(elapsed "$begin") s"
+
+# The 64-bit build of the same code: see the run under wine64 below for why.
+begin=$(date +%s)
+build64=$source_dir/build/windows-x64
+built64=1
+if ! { cmake --preset windows-x64 >/dev/null &&
+       cmake --build --preset windows-x64 -j2 --target probe_dll_host \
+         agentlabel agentclock dnsnames linkaddr; }; then
+  echo "FAIL build of the 64-bit DLLs and test host: the run under 64-bit Wine is left out"
+  failed=$((failed + 1))
+  built64=0
+fi
+echo "64-bit build: $(elapsed "$begin") s"
 
 # Adds a part's PASS and FAIL lines to the counts.
 count_lines() {
@@ -105,11 +119,11 @@ fi
 i386_magic=7f454c4601010100000000000000000002000300
 i386_entry=$(grep -ls "^magic $i386_magic" "$binfmt"/* 2>/dev/null | head -n 1 || true)
 # The host skips what Wine under emulation cannot run (it tells why).
-export PROBE_WINE_UNDER_QEMU=0
+under_qemu=0
 if [ -n "$i386_entry" ]; then
-  grep -qs '^interpreter .*qemu' "$i386_entry" && PROBE_WINE_UNDER_QEMU=1
+  grep -qs '^interpreter .*qemu' "$i386_entry" && under_qemu=1
 elif ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  PROBE_WINE_UNDER_QEMU=1
+  under_qemu=1
   registered_binfmt=probe-columns-i386
   printf '%s' ":$registered_binfmt:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:/usr/bin/qemu-i386:F" \
     >"$binfmt/register"
@@ -140,29 +154,45 @@ agentaddress udp:127.0.0.3:161
 rocommunity another-community
 CONF
 
-echo "== test host under 32-bit Wine"
 to_windows() { echo "Z:${1//\//\\}"; }
-host_status=0
-unshare --net --mount --pid --mount-proc --fork --kill-child \
-  bash windows_test_host/wine-sandbox.sh "$build" "$scratch" "$build/wine-prefix" \
-  "$(to_windows "$build/windows_test_host/probe_dll_host.exe")" "$(to_windows "$build/dlls")" \
-  2>&1 | tee "$scratch/host.log" || host_status=$?
-# The host ends with "N passed, M failed, K skipped" (lines in CR LF); a run
-# that ended without it, or with a status its counts don't explain, is one
-# more failure.
-host_counts=$(tr -d '\r' <"$scratch/host.log" |
-              sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' | tail -n 1)
-if [ -z "$host_counts" ]; then
-  echo "FAIL test host under Wine: ended without its summary (status $host_status)"
-  failed=$((failed + 1))
-else
-  read -r host_passed host_failed host_skipped <<<"$host_counts"
+# Runs the test host of one build in a fresh sandbox and adds its counts.
+#   run_host LABEL BUILD-DIR WINE-LOADER UNDER-QEMU(0 or 1)
+# The sandbox is given the folder that holds both builds, the scratch folder
+# and the prefix, so that all of them stay visible in it.
+run_host() {
+  local label=$1 dir=$2 loader=$3 status=0 log=$scratch/host-$1.log counts
+  echo "== test host under $label Wine"
+  PROBE_WINE_UNDER_QEMU=$4 unshare --net --mount --pid --mount-proc --fork --kill-child \
+    bash windows_test_host/wine-sandbox.sh "$source_dir/build" "$scratch" "$build/wine-prefix" \
+    "$(to_windows "$dir/windows_test_host/probe_dll_host.exe")" "$(to_windows "$dir/dlls")" \
+    "$loader" 2>&1 | tee "$log" || status=$?
+  # The host ends with "N passed, M failed, K skipped" (lines in CR LF); a run
+  # that ended without it, or with a status its counts don't explain, is one
+  # more failure.
+  counts=$(tr -d '\r' <"$log" |
+           sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' | tail -n 1)
+  if [ -z "$counts" ]; then
+    echo "FAIL test host under $label Wine: ended without its summary (status $status)"
+    failed=$((failed + 1))
+    return
+  fi
+  local host_passed host_failed host_skipped
+  read -r host_passed host_failed host_skipped <<<"$counts"
   passed=$((passed + host_passed))
   failed=$((failed + host_failed))
   skipped=$((skipped + host_skipped))
-  if [ "$host_failed" -eq 0 ] && [ "$host_status" -ne 0 ]; then
-    echo "FAIL test host under Wine: no case failed, yet it ended with status $host_status"
+  if [ "$host_failed" -eq 0 ] && [ "$status" -ne 0 ]; then
+    echo "FAIL test host under $label Wine: no case failed, yet it ended with status $status"
     failed=$((failed + 1))
   fi
+}
+
+run_host 32-bit "$build" /usr/lib/wine/wine "$under_qemu"
+# 32-bit Wine under qemu-i386 crashes when several threads make socket calls
+# at once, so the 32-bit run skips the concurrent Scans. The same code built
+# for x64 runs here under 64-bit Wine, natively, where those cases run; the
+# prefix is the one above (a 64-bit prefix with its 32-bit half).
+if [ "$built64" -eq 1 ]; then
+  run_host 64-bit "$build64" /usr/lib/wine/wine64 0
 fi
 exit 0

@@ -2,14 +2,15 @@
 # Runs inside the private network, mount and pid namespaces that
 # run-tests.sh creates: brings up loopback, puts the test hosts file and resolv.conf in
 # place, starts snmpd and Xvfb, then the wineserver and the test host under
-# 32-bit Wine. Stops everything it started, by pid, when it ends; should it
-# be killed itself, the kernel ends the rest with its pid namespace.
-#   wine-sandbox.sh BUILD-DIR SCRATCH-DIR WINE-PREFIX HOST-EXE DLL-DIR
+# Wine. Stops everything it started, by pid, when it ends; should it be
+# killed itself, the kernel ends the rest with its pid namespace.
+#   wine-sandbox.sh BUILD-DIR SCRATCH-DIR WINE-PREFIX HOST-EXE DLL-DIR WINE-LOADER
 # BUILD-DIR holds every other path given, so it stays visible under the
-# private /tmp below even when the checkout lies in /tmp.
+# private /tmp below even when the checkout lies in /tmp. WINE-LOADER is
+# /usr/lib/wine/wine for the 32-bit host, /usr/lib/wine/wine64 for the 64-bit.
 set -euo pipefail
 
-build=$1 scratch=$2 prefix=$3 host=$4 dlls=$5
+build=$1 scratch=$2 prefix=$3 host=$4 dlls=$5 loader=$6
 started=()
 
 stop_started() {
@@ -104,6 +105,6 @@ status=0
 # linkaddr.dll's iphlpapi.dll: the test IP Helper beside the host first, so
 # its SendARP answers; Wine's own for every other program.
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;iphlpapi=n,b" \
-  timeout 600 /usr/lib/wine/wine "$host" "$dlls" || status=$?
-echo "test host under 32-bit Wine: $(elapsed "$begin") s"
+  timeout 600 "$loader" "$host" "$dlls" || status=$?
+echo "test host under $(basename "$loader"): $(elapsed "$begin") s"
 exit "$status"

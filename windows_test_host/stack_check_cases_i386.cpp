@@ -13,7 +13,7 @@ int32_t __stdcall AddStdcall(int32_t a, int32_t b) { return a - b; }
 }  // namespace
 
 void RunStackCheckCases(CaseReport& report) {
-  const uint32_t arguments[] = {7, 5};
+  const uintptr_t arguments[] = {7, 5};
   CaseCheck check("stack check tells cdecl from stdcall");
   const CdeclResult callerPops = CallCdecl(reinterpret_cast<const void*>(&AddCdecl), arguments, 2);
   check.Expect(callerPops.value == 12 && callerPops.stackDrift == 0,

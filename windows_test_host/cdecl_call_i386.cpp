@@ -1,8 +1,8 @@
-// CallCdecl: a hand-written i386 thunk, since compiled calls may fold the
+// CallCdecl for 32-bit Windows: a hand-written i386 thunk, since compiled calls may fold the
 // stack adjustment after a call into later code and hide a callee's pops.
 #include "windows_test_host/cdecl_call.h"
 
-extern "C" int32_t CallCdeclThunk(const void* function, const uint32_t* arguments,
+extern "C" int32_t CallCdeclThunk(const void* function, const uintptr_t* arguments,
                                   uint32_t count, int32_t* stackDrift);
 
 // cdecl frame: 8(%ebp) function, 12 arguments, 16 count, 20 stackDrift.
@@ -39,7 +39,7 @@ __asm__(
     "  popl %ebp\n"
     "  ret\n");
 
-CdeclResult CallCdecl(const void* function, const uint32_t* arguments, uint32_t count) {
+CdeclResult CallCdecl(const void* function, const uintptr_t* arguments, uint32_t count) {
   CdeclResult result{};
   result.value = CallCdeclThunk(function, arguments, count, &result.stackDrift);
   return result;
