@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
 # the native suite, the sanitizer builds, the fuzzers, and the Windows DLLs
-# under 32-bit Wine. Run as root: the tests build network namespaces.
+# under 32-bit Wine (and their x64 build under 64-bit Wine). Run as root: the
+# tests build network namespaces.
 # Every stage runs even when an earlier one failed; each prints its counts,
 # and the last line, "summary: N passed, M failed, K skipped", adds them up.
 # Skipped cases are never counted as passed. Exits non-zero if anything failed.
@@ -81,7 +82,7 @@ else
   tally fuzz 0 1 0
 fi
 
-section "Windows DLLs under 32-bit Wine"
+section "Windows DLLs under 32-bit Wine, and their x64 build under 64-bit Wine"
 bash windows_test_host/run-tests.sh 2>&1 | tee build/windows-tests.log
 windows_status=${PIPESTATUS[0]}
 # Its last line: "N passed, M failed, K skipped" (the host's lines end in CR LF).
