@@ -61,6 +61,9 @@ done
 python3 "$(dirname "$0")/oversize_responder.py" 127.0.0.8 &
 started+=($!)
 
+# A display file left by an earlier run in this scratch folder would be read
+# before Xvfb has written, or even emptied, the new one.
+rm -f "$scratch/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" \
   >"$scratch/xvfb.log" 2>&1 &
 started+=($!)
