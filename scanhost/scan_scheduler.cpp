@@ -414,9 +414,18 @@ ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& 
     return empty;
   }
   // After a stop the workers may still be inside a module's Scan: the run
-  // they share outlives this call, and the process ends without freeing it.
+  // they share outlives this call. It is never freed (no destructor may run
+  // under those calls, not even at exit) and stays reachable from
+  // `abandoned`, so that leak checkers see it as kept on purpose.
+  static std::mutex abandonedLock;
+  static auto* const abandoned = new std::vector<ScanRun*>;
   auto* run = new ScanRun(addresses, columns, settings, window, stop);
   ScanSummary summary = run->Run(threads, onRow, onProgress);
-  if (!summary.callsRunning) delete run;
+  if (summary.callsRunning) {
+    const std::lock_guard<std::mutex> hold(abandonedLock);
+    abandoned->push_back(run);
+  } else {
+    delete run;
+  }
   return summary;
 }

@@ -22,8 +22,8 @@ echo "==== bringing the lab up (198.18.0.0/24, see lab/README.md)"
 lab/labctl up "$lab" >/dev/null
 
 echo "==== scanhost 198.18.0.0/24 from the lab's scanning side (one 10 s wait)"
-# Addresses where nothing answered ARP are left out; without --only the
-# table has every address of the /24. Cells are kept whole for the verdict.
+# Only the hosts that answered ARP are listed (by default every address
+# where some column answered). Cells are kept whole for the verdict.
 lab/labctl exec "$lab" -- build/default/scanhost/scanhost --only "ARP MAC" --max-width 0 \
   198.18.0.0/24 | tee "$table"
 

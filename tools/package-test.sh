@@ -57,8 +57,9 @@ modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/prob
 [ "$modules" -eq 4 ] || { fail "scanhost --list-plugins found $modules of 4 installed modules"; /usr/bin/scanhost --list-plugins; }
 
 # Loopback in a namespace of its own: the SNMP port is closed, so the scan
-# ends at once; every module's column shows in the header.
-unshare --net sh -c 'ip link set lo up && exec /usr/bin/scanhost -q --format csv 127.0.0.1' \
+# ends at once; every module's column shows in the header, and the address
+# in its row (--all: nothing answers there).
+unshare --net sh -c 'ip link set lo up && exec /usr/bin/scanhost -q --all --format csv 127.0.0.1' \
   >"$work/scan.csv" 2>"$work/scan.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the installed scanhost exited with $status: $(cat "$work/scan.err")"
@@ -66,6 +67,7 @@ header=$(head -n 1 "$work/scan.csv" | tr -d '\r')
 for column in SysDescr SystimeUp Aliases "ARP MAC"; do
   grep -q "$column" <<<"$header" || fail "column $column missing from '$header'"
 done
+tr -d '\r' <"$work/scan.csv" | grep -q '^127\.0\.0\.1,' || fail "no row for 127.0.0.1"
 echo "scan of 127.0.0.1 with the installed scanhost:"
 tr -d '\r' <"$work/scan.csv" | sed 's/^/  /'
 
