@@ -104,7 +104,7 @@ loopback_part() {
   trap stop_agent EXIT
   echo "== 254 loopback addresses, one snmpd on 0.0.0.0:161, SysDescr and SystimeUp columns"
   measure "one agent, two SNMP columns: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$label" --plugin "$clock" 127.0.1.1-254
-  echo "  (rows with both cells answered: $(grep -c ',Bench agent on loopback, *[0-9]* days' "$work/out") of 254; TimeOut cells: $(grep -o TimeOut "$work/out" | wc -l))"
+  echo "  (rows with both cells answered: $(grep 'Bench agent on loopback' "$work/out" | grep -c ' days ') of 254; TimeOut cells: $(grep -o TimeOut "$work/out" | wc -l))"
   measure "one agent, two SNMP columns: onesixtyone" "$runs" onesixtyone -c "$work/communities" -i "$work/hosts"
   ratio "one agent, two SNMP columns: scanhost" "one agent, two SNMP columns: onesixtyone"
 
@@ -122,7 +122,7 @@ loopback_part() {
 }
 
 lab_part() {
-  "$scanhost" --help | grep -qE -- '--all([^-a-z]|$)' && all=(--all)
+  if "$scanhost" --help | grep -E -- '--all([^-a-z]|$)' >/dev/null; then all=(--all); fi
   # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
   # so every address routed through it stays silent.
   ip route replace 198.19.0.0/16 via 198.18.1.2

@@ -159,10 +159,14 @@ Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) 
   // slower than we thought, so its queue gets the longest age from now on.
   if (pace.lateAnswers) return most;
   if (pace.lastReturn == Clock::time_point{}) {
-    // Nothing has answered yet: the first burst is held longer (a cold agent
-    // answers late), after which the column is silent.
-    const Clock::duration first = std::max<Clock::duration>(base, kPaceFirstAge);
-    return pace.firstStart == Clock::time_point{} || now - pace.firstStart < first ? first : base;
+    // Nothing has answered yet: the first burst is held longer (a cold or
+    // busy agent answers late), then each further one half as long, down to
+    // the silent column's age.
+    Clock::duration age = std::max<Clock::duration>(base, kPaceFirstAge);
+    if (pace.firstStart == Clock::time_point{}) return age;
+    for (Clock::time_point end = pace.firstStart + age; now >= end && age > base; end += age)
+      age = std::max<Clock::duration>(base, age / 2);
+    return age;
   }
   if (now - pace.lastReturn >= kAnswerBound) return base;
   // Answers come: a start stays counted until four times the slowest
@@ -410,9 +414,18 @@ ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& 
     return empty;
   }
   // After a stop the workers may still be inside a module's Scan: the run
-  // they share outlives this call, and the process ends without freeing it.
+  // they share outlives this call. It is never freed (no destructor may run
+  // under those calls, not even at exit) and stays reachable from
+  // `abandoned`, so that leak checkers see it as kept on purpose.
+  static std::mutex abandonedLock;
+  static auto* const abandoned = new std::vector<ScanRun*>;
   auto* run = new ScanRun(addresses, columns, settings, window, stop);
   ScanSummary summary = run->Run(threads, onRow, onProgress);
-  if (!summary.callsRunning) delete run;
+  if (summary.callsRunning) {
+    const std::lock_guard<std::mutex> hold(abandonedLock);
+    abandoned->push_back(run);
+  } else {
+    delete run;
+  }
   return summary;
 }

@@ -21,16 +21,17 @@ struct ScanColumn {
 };
 
 // Pacing, per column: at most kPaceBurst calls started recently and still
-// running. A call stops counting once it is older than the pace age: 20 ms
+// running. A call stops counting once it is older than the pace age: 15 ms
 // while the column's calls are silent, so a silent range starts its calls at
-// kPaceBurst per 20 ms. The first burst counts for kPaceFirstAge (a cold
-// agent answers late), and every burst, once some answer came after its call
-// had stopped counting (a busy agent), for kPaceAnsweringAge. While answers
+// kPaceBurst per 15 ms. Until the column's first answer, the first burst
+// counts for kPaceFirstAge and each further one half as long (a cold or busy
+// agent answers late); once some answer came after its call had stopped
+// counting (a busy agent), every burst counts for kPaceAnsweringAge. While answers
 // come, four times the slowest recent answer (within those bounds), so that
 // quick answers (ARP on a LAN) keep the silent addresses among them starting
 // fast.
 constexpr size_t kPaceBurst = 64;
-constexpr std::chrono::milliseconds kPaceAge{20};
+constexpr std::chrono::milliseconds kPaceAge{15};
 constexpr std::chrono::milliseconds kPaceFirstAge{250};
 constexpr std::chrono::milliseconds kPaceAnsweringAge{250};
 

@@ -51,17 +51,13 @@ IoEvent TakeQueuedErrors(const PosixSocketCalls& calls, int fd) {
 // What a failed recvfrom says: the errors of ICMP messages for the request,
 // nothing at all, or a failure of the call itself.
 IoEvent ReceiveError(int error) {
-  switch (error) {
-    case ECONNREFUSED: return Event(IoEventKind::PortUnreachable);
-    case EHOSTUNREACH:
-    case ENETUNREACH: return Event(IoEventKind::OtherIcmpError, error);
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EINTR: return Event(IoEventKind::Interrupted);
-    default: return Event(IoEventKind::CallFailed, error);
-  }
+  // Nothing to read after all (EWOULDBLOCK may be EAGAIN's other name).
+  if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+    return Event(IoEventKind::Interrupted);
+  if (error == ECONNREFUSED) return Event(IoEventKind::PortUnreachable);
+  if (error == EHOSTUNREACH || error == ENETUNREACH)
+    return Event(IoEventKind::OtherIcmpError, error);
+  return Event(IoEventKind::CallFailed, error);
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ int PollStandIn(pollfd* fds, nfds_t count, int timeout) noexcept {
     case Happening::PortUnreachable:
     case Happening::PendingPortError: fds[0].revents = POLLERR; return 1;
     case Happening::OtherIcmpThenAnswer: fds[0].revents = first ? POLLERR : POLLIN; return 1;
+    case Happening::ReceiveUnreachableThenExpires:
+      if (!first) return 0;
+      fds[0].revents = POLLIN;
+      return 1;
     default: fds[0].revents = POLLIN; return 1;
   }
 }
@@ -104,6 +108,14 @@ ssize_t ReceiveStandIn(int fd, void* buffer, size_t length, int flags, sockaddr*
         "recvfrom not given a sender record");
   if (standIn.happening == Happening::ReceiveFails) {
     errno = ENOMEM;
+    return -1;
+  }
+  if (standIn.receives == 1 && standIn.happening == Happening::VanishedThenAnswer) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (standIn.happening == Happening::ReceiveUnreachableThenExpires) {
+    errno = EHOSTUNREACH;
     return -1;
   }
   std::memcpy(buffer, kSeamReply, sizeof kSeamReply);

@@ -232,12 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  }(), true}),
     CaseName());
 
-TEST(ArpSchedule, ThreeRequestsAQuarterSecondApartWithinOnePointOneSeconds) {
+TEST(ArpSchedule, ThreeRequestsAQuarterSecondApartWithinOneSecond) {
   struct Row {
     int sent;
     int64_t dueAt;
   };
-  for (const Row& row : {Row{0, 0}, Row{1, 250}, Row{2, 500}, Row{3, 1100}, Row{7, 1100}}) {
+  for (const Row& row : {Row{0, 0}, Row{1, 250}, Row{2, 500}, Row{3, 1000}, Row{7, 1000}}) {
     EXPECT_EQ(NextRequestAt(kArpSchedule, row.sent), row.dueAt) << row.sent;
   }
   // A host that answers 800 ms late is answered well within the bound, and

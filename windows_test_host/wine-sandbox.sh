@@ -30,6 +30,9 @@ trap stop_started EXIT
 elapsed() { echo $(($(date +%s) - $1)); }
 
 ip link set lo up
+# What this script runs from its own folder is copied into the build folder
+# first: a checkout under /tmp is hidden by the private /tmp below.
+cp "$(dirname "$0")/oversize_responder.py" "$scratch/oversize_responder.py"
 # A private /tmp keeps the wineserver's and Xvfb's sockets and locks apart
 # from anything else on the machine; it goes away with the namespace. A build
 # folder under /tmp would vanish beneath it, so it is bound again at its own
@@ -58,7 +61,7 @@ done
 # A stand-in agent on 127.0.0.8 whose first reply overflows the plug-ins'
 # receive buffer. It runs out here: beside the agents above, a socket in the
 # Wine host cannot bind 127.0.0.8:161 (WSAEADDRINUSE).
-python3 "$(dirname "$0")/oversize_responder.py" 127.0.0.8 &
+python3 "$scratch/oversize_responder.py" 127.0.0.8 &
 started+=($!)
 
 # A display file left by an earlier run in this scratch folder would be read

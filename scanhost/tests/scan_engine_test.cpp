@@ -42,7 +42,7 @@ TEST_P(CrashTable, OneLineNamesModuleAndAddressAndTheRowsWrittenStay) {
   const CrashCase& row = GetParam();
   // One worker: the addresses before the crash are scanned and written first.
   std::vector<std::string> arguments{"--plugin", CRASHING_MODULE, "--threads", "1", "--format",
-                                     "csv", "-q"};
+                                     "csv", "-q", "-n"};
   arguments.insert(arguments.end(), row.targets.begin(), row.targets.end());
   const ScanhostRun run = RunScanhost(arguments);
   EXPECT_EQ(run.status, row.status) << run.errors;
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, CrashTable, ::testing::ValuesIn(kCrashes), Cas
 
 TEST(ScanhostInit, AFailedInitNamesTheModuleAndStopsBeforeAnyScan) {
   const ScanhostRun run = RunScanhost({"--plugin", HOSTILE_MODULE, "--plugin", INIT_FAILING_MODULE,
-                                       "--format", "csv", "-q", "127.0.0.1"});
+                                       "--format", "csv", "-q", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find(std::string(INIT_FAILING_MODULE) + ": its Init failed"),
             std::string::npos)
@@ -100,11 +100,11 @@ TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
   // Another community: the agent stays silent, and the short wait ends it.
   const ScanhostRun other = RunScanhost({"--community", "public", "--snmp-wait", "0.5",
                                          "--snmp-retries", "1", "--plugin", AGENTLABEL_MODULE,
-                                         "--format", "csv", "-q", "-n", "--all", "127.0.0.1"});
+                                         "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"});
   EXPECT_EQ(other.status, 0) << other.errors;
   EXPECT_NE(other.output.find("127.0.0.1,TimeOut\r\n"), std::string::npos) << other.output;
   const ScanhostRun same = RunScanhost({"--community", "varnek", "--snmp-wait", "2", "--plugin",
-                                        AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "127.0.0.1"});
+                                        AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(same.status, 0) << same.errors;
   EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
 }
@@ -129,7 +129,7 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
   // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
   const ScanhostRun run = RunScanhost(
       {"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
-       "--format", "csv", "-q", "-n", "--all", "198.18.1.2-41"},
+       "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
     // Allowed only with a reason on standard error.
@@ -147,7 +147,7 @@ TEST(OneAgent, EveryAddressOfASlash24AnsweredInBothSnmpColumns) {
   SnmpAgent agent("127.0.1.1", "One agent for all", {}, "0.0.0.0");
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
   const ScanhostRun run = RunScanhost({"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
-                                       "--format", "csv", "-q", "-n", "127.0.1.1-254"});
+                                       "--format", "csv", "-q", "-n", "-n", "-n", "127.0.1.1-254"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Count(run.output, ",One agent for all,"), 254u) << run.output;
   EXPECT_EQ(Count(run.output, "TimeOut"), 0u) << run.output;

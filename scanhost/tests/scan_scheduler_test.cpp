@@ -243,13 +243,16 @@ TEST(ScanSchedulerRate, CallsStartNoCloserThanTheRateAllows) {
   settings.threads = 4;
   settings.rate = 200;  // one start per 5 ms at most
   starts.clear();
+  const auto before = std::chrono::steady_clock::now();
   RunScan(set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,
           [](uint32_t, const std::vector<std::string>&) {}, nullptr);
   ASSERT_EQ(starts.size(), 12u);
-  std::sort(starts.begin(), starts.end());
-  // A lower bound only: the spacing can grow under load, never shrink.
-  for (size_t i = 1; i < starts.size(); ++i)
-    EXPECT_GE(starts[i] - starts[i - 1], std::chrono::microseconds(4900)) << "start " << i;
+  // A lower bound only, and one that load cannot break: the twelfth start
+  // is granted no sooner than eleven intervals after the scan began. (The
+  // gap between two observed starts can shrink when a thread is late to
+  // begin the call it was granted.)
+  const auto last = *std::max_element(starts.begin(), starts.end());
+  EXPECT_GE(last - before, std::chrono::microseconds(11 * 4900));
 }
 
 TEST(DefaultThreadCount, OnePerCallUpTo1024) {

@@ -19,6 +19,8 @@ enum class Happening {
   OtherIcmpThenAnswer,    // a host-unreachable first, then the reply
   InterruptedThenExpires, // a signal cuts the wait short, then the rest passes
   PendingPortError,       // POSIX: empty error queue, ECONNREFUSED in SO_ERROR
+  VanishedThenAnswer,     // POSIX: readable, recvfrom finds nothing (EAGAIN), then the reply
+  ReceiveUnreachableThenExpires,  // POSIX: recvfrom reports EHOSTUNREACH, then the wait ends
 };
 
 struct SocketEventCase {
@@ -56,6 +58,10 @@ inline constexpr SocketEventCase kSocketEventCases[] = {
      IoEventKind::WaitExpired, "abTimeOut", 1, 2, false},
     {"PendingPortError", Happening::PendingPortError, QueryOutcome::Failed,
      IoEventKind::PortUnreachable, "ab", 1, 1, false},
+    {"VanishedThenAnswer", Happening::VanishedThenAnswer, QueryOutcome::Answered,
+     IoEventKind::Datagram, "abseam", 1, 2, false},
+    {"ReceiveUnreachableThenExpires", Happening::ReceiveUnreachableThenExpires,
+     QueryOutcome::TimedOut, IoEventKind::WaitExpired, "abTimeOut", 1, 2, false},
 };
 
 // A sysDescr reply in the fixed layout with the value "seam".
