@@ -11,6 +11,7 @@
 #include "dnsnames/resolver_sources.h"
 #include "tests/fakes/fake_alias_lookup.h"
 #include "tests/support/case_name.h"
+#include "tests/support/dns_wire_name.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ constexpr uint32_t kAddress = 0x0D0012C6u;  // 198.18.0.13 in in_addr form
 using Bytes = std::vector<uint8_t>;
 
 // A name in wire form from dotted text ("" is the root).
-Bytes Wire(const std::string& dotted) {
-  Bytes out;
-  std::size_t at = 0;
-  while (at < dotted.size()) {
-    std::size_t dot = dotted.find('.', at);
-    if (dot == std::string::npos) dot = dotted.size();
-    out.push_back(static_cast<uint8_t>(dot - at));
-    out.insert(out.end(), dotted.begin() + static_cast<long>(at), dotted.begin() + static_cast<long>(dot));
-    at = dot + 1;
-  }
-  out.push_back(0);
-  return out;
-}
+Bytes Wire(const std::string& dotted) { return DnsWireName(dotted); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/dns_wire_name.h"
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
@@ -173,15 +174,8 @@ class HostileNameServer {
     out.insert(out.end(), bytes);
   }
   static void AppendName(std::vector<uint8_t>& out, const std::string& dotted) {
-    std::size_t at = 0;
-    while (at < dotted.size()) {
-      std::size_t dot = dotted.find('.', at);
-      if (dot == std::string::npos) dot = dotted.size();
-      out.push_back(static_cast<uint8_t>(dot - at));
-      out.insert(out.end(), dotted.begin() + static_cast<long>(at), dotted.begin() + static_cast<long>(dot));
-      at = dot + 1;
-    }
-    out.push_back(0);
+    const std::vector<uint8_t> wire = DnsWireName(dotted);
+    out.insert(out.end(), wire.begin(), wire.end());
   }
   // A PTR record; an empty owner is a pointer to the question's name.
   static void AppendPtr(std::vector<uint8_t>& out, const std::string& owner, const std::string& target) {
