@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/exact_bytes.h"
 #include "linkaddr/arp_packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Exactly the received bytes, so AddressSanitizer stops any read past them.
-  auto* frame = new uint8_t[size > 0 ? size : 1];
-  if (size > 0) std::memcpy(frame, data, size);
+  const auto received = ExactBytes(data, size);
+  const uint8_t* const frame = received.get();
   const uint8_t target[4] = {198, 18, 0, 10};
   uint32_t address;
   std::memcpy(&address, target, 4);
@@ -21,6 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcmp(hardware, frame + 8, 6) != 0)
       std::abort();
   }
-  delete[] frame;
   return 0;
 }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/exact_bytes.h"
 #include "linkaddr/netlink_messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto* buffer = new uint8_t[size > 0 ? size : 1];
-  if (size > 0) std::memcpy(buffer, data, size);
+  const auto received = ExactBytes(data, size);
+  const uint8_t* const buffer = received.get();
   const uint8_t target[4] = {198, 18, 0, 10};
   uint32_t address;
   std::memcpy(&address, target, 4);
@@ -24,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AddressEntry entry;
     if (ReadAddressMessage(message, &entry)) ConsiderSubnet(entry, address, 0, &choice);
   }
-  delete[] buffer;
   return 0;
 }
