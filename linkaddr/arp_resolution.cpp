@@ -212,7 +212,10 @@ Outcome AskByKernel(const AttachedSubnet& subnet, uint32_t destination, uint8_t 
   int64_t deadline = start + kKernelWaitMilliseconds;
   NeighbourState state = changes.ReadNeighbour(subnet.interfaceIndex, destination, hardware);
   for (;;) {
-    if (state == NeighbourState::Resolved) return Outcome::Answered;
+    // A forged reply may have put a broadcast or group address in the
+    // table: that is no answer; a true one may still come.
+    if (state == NeighbourState::Resolved && IsHostHardwareAddress(hardware))
+      return Outcome::Answered;
     if (state == NeighbourState::Failed) return Outcome::NoAnswer;
     if (state == NeighbourState::Unconfirmed) deadline = start + kUnconfirmedWaitMilliseconds;
     const int32_t remaining = Remaining(deadline);
@@ -251,7 +254,8 @@ ArpResult SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddres
   } else {
     // Only an entry the kernel confirmed lately is taken as it stands.
     known = route.ReadNeighbour(subnet.interfaceIndex, destination, hardware) ==
-            NeighbourState::Resolved;
+                NeighbourState::Resolved &&
+            IsHostHardwareAddress(hardware);
   }
   if (!known) {
     // An interface that does no ARP has no hardware address to ask for.
@@ -263,7 +267,7 @@ ArpResult SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddres
     if (outcome == Outcome::NoAnswer) return ArpResult::NoAnswer;
     if (outcome != Outcome::Answered) return ArpResult::Failed;
   }
-  // The kernel's table may hold what a forged reply put there.
+  // The interface's own address, read from the kernel, is checked too.
   if (!IsHostHardwareAddress(hardware)) return ArpResult::NoAnswer;
   std::memcpy(hardwareAddress, hardware, 6);
   *length = 6;

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,7 +149,8 @@ TEST_F(NamesLabTest, AliasesFromTheHostsFileAndFromDns) {
 // A name server of the test's own on 127.0.0.2: to the reverse question for
 // 198.18.0.14 it answers with the true name first, then a record owned by
 // another name and one whose name holds terminal escapes; for 198.18.0.15
-// with two good names. It answers at most kMostQueries datagrams and stops
+// with two good names; for 198.18.0.16 with three names, rotated at each
+// query as a round-robin server does. It answers at most kMostQueries datagrams and stops
 // at `deadline` or when `stop` is set.
 class HostileNameServer {
  public:
@@ -221,6 +224,12 @@ class HostileNameServer {
         AppendPtr(reply, "9.9.9.9.in-addr.arpa", "evil.lab");
         AppendPtr(reply, "", "bad\x1b]0;owned\x07.lab");
         answers = 3;
+      } else if (name == "16.0.18.198.in-addr.arpa") {
+        // A round-robin server: the same three records, rotated per query.
+        const char* rotating[] = {"rr-a.lab", "rr-b.lab", "rr-c.lab"};
+        const int first = rotation_++ % 3;
+        for (int i = 0; i < 3; ++i) AppendPtr(reply, "", rotating[(first + i) % 3]);
+        answers = 3;
       } else if (name == "15.0.18.198.in-addr.arpa") {
         AppendPtr(reply, "", "first.lab");
         AppendPtr(reply, "15.0.18.198.IN-ADDR.ARPA", "second.lab");
@@ -236,6 +245,7 @@ class HostileNameServer {
 
   int fd_ = -1;
   bool bound_ = false;
+  int rotation_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -292,6 +302,31 @@ TEST_F(NamesLabTest, AHostileNameServerGetsOnlyAnswersToTheQuestion) {
   // 198.18.0.14: the entry is real.lab; nothing else DNS sent is believed.
   // 198.18.0.15: the second name, owned by the question's name in other case.
   EXPECT_EQ(report, "0 kept\n1 <second.lab>\n");
+}
+
+// scanhost's Name column and the Aliases column together, for an address
+// whose server rotates its three names: each name once, in the same places
+// whatever the rotation when each lookup asked.
+TEST_F(NamesLabTest, ARotatingNameServerShowsEachNameOnce) {
+  HostileNameServer server;
+  ASSERT_TRUE(server.bound()) << "could not bind 127.0.0.2:53";
+  ScratchDir scratch("rotating-dns");
+  const std::string resolvConf =
+      scratch.Write("resolv.conf", "nameserver 127.0.0.2\noptions timeout:2 attempts:1\n");
+  const std::string output = scratch.File("rows.jsonl");
+  // The scan in a mount namespace of its own, where the resolver's
+  // configuration names our server.
+  const std::string command = "timeout 30 unshare -m --propagation private sh -c 'mount --bind " +
+                              resolvConf + " /etc/resolv.conf && exec " + SCANHOST_PROGRAM +
+                              " -q --format jsonl --columns Name,Aliases 198.18.0.16' >" + output;
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream rows(output);
+    const std::string shown((std::istreambuf_iterator<char>(rows)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shown,
+              "{\"address\":\"198.18.0.16\",\"Name\":\"rr-a.lab\",\"Aliases\":\"<rr-b.lab><rr-c.lab>\"}\n");
+  }
 }
 
 TEST_F(NamesLabTest, EachHostShowsItsOwnHardwareAddress) {
