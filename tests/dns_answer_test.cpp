@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dnsnames/dnsnames_scan.h"
+#include "dnsnames/name_list.h"
 #include "dnsnames/ptr_answer.h"
 #include "dnsnames/resolver_sources.h"
 #include "tests/fakes/fake_alias_lookup.h"
@@ -161,6 +162,23 @@ TEST(PtrAnswer, ACutReplyGivesNothing) {
     EXPECT_EQ(ReadPtrAnswer(cut.data(), cut.size(), kAddress, Collect, &names), 0) << size;
     EXPECT_TRUE(names.empty()) << size;
   }
+}
+
+// DNS's canonical order of PTR data: wire form in lower case, byte by byte,
+// so a label's length counts before its letters.
+TEST(NameOrder, CanonicalOrderOfNames) {
+  struct Pair {
+    const char* first;
+    const char* second;
+  };
+  for (const Pair& pair : {Pair{"rr-a.lab", "rr-b.lab"}, Pair{"switch.lab", "core-switch.lab"},
+                           Pair{"a.lab", "lab"}, Pair{"a", "a.lab"}, Pair{"A.lab", "b.lab"},
+                           Pair{"a.lab", "B.lab"}, Pair{"x.a.lab", "x.b"}}) {
+    EXPECT_TRUE(CanonicalNameBefore(pair.first, pair.second)) << pair.first << " " << pair.second;
+    EXPECT_FALSE(CanonicalNameBefore(pair.second, pair.first)) << pair.first << " " << pair.second;
+  }
+  EXPECT_FALSE(CanonicalNameBefore("a.lab", "A.LAB"));
+  EXPECT_FALSE(CanonicalNameBefore("A.LAB", "a.lab"));
 }
 
 TEST(PtrAnswer, NothingToRead) {
