@@ -144,7 +144,8 @@ bool ReadAddress(ByteReader at, uint32_t& address) {
 }
 
 ByteReader FileReader(FileBytes file) {
-  return ByteReader(reinterpret_cast<const uint8_t*>(file.bytes), file.bytes == nullptr ? 0 : file.size);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes);
+  return ByteReader(bytes, bytes == nullptr ? 0 : file.size);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "linkaddr/arp_packet.h"
-#include "linkaddr/format_hardware_address.h"
 #include "linkaddr/arp_schedule.h"
 #include "linkaddr/arp_steps.h"
+#include "linkaddr/format_hardware_address.h"
 #include "linkaddr/netlink_messages.h"
 #include "linkaddr/send_arp.h"
 #include "platform_io/monotonic_clock.h"

@@ -152,7 +152,8 @@ bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uin
     }
   });
   if (!sameAddress) return false;
-  const bool known = haveLinkAddress && (neighbour.ndm_state & (kConfirmedStates | kUnconfirmedStates)) != 0;
+  const bool known =
+      haveLinkAddress && (neighbour.ndm_state & (kConfirmedStates | kUnconfirmedStates)) != 0;
   if (known) std::memcpy(hardware, linkAddress, 6);
   if (known && (neighbour.ndm_state & kConfirmedStates) != 0) {
     *state = NeighbourState::Resolved;
