@@ -8,8 +8,10 @@
 #include "scanhost/row_writer.h"
 
 struct HostOptions {
-  std::vector<std::string> targets;       // from the arguments and -iL, split
-  std::vector<std::string> excluded;      // --exclude and --exclude-file, split
+  std::vector<std::string> targets;       // from the arguments, split
+  std::vector<std::string> inputLists;    // -iL files, read with the targets
+  std::vector<std::string> excluded;      // --exclude, split
+  std::vector<std::string> excludeFiles;  // --exclude-file
   std::vector<std::string> plugins;       // --plugin, in the given order
   std::vector<std::string> pluginDirs;    // --plugin-dir
   bool listPlugins = false;

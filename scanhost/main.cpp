@@ -65,8 +65,9 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   if (!options.optionsOf.empty()) return ShowOptions(plan->plugins, options.optionsOf);
 
   std::string error;
-  if (!BuildTargetSet(options.targets, options.excluded, options.allowLarge, ResolveHostName,
-                      &plan->addresses, &error)) {
+  const TargetSources sources{options.targets, options.inputLists, options.excluded,
+                              options.excludeFiles};
+  if (!BuildTargetSet(sources, options.allowLarge, ResolveHostName, &plan->addresses, &error)) {
     Complain(error);
     return kExitUsage;
   }
