@@ -2,6 +2,7 @@
 // prints one row per address. main() is two halves: PrepareScan turns the
 // command line into a plan (modules, targets, columns, output) and RunPlan
 // carries it out (Init, the scan, Finalize, the summary and exit status).
+#include <errno.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ struct ScanPlan {
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
   std::unique_ptr<RowWriter> writer;
+  bool writeFailed = false;  // said once; the scan stops at the first failed write
   bool sharesTerminal = false;  // rows stream to the terminal of the progress line
 };
 
@@ -106,6 +108,19 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   plan->writer = MakeRowWriter(options.format, *plan->out, writing);
   plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
   return kRunThePlan;
+}
+
+// Whether the output has failed; the first time, says so with the reason
+// (the failed write has just set errno).
+bool OutputFailed(ScanPlan& plan) {
+  if (plan.writeFailed) return true;
+  if (*plan.out) return false;
+  const int error = errno;
+  plan.writeFailed = true;
+  const std::string& file = plan.options.output;
+  Complain("cannot write " + (file.empty() ? std::string("standard output") : file) +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return true;
 }
 
 // Hands the SNMP settings to the SNMP modules, which read them at Init.
@@ -202,15 +217,23 @@ int RunPlan(ScanPlan& plan) {
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
   plan.writer->Begin(names);
+  if (OutputFailed(plan)) {
+    // Nothing would reach the output: nothing is scanned.
+    for (const auto& plugin : plan.plugins) plugin->Finalize();
+    return kExitFailure;
+  }
+  WatchModuleExits();
   const ScanSummary summary = RunScan(
       plan.addresses, columns, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
           answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        if (!plan.filter.Shows(texts)) return;
+        if (!plan.filter.Shows(texts) || plan.writeFailed) return;
         if (plan.sharesTerminal) progress.Clear();
         plan.writer->Row(address, texts);
         if (streamed) plan.out->flush();
+        // A full disk or a closed pipe: no further call is worth its wait.
+        if (OutputFailed(plan)) RequestStop();
       },
       [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
   progress.Clear();
@@ -227,21 +250,22 @@ int RunPlan(ScanPlan& plan) {
     failed = true;
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
-  if (!*plan.out) {
-    Complain("writing the results failed");
-    failed = true;
-  }
+  if (OutputFailed(plan)) failed = true;
   if (summary.interrupted && InterruptRequested().load()) {
-    Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
-             std::to_string(summary.addresses) + " addresses left unfinished");
+    // Stopped by a signal, or by the output's failure (already said).
+    const bool signalled = InterruptSignalled();
+    if (signalled)
+      Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
+               std::to_string(summary.addresses) + " addresses left unfinished");
+    const int status = signalled ? InterruptExitStatus() : kExitFailure;
     if (summary.callsRunning) {
       // Calls still run inside the modules: no Finalize, no unload, no exit
       // handlers; the process ends here.
       std::fflush(nullptr);
-      _exit(InterruptExitStatus());
+      _exit(status);
     }
     for (const auto& plugin : plan.plugins) plugin->Finalize();
-    return InterruptExitStatus();
+    return status;
   }
   for (const auto& plugin : plan.plugins) plugin->Finalize();
   plan.plugins.clear();  // unloads every module

@@ -6,6 +6,9 @@
 #include "tests/support/case_name.h"
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -269,25 +272,60 @@ class SilentNetwork : public ::testing::Test {
   }
 };
 
-TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
+// Ctrl-C, SIGTERM and a hang-up (a closed terminal or session) all stop the
+// scan at once, write the rows so far and close the format.
+struct InterruptCase {
+  std::string name;
+  int signal;
+  std::string format;
+  std::string row;     // how the output shows a finished address, "%" for its last octet
+  std::string ending;  // how the output ends
+};
+
+const InterruptCase kInterrupts[] = {
+    {"sigint_csv", SIGINT, "csv", "127.0.0.%,\r\n", "127.0.0.8,\r\n"},
+    {"sigterm_json", SIGTERM, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
+     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
+    {"sighup_json", SIGHUP, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
+     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
+    {"sighup_table", SIGHUP, "table", "127.0.0.%\n", "127.0.0.8\n"},
+};
+
+class InterruptTable : public SilentNetwork, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
+  const InterruptCase& row = GetParam();
   // Two workers: the eight loopback addresses (port closed) end at once, then
-  // both workers wait on silent addresses when Ctrl-C comes.
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
-                        "--all", "-n",
-                        "127.0.0.1-8", "198.18.1.2-17"});
-  ASSERT_TRUE(scan.WaitForOutput("127.0.0.8,", 10)) << scan.Output() << scan.Errors();
-  scan.Signal(SIGINT);
+  // both workers wait on silent addresses when the signal comes.
+  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", row.format,
+                        "-q", "--all", "-n", "127.0.0.1-8", "198.18.1.2-17"});
+  if (row.format == "table") {
+    // The table shows only at the end: its loopback rows take milliseconds,
+    // the silent ones 10 s each.
+    sleep(2);
+  } else {
+    ASSERT_TRUE(scan.WaitForOutput("127.0.0.8", 10)) << scan.Output() << scan.Errors();
+  }
+  scan.Signal(row.signal);
   // The calls in flight are not waited for: the end comes well before their
   // 10-second wait.
-  EXPECT_EQ(scan.Wait(8), 130) << scan.Errors();
+  EXPECT_EQ(scan.Wait(8), 128 + row.signal) << scan.Errors();
   const std::string output = scan.Output();
-  for (int host = 1; host <= 8; ++host)
-    EXPECT_NE(output.find("127.0.0." + std::to_string(host) + ",\r\n"), std::string::npos);
+  for (int host = 1; host <= 8; ++host) {
+    std::string shown = row.row;
+    shown.replace(shown.find('%'), 1, std::to_string(host));
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+  }
   EXPECT_EQ(output.find("198.18.1."), std::string::npos) << output;
+  EXPECT_GE(output.size(), row.ending.size());
+  EXPECT_EQ(output.substr(output.size() - std::min(output.size(), row.ending.size())), row.ending)
+      << output;
   EXPECT_NE(scan.Errors().find("interrupted: 16 of 24 addresses left unfinished"),
             std::string::npos)
       << scan.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTable, ::testing::ValuesIn(kInterrupts), CaseName());
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
