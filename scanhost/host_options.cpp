@@ -169,8 +169,18 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
                  "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"
-                 "Aliases, SysDescr, SystimeUp, then other plug-ins' columns by name.")
+                 "Vendor, Aliases, SysDescr, SystimeUp, then other plug-ins' columns by\n"
+                 "name. Vendor (with ARP MAC) is the organisation registered with the IEEE\n"
+                 "for the hardware address's prefix; blank for locally administered or\n"
+                 "unknown prefixes.")
       ->option_text("LIST");
+  app.add_option("--vendor-file", options->vendorFiles,
+                 "Read the IEEE registry of hardware address prefixes for the Vendor\n"
+                 "column from this file, in the layout of the registry's oui.txt, mam.txt\n"
+                 "and oui36.txt (repeatable; default: those three in /usr/share/ieee-data,\n"
+                 "from Debian's ieee-data package; -v says when they are missing).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"
                "shows each address's primary name from the system resolver, its hosts\n"

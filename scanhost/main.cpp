@@ -26,6 +26,7 @@
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
 #include "scanhost/terminal.h"
+#include "scanhost/vendor_registry.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ struct ScanPlan {
   PluginList plugins;
   bool allLoaded = true;  // false: some module was skipped, the exit is 1
   AddressSet addresses;
-  std::vector<ChosenColumn> columns;
+  std::vector<ChosenColumn> columns;  // scanned
+  std::vector<ShownColumn> shown;     // written, in their order
+  VendorRegistry vendors;             // read only when Vendor shows
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
@@ -78,9 +81,18 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitFailure;
   }
   SortPlugins(&plan->plugins);
-  if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->filter, &error)) {
+  if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->shown, &plan->filter,
+                         &error)) {
     Complain(error);
     return kExitUsage;
+  }
+  if (ShowsVendor(plan->shown)) {
+    std::string note;
+    if (!LoadVendorRegistry(options.vendorFiles, &plan->vendors, &error, &note)) {
+      Complain(error);
+      return kExitUsage;
+    }
+    if (options.verbose && !note.empty()) Complain(note);
   }
   if (options.verbose) {
     for (const auto& plugin : plan->plugins)
@@ -206,6 +218,8 @@ int RunPlan(ScanPlan& plan) {
       columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
     names.push_back(chosen.name);
   }
+  std::vector<std::string> shownNames;
+  for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
   const ScanSettings settings = ChooseSettings(plan, columns);
 
@@ -216,7 +230,7 @@ int RunPlan(ScanPlan& plan) {
   // leaves every row already written.
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(names);
+  plan.writer->Begin(shownNames);
   if (OutputFailed(plan)) {
     // Nothing would reach the output: nothing is scanned.
     for (const auto& plugin : plan.plugins) plugin->Finalize();
@@ -228,9 +242,10 @@ int RunPlan(ScanPlan& plan) {
       [&](uint32_t address, const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
           answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        if (!plan.filter.Shows(texts) || plan.writeFailed) return;
+        const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors);
+        if (!plan.filter.Shows(shown) || plan.writeFailed) return;
         if (plan.sharesTerminal) progress.Clear();
-        plan.writer->Row(address, texts);
+        plan.writer->Row(address, shown);
         if (streamed) plan.out->flush();
         // A full disk or a closed pipe: no further call is worth its wait.
         if (OutputFailed(plan)) RequestStop();
