@@ -86,18 +86,17 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     Complain(error);
     return kExitUsage;
   }
-  if (ShowsVendor(plan->shown)) {
-    std::string note;
-    if (!LoadVendorRegistry(options.vendorFiles, &plan->vendors, &error, &note)) {
-      Complain(error);
-      return kExitUsage;
-    }
-    if (options.verbose && !note.empty()) Complain(note);
+  std::string vendorNote;  // why the registry is missing, for -v
+  if (ShowsVendor(plan->shown) &&
+      !LoadVendorRegistry(options.vendorFiles, &plan->vendors, &error, &vendorNote)) {
+    Complain(error);
+    return kExitUsage;
   }
   if (options.verbose) {
     for (const auto& plugin : plan->plugins)
       Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
                (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
+    if (!vendorNote.empty()) Complain(vendorNote);
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);

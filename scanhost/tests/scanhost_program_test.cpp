@@ -165,6 +165,12 @@ const UsageCase kUsage[] = {
     {"unknown_only_column", {"--plugin", HOSTILE_MODULE, "--only", "Nope", "127.0.0.1"}, 2, "Nope"},
     {"unwritable_output", {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
      1, "/nonexistent/out.csv"},
+    {"unreadable_vendor_file", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/nonexistent/oui.txt", "127.0.0.1"},
+     2, "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
+    {"vendor_without_arp_mac", {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
+     2, "--columns: no column named 'Vendor'"},
+    {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/null", "127.0.0.1"},
+     2, "scanhost: --vendor-file: /dev/null holds no registry entries"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
@@ -219,6 +225,95 @@ TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
         "scanhost: column SysDescr: 0 of 2 addresses answered; 2 calls, ",
         "scanhost: column Hostile, \"col\": 2 of 2 addresses answered; 2 calls, "})
     EXPECT_NE(run.errors.find(piece), std::string::npos) << piece << "\n" << run.errors;
+}
+
+// The Vendor column beside ARP MAC in every format, from a small copy of the
+// registry: the test module's .1 has Cisco's MA-L prefix, .2 a locally
+// administered address, .3 none, .4 an MA-M block.
+struct VendorCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string expected;
+  bool whole;  // the whole output, else a piece of it
+};
+
+const VendorCase kVendors[] = {
+    {"csv", {"--all", "--format", "csv"},
+     "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\"Cisco Systems, Inc\"\r\n"
+     "127.0.0.2,02:00:0C:00:00:02,\r\n127.0.0.3,,\r\n"
+     "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
+     true},
+    {"json", {"--all", "--format", "json"},
+     "[\n{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\n"
+     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\n"
+     "{\"address\":\"127.0.0.3\",\"ARP MAC\":\"\",\"Vendor\":\"\"},\n"
+     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n]\n",
+     true},
+    {"jsonl", {"--format", "jsonl"},
+     "{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"}\n"
+     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"}\n"
+     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n",
+     true},
+    {"table", {"--all"},
+     "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
+     "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
+     true},
+    {"html", {"--format", "html"},
+     "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
+     "<tr id=\"a2130706433\" data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
+     "<td>Cisco Systems, Inc</td></tr>\n",
+     false},
+    // Vendor alone still asks ARP MAC, and lists what it found.
+    {"vendor_alone", {"--columns", "Vendor", "--format", "csv"},
+     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.4,\"H3 Industries, Inc.\"\r\n",
+     true},
+    {"only_vendor", {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
+     "address,Vendor,ARP MAC\r\n127.0.0.1,\"Cisco Systems, Inc\",00:00:0C:00:00:01\r\n"
+     "127.0.0.4,\"H3 Industries, Inc.\",20:85:93:A0:00:04\r\n",
+     true},
+};
+
+class VendorTable : public ::testing::TestWithParam<VendorCase> {};
+
+TEST_P(VendorTable, ShowsTheRegisteredOrganisation) {
+  const VendorCase& row = GetParam();
+  std::vector<std::string> arguments{"-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file",
+                                     VENDOR_FIXTURE};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.push_back("127.0.0.1-4");
+  const ScanhostRun run = RunScanhost(arguments);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  if (row.whole)
+    EXPECT_EQ(run.output, row.expected);
+  else
+    EXPECT_NE(run.output.find(row.expected), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VendorTable, ::testing::ValuesIn(kVendors), CaseName());
+
+// Without the registry the column stays blank, and -v says why, once.
+TEST(ScanhostVendor, WithoutTheRegistryTheColumnIsBlankAndVerboseSaysWhy) {
+  std::vector<std::string> launcher;
+  if (access("/usr/share/ieee-data", F_OK) == 0) {
+    if (geteuid() != 0) GTEST_SKIP() << "hiding the installed registry needs root (a mount namespace)";
+    // An empty folder over the registry, seen by this run alone.
+    launcher = {"unshare", "-m", "--", "sh", "-c",
+                "mount -t tmpfs none /usr/share/ieee-data && exec \"$0\" \"$@\""};
+  }
+  const ScanhostRun run = RunScanhost({"-v", "-n", "-q", "--plugin", HARDWARE_MODULE, "--format",
+                                       "csv", "127.0.0.1"},
+                                      {}, launcher);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\r\n");
+  const std::string note =
+      "scanhost: Vendor: cannot read /usr/share/ieee-data/oui36.txt: No such file or directory; "
+      "/usr/share/ieee-data/mam.txt: No such file or directory; /usr/share/ieee-data/oui.txt: No "
+      "such file or directory; the column stays blank (Debian's ieee-data package installs the "
+      "registry, --vendor-file names a copy)\n";
+  const size_t said = run.errors.find(note);
+  EXPECT_NE(said, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("Vendor: cannot read", said + note.size()), std::string::npos)
+      << run.errors;
 }
 
 // On a terminal every format shows the control bytes escaped; the CSV test

@@ -2,9 +2,11 @@
 // names are hostile to CSV and JSON, one whose Info refuses every record, one
 // that lacks its Finalize export, one whose Init fails, one that crashes
 // (SIGSEGV for an address ending in .3, abort for one ending in .4), one
-// that calls exit(0) for an address ending in .3, and one that says on
-// standard error which address each Scan got and takes 50 ms. Built once per
-// kind from this file.
+// that calls exit(0) for an address ending in .3, one that says on standard
+// error which address each Scan got and takes 50 ms, and an "ARP MAC" column
+// with fixed hardware addresses (by the last octet: .1 Cisco's MA-L prefix,
+// .2 locally administered, .3 none, .4 an MA-M block). Built once per kind
+// from this file.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,8 +20,13 @@
 #include "scanhost/tests/hostile_text.h"
 
 namespace {
+#if defined(TEST_MODULE_HARDWARE)
+constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses", "tests",
+                                   "https://probe-columns.example.org/", "none", "Hardware"};
+#else
 constexpr PluginIdentity kIdentity{kHostileColumnName, "Hostile\ntest column", "tests",
                                    "https://probe-columns.example.org/", "none", "Hostile"};
+#endif
 }  // namespace
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
@@ -55,6 +62,12 @@ int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcep
     usleep(300 * 1000);
     exit(0);
   }
+#elif defined(TEST_MODULE_HARDWARE)
+  const char* const kAddresses[] = {"00:00:0C:00:00:01", "02:00:0C:00:00:02", "",
+                                    "20:85:93:A0:00:04"};
+  const uint32_t last = address >> 24;
+  if (last >= 1 && last <= 4) WriteText(text, textSize, kAddresses[last - 1]);
+  return 1;
 #elif defined(TEST_MODULE_TRACING)
   const auto* octet = reinterpret_cast<const unsigned char*>(&address);
   char line[40];
