@@ -213,14 +213,16 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Ctrl-C stops the scan at once: the rows finished so far are printed, calls\n"
-      "still running are abandoned. A module that crashes is named with the address\n"
-      "it was scanning, and scanhost ends with that signal.\n"
+      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+      "are printed, calls still running are abandoned. A module that crashes is\n"
+      "named with the address it was scanning, and scanhost ends with that signal;\n"
+      "one that calls exit is named too (exit status 1). An output that cannot be\n"
+      "written stops the scan at its first failed write.\n"
       "The SNMP settings reach the SNMP modules as PROBE_SNMP_COMMUNITY,\n"
       "PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES in the environment, read at Init.\n"
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
       "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
-      "2 bad usage, 130 interrupted.");
+      "2 bad usage, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
 
   // nmap's spelling of the target file option; CLI11 names have one dash
   // and one letter, or two dashes.
