@@ -56,8 +56,10 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     scannedAt[hardwareAt] = columns->size();
     columns->push_back(available[hardwareAt]);
   }
-  for (const size_t at : chosen)
-    shown->push_back({available[at].name, scannedAt[at == vendorAt ? hardwareAt : at], at == vendorAt});
+  for (const size_t at : chosen) {
+    const bool vendor = at == vendorAt;
+    shown->push_back({available[at].name, scannedAt[vendor ? hardwareAt : at], vendor});
+  }
   // The plug-ins' answers decide which addresses are listed; a name alone
   // only when no plug-in column is shown.
   filter->all = options.all;
@@ -75,7 +77,8 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
 }
 
 bool ShowsVendor(const std::vector<ShownColumn>& shown) {
-  return std::any_of(shown.begin(), shown.end(), [](const ShownColumn& each) { return each.vendor; });
+  return std::any_of(shown.begin(), shown.end(),
+                     [](const ShownColumn& each) { return each.vendor; });
 }
 
 std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
@@ -87,7 +90,8 @@ std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
     if (column.source >= scanned.size())
       texts.emplace_back();
     else
-      texts.push_back(column.vendor ? vendors.Find(scanned[column.source]) : scanned[column.source]);
+      texts.push_back(column.vendor ? vendors.Find(scanned[column.source])
+                                    : scanned[column.source]);
   }
   return texts;
 }
