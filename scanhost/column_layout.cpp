@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kKnownOrder[] = {"ARP MAC", "Aliases", "SysDescr", "SystimeUp"};
+const char* const kKnownOrder[] = {"ARP MAC", "Vendor", "Aliases", "SysDescr", "SystimeUp"};
 
 size_t Rank(const std::string& name) {
   size_t rank = 0;
