@@ -48,7 +48,7 @@ SOCKET WSAAPI OpenStandIn(int family, int type, int protocol) {
 int WSAAPI SendStandIn(SOCKET handle, const char* bytes, int length, int flags,
                        const sockaddr* to, int toLength) {
   ++standIn.sends;
-  const SnmpRequest request = BuildRequest(kDescriptionArc);
+  const SnmpRequest request = BuildRequest(kSysDescr.arc);
   ArgumentFault(handle == kStandInSocket, "sendto on another socket");
   ArgumentFault(length == 39 && std::memcmp(bytes, request.data(), 39) == 0,
                 "sendto not handed the 39 request bytes");
@@ -138,7 +138,7 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
       ReplyBuffer reply;
       IoEvent deciding{};
       const QueryOutcome outcome =
-          AgentQuery(kAgentAddress, kDescriptionArc, reply, AgentEndpoint{}, &deciding);
+          AgentQuery(kAgentAddress, kSysDescr, reply, AgentEndpoint{}, &deciding);
       check.Expect(outcome == row.outcome, std::string(step) + OutcomeName(outcome));
       check.Expect(deciding.kind == row.deciding, std::string(step) + "another deciding event");
       check.Expect(deciding.code == ExpectedCode(row.happening, deciding.code),
@@ -149,7 +149,7 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
     } else {
       char text[256] = "ab";
       const int32_t result =
-          SnmpScan(kAgentAddress, text, sizeof text, kDescriptionArc, ReadDescription);
+          SnmpScan(kAgentAddress, text, sizeof text, kDescriptionColumn);
       check.Expect(result == 1, std::string(step) + "returned " + std::to_string(result));
       check.Expect(std::string(text) == row.text, std::string(step) + "text " + Quoted(text));
     }
@@ -183,7 +183,7 @@ void RunRealSocketCases(CaseReport& report) {
     AgentEndpoint endpoint;
     endpoint.port = 40161;
     endpoint.waitMilliseconds = 500;
-    const QueryOutcome outcome = AgentQuery(kAgentAddress, 3, reply, endpoint);
+    const QueryOutcome outcome = AgentQuery(kAgentAddress, kSysUpTime, reply, endpoint);
     check.Expect(outcome == QueryOutcome::TimedOut, OutcomeName(outcome));
     u_long available = 0;
     ioctlsocket(peer, FIONREAD, &available);
