@@ -3,7 +3,8 @@
 
 #include "snmp_query/winsock_calls_win32.h"
 
-WinsockCalls winsockCalls{&::socket, &::sendto, &::select, &::recvfrom, &::closesocket};
+WinsockCalls winsockCalls{&::socket,      &::sendto,     &::select,    &::recvfrom,
+                          &::closesocket, &::WSAStartup, &::WSACleanup};
 
 AgentSocket OpenAgentSocket(int32_t* error) {
   const SOCKET handle = winsockCalls.openSocket(AF_INET, SOCK_DGRAM, 0);

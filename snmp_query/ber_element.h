@@ -34,9 +34,9 @@ inline bool ReadBerHeader(ByteReader& reader, uint8_t* tag, std::size_t* length)
   if (count == 0 || count > 4) return false;
   uint32_t value = 0;
   for (uint8_t i = 0; i < count; ++i) {
-    uint8_t byte = 0;
-    if (!reader.Byte(&byte)) return false;
-    value = (value << 8) | byte;
+    uint8_t next = 0;
+    if (!reader.Byte(&next)) return false;
+    value = (value << 8) | next;
   }
   *length = value;
   return true;

@@ -1,7 +1,7 @@
 // Windows Sockets start-up and release around a scan (Init and Finalize).
 #include "snmp_query/agent_socket.h"
 
-#include <winsock2.h>
+#include "snmp_query/winsock_calls_win32.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ int socketLayerReferences = 0;
 // Version 1.1 is all the exchange needs. A failed start-up is not reported:
 // every Scan's send then fails and leaves its column text alone.
 void StartSocketLayer() {
-  if (WSAStartup(0x0101, &socketLayerRecord) == 0) ++socketLayerReferences;
+  if (winsockCalls.startUp(0x0101, &socketLayerRecord) == 0) ++socketLayerReferences;
 }
 
 // Releases only a reference that Init took: a failed start-up took none,
 // and a WSACleanup then would release the host's own.
 void StopSocketLayer() {
   if (socketLayerReferences == 0) return;
-  WSACleanup();
+  winsockCalls.cleanUp();
   --socketLayerReferences;
 }
