@@ -1,6 +1,7 @@
 // Feeds arbitrary datagrams to the judge of v1/v2c replies and the columns'
 // writers: nothing may be read outside the received bytes or written
-// outside the column buffer. The first byte picks the question.
+// outside the column buffer. The first byte sets the text's size, the last
+// picks the question (column, version, community).
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "agentlabel/read_description.h"
 #include "fuzz/exact_bytes.h"
 #include "snmp_query/community_request.h"
+#include "snmp_query/reply_buffer.h"
 #include "snmp_query/reply_value.h"
 
 namespace {
@@ -23,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(kReplyCapacity)) size = kReplyCapacity;
   // The judge gets exactly the received bytes.
   const auto received = ExactBytes(data, size);
-  const uint8_t choice = size > 0 ? data[0] : 0;
-  const int32_t textSize = choice % 64;
+  const uint8_t choice = size > 0 ? data[size - 1] : 0;
+  const int32_t textSize = size > 0 ? data[0] % 64 : 1;
   const SystemColumn& column = (choice & 0x40) != 0 ? kUptimeColumn : kDescriptionColumn;
   const bool longCommunity = (choice & 0x80) != 0;
   const CommunityQuestion question{
