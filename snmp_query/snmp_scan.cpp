@@ -40,8 +40,7 @@ int32_t SnmpFinalize() {
   return 1;
 }
 
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader) {
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column) {
   // A refusal is local: it must never look like an agent's answer or silence.
   if (scanSettings.refused) return 1;
   AgentEndpoint endpoint;
@@ -49,16 +48,17 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemA
   endpoint.attempts = scanSettings.values.retries + 1;
   endpoint.community = scanSettings.values.community;
   endpoint.communityLength = scanSettings.values.communityLength;
-  return SnmpScan(address, text, textSize, systemArc, reader, endpoint);
+  return SnmpScan(address, text, textSize, column, endpoint);
 }
 
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader, const AgentEndpoint& endpoint) {
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column,
+                 const AgentEndpoint& endpoint) {
   ReplyBuffer reply;  // lives in the call: nothing is allocated per Scan
   reply.received = 0;
-  switch (AgentQuery(address, systemArc, reply, endpoint)) {
+  switch (AgentQuery(address, column.object, reply, endpoint)) {
     case QueryOutcome::Answered:
-      reader(reply, text, textSize);
+      if (reply.judgement.verdict == ReplyVerdict::Value)
+        column.write(reply.judgement.value, text, textSize);
       break;
     case QueryOutcome::TimedOut:
       AppendText(text, textSize, kTimeOutText, textSize);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   RunSeamCases(report);
   RunSnmpCases(plugins, report);
   RunSnmpSettingsCases(plugins, report);
+  RunScenarioCases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);
