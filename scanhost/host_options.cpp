@@ -156,8 +156,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).");
   app.add_option("-t,--threads", options->threads,
-                 "Worker threads, 1 to 65536 (default: one per Scan call, as far as the\n"
-                 "open-file limit, the thread limits and a quarter of the free memory allow).")
+                 "Worker threads at most, 1 to 65536 (default: one per Scan call running at\n"
+                 "once, as far as the open-file limit, the thread limits and a quarter of the\n"
+                 "free memory allow; calls that return quickly share a few threads).")
       ->check(CLI::Range(size_t{1}, size_t{65536}));
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
@@ -215,8 +216,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
-                 "Start at most N Scan calls per second, for networks and agents that drop\n"
-                 "bursts (default: no bound beyond the built-in pacing).")
+                 "Begin at most N addresses per second (each address's calls start\n"
+                 "together), for networks and agents that drop bursts (default: no bound\n"
+                 "beyond the built-in pacing).")
       ->check(CLI::Range(0.001, 1e6))
       ->option_text("N");
   auto* community = app.add_option("--community", options->community,

@@ -10,9 +10,6 @@
 #include "scanhost/host_options.h"
 #include "scanhost/plugin_set.h"
 
-// Descriptors that one Name lookup may hold: the resolver's sockets.
-constexpr uint32_t kNameLookupDescriptors = 2;
-
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
 struct ChosenColumn {
   std::string name;
