@@ -20,8 +20,9 @@ ConcurrencyChoice ChooseConcurrency(uint64_t addresses,
   }
   choice.descriptorsWanted = addresses * perAddress;
   // The gate holds the descriptors exactly: no more calls run at once than
-  // the smallest ones fit in the budget.
-  const uint64_t byDescriptors = limits.descriptors / smallest;
+  // the smallest ones fit in the budget, and one more worker waits at the
+  // gate for the next descriptor (so that the wait is the gate's, measured).
+  const uint64_t byDescriptors = limits.descriptors / smallest + 1;
   const uint64_t byMemory = limits.memoryBytes / kWorkerBytes;
   uint64_t workers = tasks;
   const auto bound = [&](uint64_t limit, const char* name) {

@@ -21,8 +21,8 @@ constexpr uint64_t kWorkerBytes = 48 * 1024;
 
 struct ConcurrencyChoice {
   // Workers at most: one per call (addresses x modules), no more than the
-  // descriptors let run at once (at the smallest call), the thread room and
-  // the memory allow, at least one. The pool grows to it only while calls
+  // descriptors let run at once (at the smallest call) and one waiting for
+  // them, the thread room and the memory allow, at least one. The pool grows to it only while calls
   // wait.
   size_t workers = 0;
   // What held the workers below one per call: "descriptors", "threads",

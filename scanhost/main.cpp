@@ -129,40 +129,36 @@ bool InitPlugins(const PluginList& plugins) {
 // The workers, the descriptors and the rate of the scan, chosen from the
 // work and the machine unless --threads says.
 ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns,
-                            ConcurrencyChoice* choice) {
+                            ConcurrencyChoice* choice, uint64_t* freeDescriptors) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
   settings.gate.addressRate = options.rate;
   const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
   settings.gate.descriptors = limits.descriptors;
+  *freeDescriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
   *choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
   settings.threads = options.threads != 0 ? options.threads : choice->workers;
-  if (choice->descriptorsWanted > limits.descriptors)
-    Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls would hold " +
-             std::to_string(choice->descriptorsWanted) + " descriptors if all ran at once; " +
-             std::to_string(limits.descriptors) +
-             " are free for them (the open-file limit): calls that wait their full time run "
-             "in waves, each starting as others return");
   return settings;
 }
 
-// After the scan: how long calls waited for descriptors, when they did, and
-// the workers when their bound was reached.
+// After the scan: how many calls waited for descriptors and how long, when
+// any did, and the workers when their bound was reached: what happened,
+// not a forecast.
 void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
-                 const HostOptions& options) {
+                 uint64_t freeDescriptors, const HostOptions& options) {
   const GateFigures& gate = summary.gate;
   if (gate.callsHeldForDescriptors > 0) {
-    char figures[200];
+    char figures[320];
     std::snprintf(figures, sizeof figures,
-                  "%llu calls waited for descriptors, %.1f s in all of the %.1f s of calls; at "
-                  "most %llu calls ran at once, holding %llu descriptors",
-                  static_cast<unsigned long long>(gate.callsHeldForDescriptors),
+                  "descriptors ran short (%llu free for calls under the open-file limit), so "
+                  "calls ran in waves: the next call waited for a descriptor %.1f s of the "
+                  "%.1f s scan; at most %llu calls ran at once",
+                  static_cast<unsigned long long>(freeDescriptors),
                   std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
-                  static_cast<unsigned long long>(gate.mostCallsAtOnce),
-                  static_cast<unsigned long long>(gate.mostDescriptorsHeld));
+                  static_cast<unsigned long long>(gate.mostCallsAtOnce));
     Complain(figures);
   }
   if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
@@ -198,6 +194,10 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
                   static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
     Complain("column " + names[i] + figures);
   }
+  Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
+           std::to_string(summary.threadLimit) + "; at most " +
+           std::to_string(summary.gate.mostCallsAtOnce) + " calls at once, holding " +
+           std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
 }
 
 // Init of every module, the scan, Finalize of every module, then the
@@ -219,7 +219,8 @@ int RunPlan(ScanPlan& plan) {
   }
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
   ConcurrencyChoice choice;
-  const ScanSettings settings = ChooseSettings(plan, columns, &choice);
+  uint64_t freeDescriptors = 0;
+  const ScanSettings settings = ChooseSettings(plan, columns, &choice, &freeDescriptors);
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
@@ -244,7 +245,7 @@ int RunPlan(ScanPlan& plan) {
   plan.writer->End();
   plan.out->flush();
   if (options.verbose) ReportColumns(names, answers, summary);
-  ReportWaits(summary, choice, options);
+  ReportWaits(summary, choice, freeDescriptors, options);
 
   bool failed = !plan.allLoaded;
   if (summary.threadError != 0) {

@@ -35,7 +35,7 @@ struct GateSettings {
 
 // What the gate measured.
 struct GateFigures {
-  uint64_t callsHeldForDescriptors = 0;  // calls that had to wait for a descriptor
+  uint64_t callsHeldForDescriptors = 0;  // starts that came after a wait for a descriptor
   GateDuration heldForDescriptors{};     // time the next call waited for one, in all
   uint64_t mostDescriptorsHeld = 0;
   uint64_t mostCallsAtOnce = 0;

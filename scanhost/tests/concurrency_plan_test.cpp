@@ -35,14 +35,15 @@ const ConcurrencyCase kConcurrency[] = {
     {"slash20_four_columns_20000_files", 4096, {1, 1, 2, 3}, {19984, kPlenty, kPlenty}, 16384,
      "", 28672},
     // A /20 under a hard limit of 1024 files (1008 for calls), four columns
-    // and Name: no more than 1008 one-descriptor calls can run at once.
-    {"slash20_five_columns_1024_files", 4096, {2, 1, 1, 2, 3}, {1008, kPlenty, kPlenty}, 1008,
+    // and Name: no more than 1008 one-descriptor calls can run at once, and
+    // one more worker waits for the next descriptor.
+    {"slash20_five_columns_1024_files", 4096, {2, 1, 1, 2, 3}, {1008, kPlenty, kPlenty}, 1009,
      "descriptors", 36864},
     // 64 files: 48 for calls of two SNMP columns.
-    {"sixty_four_files_two_snmp_columns", 254, {1, 1}, {48, kPlenty, kPlenty}, 48, "descriptors",
+    {"sixty_four_files_two_snmp_columns", 254, {1, 1}, {48, kPlenty, kPlenty}, 49, "descriptors",
      508},
     // Calls of only large modules: the budget over the smallest call.
-    {"large_calls_only", 1000, {3, 4}, {1000, kPlenty, kPlenty}, 333, "descriptors", 7000},
+    {"large_calls_only", 1000, {3, 4}, {1000, kPlenty, kPlenty}, 334, "descriptors", 7000},
     {"small_scan_one_worker_per_call", 254, {1, 1}, {kPlenty, kPlenty, kPlenty}, 508, "", 508},
     {"thread_room", 4096, {1}, {kPlenty, 1000, kPlenty}, 1000, "threads", 4096},
     {"memory_budget", 65536, {1}, {kPlenty, kPlenty, 100 * kWorkerBytes}, 100, "memory", 65536},
