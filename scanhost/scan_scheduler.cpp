@@ -54,7 +54,8 @@ class ScanRun {
     return nullptr;
   }
   void Work();
-  void WaitAtGate(std::unique_lock<std::mutex>& lock);
+  // Waits until the next task may start (true) or there is none (false).
+  bool WaitForTask(std::unique_lock<std::mutex>& lock);
   // Adds a worker (lock held on entry and on return).
   void AddWorker(std::unique_lock<std::mutex>& lock);
   bool Stopping() const { return stopping_ || stop_.load(); }
@@ -68,13 +69,14 @@ class ScanRun {
   const std::atomic<bool>& stop_;
 
   std::mutex mutex_;
-  // Workers queue here for the gate; the one at the gate waits on gateOpen_
-  // for room, descriptors, the pace and the rate, so only one thread ever
-  // sleeps on a clock.
-  std::condition_variable queue_;
-  std::condition_variable gateOpen_;
+  // Free workers wait here. Whoever holds the lock and finds that the next
+  // call may start takes it, so a worker back from a quick call goes on
+  // without waking another; only one worker sleeps on the clock (the pace,
+  // the rate) at a time.
+  std::condition_variable idle_;
   std::condition_variable rowReady_;  // the caller waits here for the next row
-  bool gateTaken_ = false;
+  bool timerTaken_ = false;
+  bool endAnnounced_ = false;
   TaskWindow tasks_;
   CallGate gate_;
   std::vector<ColumnFigures> figures_;
@@ -90,27 +92,25 @@ class ScanRun {
   std::vector<pthread_t> workers_;
 };
 
-void ScanRun::WaitAtGate(std::unique_lock<std::mutex>& lock) {
-  while (!Stopping() && gateTaken_) queue_.wait(lock);
-  if (Stopping() || !tasks_.TasksLeft()) return;
-  gateTaken_ = true;
+bool ScanRun::WaitForTask(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    if (Stopping()) break;
+    if (Stopping() || !tasks_.TasksLeft()) return false;
     if (tasks_.HasRoom()) {
       const ScanTask next = tasks_.Peek();
       const GateTime now = GateClock::now();
       const GateTime ready = gate_.NextStart(next.column, next.FirstOfAddress(), now);
-      if (ready <= now) break;
-      if (ready != CallGate::kAfterAReturn) {
-        gateOpen_.wait_until(lock, ready);
+      if (ready <= now) return true;
+      if (ready != CallGate::kAfterAReturn && !timerTaken_) {
+        timerTaken_ = true;
+        idle_.wait_until(lock, ready);
+        timerTaken_ = false;
         continue;
       }
     }
-    // A return or a row handed back opens the gate.
-    gateOpen_.wait(lock);
+    // A worker back from its call looks for itself; a row handed back, a
+    // stop, the timer's worker or the last task wake this one.
+    idle_.wait(lock);
   }
-  gateTaken_ = false;
-  queue_.notify_one();
 }
 
 void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
@@ -137,10 +137,9 @@ void ScanRun::Work() {
   std::vector<char> text(static_cast<size_t>(settings_.textSize));
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    WaitAtGate(lock);
     // The request itself is read too: a stop must not wait for the caller
     // to notice it before it holds back the next Scan.
-    if (Stopping() || !tasks_.TasksLeft()) break;
+    if (!WaitForTask(lock)) break;
     const ScanTask task = tasks_.Take();
     --waiting_;
     const GateTime started = GateClock::now();
@@ -153,6 +152,10 @@ void ScanRun::Work() {
     // pool may grow and none failed to start before.
     if (waiting_ == 0 && started_ < threadLimit_ && threadError_ == 0 && tasks_.TasksLeft())
       AddWorker(lock);
+    // The call after it may start as well, or needs a worker on the clock:
+    // one free worker looks.
+    else if (waiting_ > 0 && tasks_.TasksLeft())
+      idle_.notify_one();
     const ScanColumn& scan = columns_[task.column];
     const uint32_t address = htonl(addresses_.At(task.index));
     lock.unlock();
@@ -179,13 +182,16 @@ void ScanRun::Work() {
       figures.firstShortage = error;
     lastReturn_ = std::max(lastReturn_, returned);
     gate_.Return(ticket, answered, returned);
-    gateOpen_.notify_one();
     if (tasks_.Complete(task, std::move(answer))) rowReady_.notify_one();
     ++waiting_;
   }
   --waiting_;
-  // The next worker in the queue finds the same end.
-  queue_.notify_one();
+  // The free workers find the same end (no new one sleeps once the tasks
+  // or the scan are over).
+  if (!endAnnounced_) {
+    endAnnounced_ = true;
+    idle_.notify_all();
+  }
   if (--active_ == 0) rowReady_.notify_one();
 }
 
@@ -208,15 +214,14 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
   for (;;) {
     if (!stopping_ && stop_.load()) {
       stopping_ = true;
-      queue_.notify_all();
-      gateOpen_.notify_all();
+      idle_.notify_all();
       break;
     }
     while (tasks_.HeadWhole()) {
       const uint64_t index = tasks_.PopHead(&texts);
       Emit(index, texts, lock, onRow);
       // One address handed back frees room for its columns' tasks.
-      gateOpen_.notify_one();
+      idle_.notify_one();
     }
     if (active_ == 0) break;
     if (onProgress) {
