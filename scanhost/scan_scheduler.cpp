@@ -76,6 +76,7 @@ class ScanRun {
   std::condition_variable idle_;
   std::condition_variable rowReady_;  // the caller waits here for the next row
   bool timerTaken_ = false;
+  GateTime timerDeadline_{};
   bool endAnnounced_ = false;
   TaskWindow tasks_;
   CallGate gate_;
@@ -100,10 +101,13 @@ bool ScanRun::WaitForTask(std::unique_lock<std::mutex>& lock) {
       const GateTime now = GateClock::now();
       const GateTime ready = gate_.NextStart(next.column, next.FirstOfAddress(), now);
       if (ready <= now) return true;
-      if (ready != CallGate::kAfterAReturn && !timerTaken_) {
+      // One worker sleeps on the clock; another only for an earlier time
+      // (a return freed the pace while the first slept).
+      if (ready != CallGate::kAfterAReturn && (!timerTaken_ || ready < timerDeadline_)) {
         timerTaken_ = true;
+        timerDeadline_ = ready;
         idle_.wait_until(lock, ready);
-        timerTaken_ = false;
+        if (timerDeadline_ == ready) timerTaken_ = false;
         continue;
       }
     }
@@ -142,6 +146,8 @@ void ScanRun::Work() {
     if (!WaitForTask(lock)) break;
     const ScanTask task = tasks_.Take();
     --waiting_;
+    // Read before any unlock: after a stop the caller may let the set go.
+    const uint32_t address = htonl(addresses_.At(task.index));
     const GateTime started = GateClock::now();
     const GateTicket ticket = gate_.Start(task.column, task.FirstOfAddress(), started);
     if (!anyCall_) {
@@ -157,7 +163,6 @@ void ScanRun::Work() {
     else if (waiting_ > 0 && tasks_.TasksLeft())
       idle_.notify_one();
     const ScanColumn& scan = columns_[task.column];
-    const uint32_t address = htonl(addresses_.At(task.index));
     lock.unlock();
 
     // Every call gets a fresh, empty buffer of the full size.
