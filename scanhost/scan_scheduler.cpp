@@ -32,6 +32,9 @@ std::vector<uint32_t> DescriptorsOf(const std::vector<ScanColumn>& columns) {
   return descriptors;
 }
 
+// Workers started at once that have not yet reached the gate, at most.
+constexpr size_t kWorkersEnRoute = 32;
+
 class ScanRun {
  public:
   ScanRun(const AddressSet& addresses, const std::vector<ScanColumn>& columns,
@@ -82,6 +85,7 @@ class ScanRun {
   CallGate gate_;
   std::vector<ColumnFigures> figures_;
   size_t waiting_ = 0;  // workers free for the next task, or on their way to it
+  size_t enRoute_ = 0;  // workers started that have not yet looked for a task
   size_t active_ = 0;   // workers still running
   size_t started_ = 0;  // workers started
   int threadError_ = 0;
@@ -120,6 +124,7 @@ bool ScanRun::WaitForTask(std::unique_lock<std::mutex>& lock) {
 void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
   // Counted before it starts: it is on its way to the gate.
   ++waiting_;
+  ++enRoute_;
   ++active_;
   ++started_;
   lock.unlock();
@@ -128,6 +133,7 @@ void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (failed != 0) {
     --waiting_;
+    --enRoute_;
     --active_;
     --started_;
     threadError_ = failed;
@@ -140,6 +146,7 @@ void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
 void ScanRun::Work() {
   std::vector<char> text(static_cast<size_t>(settings_.textSize));
   std::unique_lock<std::mutex> lock(mutex_);
+  --enRoute_;
   for (;;) {
     // The request itself is read too: a stop must not wait for the caller
     // to notice it before it holds back the next Scan.
@@ -154,14 +161,17 @@ void ScanRun::Work() {
       anyCall_ = true;
       firstStart_ = started;
     }
-    // Every worker is inside a call: one more takes the next task, if the
-    // pool may grow and none failed to start before.
-    if (waiting_ == 0 && started_ < threadLimit_ && threadError_ == 0 && tasks_.TasksLeft())
-      AddWorker(lock);
-    // The call after it may start as well, or needs a worker on the clock:
-    // one free worker looks.
-    else if (waiting_ > 0 && tasks_.TasksLeft())
+    // Every worker is inside a call or on its way: two more, so that the
+    // pool doubles while calls keep it busy rather than grow one thread
+    // at a time behind the pace (if it may grow and none failed to start).
+    if (waiting_ == enRoute_ && enRoute_ < kWorkersEnRoute && tasks_.TasksLeft()) {
+      for (int more = 0; more < 2 && started_ < threadLimit_ && threadError_ == 0; ++more)
+        AddWorker(lock);
+    } else if (waiting_ > enRoute_ && tasks_.TasksLeft()) {
+      // The call after it may start as well, or needs a worker on the
+      // clock: one free worker looks.
       idle_.notify_one();
+    }
     const ScanColumn& scan = columns_[task.column];
     lock.unlock();
 
