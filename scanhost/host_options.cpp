@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
@@ -19,6 +20,25 @@
 #endif
 
 namespace {
+
+// The known columns after the address, in their default order, in lines
+// that fit the help's width.
+std::string KnownColumnOrderText() {
+  std::string text;
+  size_t lineStart = 0;
+  for (const KnownColumn& known : kKnownColumns) {
+    if (std::string(known.title) == "Address") continue;
+    const std::string piece = text.empty() ? known.title : std::string(", ") + known.title;
+    if (text.size() + piece.size() - lineStart > 72) {
+      text += ",\n";
+      lineStart = text.size();
+      text += known.title;
+    } else {
+      text += piece;
+    }
+  }
+  return text;
+}
 
 // The number of one-character edits that turn `a` into `b`.
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -202,8 +222,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
-                 "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"
-                 "Aliases, SysDescr, SystimeUp, then other plug-ins' columns by name.")
+                 "'Name,ARP MAC'); the others are not scanned. Default, of those there:\n" +
+                     KnownColumnOrderText() + ", then other plug-ins' columns by name.")
       ->option_text("LIST");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"
