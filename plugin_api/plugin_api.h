@@ -48,26 +48,26 @@ constexpr int32_t kPluginFlags = 0;
 // at once; Scan keeps its whole working state inside the call and shares
 // nothing with other calls. Info and Options touch only their arguments.
 // Init and Finalize never overlap a Scan of the same module, nor each
-// other: the host calls Init once before the first Scan and Finalize once
-// after the last Scan has returned.
+// other: the host calls Init before the first Scan, and Finalize only
+// after every Scan has returned (a host that must end while calls still
+// run ends without Finalize).
 //
 // Buffers. The host owns the PluginInfo record and every Scan's text
-// buffer (`textSize` bytes, empty when the call begins). The module writes
-// into them only during the call and keeps no pointer to them afterwards;
-// a Scan text is NUL-terminated within `textSize`. What the module leaves
-// in the text is the column's cell: empty when it has nothing to show.
+// buffer (`textSize` bytes, NUL-terminated; scanhost hands each call an
+// empty one). The module writes into them only during the call, keeps the
+// text NUL-terminated within `textSize`, and keeps no pointer to them
+// afterwards. What the text holds when Scan returns is the column's cell.
 //
 // What a module may not do. It may not end the process (exit, abort,
-// _exit), install or change signal handlers or the signal mask of threads
-// other than its own call's, keep threads running after a call returns, or
-// keep the host's pointers. It creates no threads and takes no locks of its
-// own.
+// _exit), install or change signal handlers, leave the calling thread's
+// signal mask changed, start threads, or keep any pointer the host gave it
+// (the record, the text) after the call.
 //
 // errno (Linux hosts). The host sets errno to 0 before each Scan. A Scan
 // that could not ask the network for want of a local resource returns with
 // errno at that cause (EMFILE, ENFILE, ENOBUFS or ENOMEM) and its text
-// empty; the host then reports the shortage and does not show the cell as
-// an answer. Any other value of errno after Scan means nothing, and errno
+// unchanged; the host then reports the shortage and does not take the
+// cell for an answer. Any other value of errno after Scan means nothing, and errno
 // after a Scan whose text holds an answer is never read.
 
 // Pointer types of the five exports, as a host looks them up by name.
