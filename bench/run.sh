@@ -12,6 +12,8 @@
 #   - a silent /16 (every address probed, as -Pn), SysDescr with --snmp-wait 2,
 #     beside the same /16 with a /24 of agents that answer 50 ms late
 #     (bench/late_agent.py before one snmpd: this kernel has no netem)
+#   - a silent /20, all four modules and Name, under a hard limit of 1,024
+#     open files (one run: about nine 10-second waits)
 #   - a closed loopback /16, all four modules: wall, peak memory, workers
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
@@ -170,6 +172,10 @@ wide_part() {
   kill "$relay_pid" "$snmpd_pid" 2>/dev/null || true
   wait "$relay_pid" "$snmpd_pid" 2>/dev/null || true
   trap - EXIT
+
+  echo "== silent /20, all four modules and Name, hard limit of 1,024 open files (one run)"
+  measure "silent /20 under 1,024 files: scanhost" 1 prlimit --nofile=1024:1024 -- "$scanhost" -q --format csv --all "${probe[@]}" 198.19.0.0/20
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 8192; $(grep -o 'descriptors ran short.*' "$work/stderr" || echo 'no wait for descriptors'))"
 
   echo "== closed loopback /16 (127.1.0.0/16: nothing listens), all four modules"
   measure "closed loopback /16, four modules: scanhost" "$runs" "$scanhost" -q -n -v --format csv --all 127.1.0.0/16
