@@ -12,6 +12,12 @@
 #   - reading 65,536 and 1,000,000 scattered targets from -iL (every one
 #     excluded again, so nothing is sent; nmap -sL -n lists the same file);
 #     and the peak memory
+#   - a silent /16 (every address probed, as -Pn), SysDescr with --snmp-wait 2,
+#     beside the same /16 with a /24 of agents that answer 50 ms late
+#     (bench/late_agent.py before one snmpd: this kernel has no netem)
+#   - a silent /20, all four modules and Name, under a hard limit of 1,024
+#     open files (one run: about nine 10-second waits)
+#   - a closed loopback /16, all four modules: wall, peak memory, workers
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
@@ -149,6 +155,61 @@ loopback_part() {
   ratio "closed: scanhost" "closed: nmap snmp-sysdescr"
 }
 
+# A silent /16 alone and with a /24 of late agents, and a closed loopback
+# /16, in a private network namespace of their own.
+wide_part() {
+  ip link set lo up
+  sysctl -qw net.ipv4.icmp_ratemask=0
+  local label=$plugins/agentlabel.so probe=()
+  # Once discovery exists, every address is still probed, as here.
+  if "$scanhost" --help | grep -qE -- '(^|[ ,])-Pn([^a-zA-Z]|$)'; then probe=(-Pn); fi
+  # The next hop 198.18.1.2 is on a link whose other end holds no address:
+  # nothing answers its ARP, so every address routed through it is silent.
+  ip link add quiet0 type veth peer name quiet1
+  ip addr add 198.18.1.1/24 dev quiet0
+  ip link set quiet0 up
+  ip link set quiet1 up
+  ip route add 198.19.0.0/16 via 198.18.1.2
+  local silent=("$scanhost" -q -n --format csv --all "${probe[@]}" --snmp-wait 2 --plugin "$label" 198.19.0.0/16)
+
+  echo "== silent /16 (every address probed), SysDescr, --snmp-wait 2"
+  measure "silent /16 and late agents: silent /16 alone" "$runs" "${silent[@]}"
+  echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 65536)"
+
+  # 198.19.200.0/24 answers: local addresses where late_agent.py listens and
+  # relays to one snmpd on 127.0.0.1:1161, each reply 50 ms after its request.
+  mkdir -p "$work/lateagent/state"
+  printf 'agentaddress udp:127.0.0.1:1161\nrocommunity varnek\nsysdescr Late agent\n' >"$work/lateagent/snmpd.conf"
+  SNMP_PERSISTENT_DIR=$work/lateagent/state MIBDIRS=$work/lateagent \
+    snmpd -f -Lo -C -c "$work/lateagent/snmpd.conf" -m "" >"$work/lateagent/log" 2>&1 &
+  local snmpd_pid=$!
+  ip route add local 198.19.200.0/24 dev lo
+  python3 "$here/bench/late_agent.py" 198.19.200 50 127.0.0.1 1161 >"$work/lateagent/relay.log" 2>&1 &
+  local relay_pid=$!
+  trap 'kill $relay_pid $snmpd_pid 2>/dev/null || true' EXIT
+  local ready=0
+  for _ in $(seq 50); do
+    if "$scanhost" -q -n --format csv --plugin "$label" --snmp-wait 1 198.19.200.1 | grep -q 'Late agent'; then ready=1; break; fi
+    sleep 0.2
+  done
+  [ "$ready" = 1 ] || { echo "the late agents did not answer; logs:" >&2; cat "$work/lateagent/log" "$work/lateagent/relay.log" >&2; return 1; }
+  echo "== the same /16 with 198.19.200.0/24 answering 50 ms late"
+  measure "silent /16 and late agents: scanhost" "$runs" "${silent[@]}"
+  echo "  (agents answered: $(grep -c ',Late agent' "$work/out") of 254; TimeOut cells: $(grep -c ',TimeOut' "$work/out"))"
+  ratio "silent /16 and late agents: scanhost" "silent /16 and late agents: silent /16 alone"
+  kill "$relay_pid" "$snmpd_pid" 2>/dev/null || true
+  wait "$relay_pid" "$snmpd_pid" 2>/dev/null || true
+  trap - EXIT
+
+  echo "== silent /20, all four modules and Name, hard limit of 1,024 open files (one run)"
+  measure "silent /20 under 1,024 files: scanhost" 1 prlimit --nofile=1024:1024 -- "$scanhost" -q --format csv --all "${probe[@]}" 198.19.0.0/20
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 8192; $(grep -o 'descriptors ran short.*' "$work/stderr" || echo 'no wait for descriptors'))"
+
+  echo "== closed loopback /16 (127.1.0.0/16: nothing listens), all four modules"
+  measure "closed loopback /16, four modules: scanhost" "$runs" "$scanhost" -q -n -v --format csv --all 127.1.0.0/16
+  echo "  (rows: $(($(wc -l <"$work/out") - 1)); $(grep -o 'workers: [^;]*' "$work/stderr"))"
+}
+
 lab_part() {
   if "$scanhost" --help | grep -E -- '--all([^-a-z]|$)' >/dev/null; then all=(--all); fi
   # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
@@ -189,7 +250,8 @@ summary() {
              wall[$2], stopped ? " (stopped)" : "", stopped ? "<= " : "", $3 }' \
     "$work/figures" "$work/ratios"
   awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }
-    $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }' "$work/figures"
+    $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }
+    $1 == "closed loopback /16, four modules: scanhost" { printf "closed loopback /16, four modules: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
   awk -F'|' -v rows="$(wc -l <"$work/ratios")" '
     BEGIN { h = 40 + rows * 34; printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"%d\" font-family=\"sans-serif\" font-size=\"13\">\n", h
@@ -205,6 +267,7 @@ summary() {
 
 case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
+  wide) wide_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
 esac
 
@@ -212,6 +275,7 @@ lab=runbench
 trap 'rm -rf "$work"' EXIT
 echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
+BENCH_PART=wide BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
 lab/labctl up "$lab" --crowd >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
@@ -17,6 +18,25 @@
 #endif
 
 namespace {
+
+// The known columns after the address, in their default order, in lines
+// that fit the help's width.
+std::string KnownColumnOrderText() {
+  std::string text;
+  size_t lineStart = 0;
+  for (const KnownColumn& known : kKnownColumns) {
+    if (std::string(known.title) == "Address") continue;
+    const std::string piece = text.empty() ? known.title : std::string(", ") + known.title;
+    if (text.size() + piece.size() - lineStart > 72) {
+      text += ",\n";
+      lineStart = text.size();
+      text += known.title;
+    } else {
+      text += piece;
+    }
+  }
+  return text;
+}
 
 // The number of one-character edits that turn `a` into `b`.
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -123,8 +143,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).");
   app.add_option("-t,--threads", options->threads,
-                 "Worker threads, 1 to 65536 (default: one per Scan call, as far as the\n"
-                 "open-file limit, the thread limits and a quarter of the free memory allow).")
+                 "Worker threads at most, 1 to 65536 (default: one per Scan call running at\n"
+                 "once, as far as the open-file limit, the thread limits and a quarter of the\n"
+                 "free memory allow; calls that return quickly share a few threads).")
       ->check(CLI::Range(size_t{1}, size_t{65536}));
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
@@ -168,11 +189,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
-                 "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"
-                 "Vendor, Aliases, SysDescr, SystimeUp, then other plug-ins' columns by\n"
-                 "name. Vendor (with ARP MAC) is the organisation registered with the IEEE\n"
-                 "for the hardware address's prefix; blank for locally administered or\n"
-                 "unknown prefixes.")
+                 "'Name,ARP MAC'); the others are not scanned. Default, of those there:\n" +
+                     KnownColumnOrderText() + ", then other plug-ins' columns by name. Vendor\n"
+                 "(with ARP MAC) is the organisation registered with the IEEE for the\n"
+                 "hardware address's prefix; blank for locally administered or unknown\n"
+                 "prefixes.")
       ->option_text("LIST");
   app.add_option("--vendor-file", options->vendorFiles,
                  "Read the IEEE registry of hardware address prefixes for the Vendor\n"
@@ -192,8 +213,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
-                 "Start at most N Scan calls per second, for networks and agents that drop\n"
-                 "bursts (default: no bound beyond the built-in pacing).")
+                 "Begin at most N addresses per second (each address's calls start\n"
+                 "together), for networks and agents that drop bursts (default: no bound\n"
+                 "beyond the built-in pacing).")
       ->check(CLI::Range(0.001, 1e6))
       ->option_text("N");
   auto* community = app.add_option("--community", options->community,

@@ -30,7 +30,7 @@ struct HostOptions {
   size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
   bool quiet = false;
   bool allowLarge = false;
-  double rate = 0;                        // --rate: Scan calls started per second; 0: no bound
+  double rate = 0;                        // --rate: addresses begun per second; 0: no bound
   // SNMP settings handed to the SNMP modules (unset: the modules' own).
   bool communitySet = false;
   std::string community;                  // --community

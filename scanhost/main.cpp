@@ -6,19 +6,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
-#include "scanhost/call_timing.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
 #include "scanhost/machine_limits.h"
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/plugin_set.h"
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
@@ -152,35 +153,56 @@ bool InitPlugins(const PluginList& plugins) {
   return true;
 }
 
-// The workers and the descriptors of the scan, chosen from the work and the
-// machine unless --threads says.
-ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns) {
+// The workers, the descriptors and the rate of the scan, chosen from the
+// work and the machine unless --threads says.
+ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns,
+                            ConcurrencyChoice* choice, uint64_t* freeDescriptors) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
-  settings.rate = options.rate;
+  settings.gate.addressRate = options.rate;
   const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
-  settings.descriptors = limits.descriptors;
+  settings.gate.descriptors = limits.descriptors;
+  *freeDescriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  const ConcurrencyChoice choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
-  settings.threads = options.threads != 0 ? options.threads : choice.workers;
-  if (options.threads == 0 && choice.waves > 1)
-    Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls, at most " +
-             std::to_string(choice.workers) + " at once (bound by " + choice.limitedBy +
-             "): calls that wait their full time run in " + std::to_string(choice.waves) +
-             " waves");
+  *choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
+  settings.threads = options.threads != 0 ? options.threads : choice->workers;
   return settings;
+}
+
+// After the scan: how many calls waited for descriptors and how long, when
+// any did, and the workers when their bound was reached: what happened,
+// not a forecast.
+void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
+                 uint64_t freeDescriptors, const HostOptions& options) {
+  const GateFigures& gate = summary.gate;
+  if (gate.callsHeldForDescriptors > 0) {
+    char figures[320];
+    std::snprintf(figures, sizeof figures,
+                  "descriptors ran short (%llu free for calls under the open-file limit), so "
+                  "calls ran in waves: the next call waited for a descriptor %.1f s of the "
+                  "%.1f s scan; at most %llu calls ran at once",
+                  static_cast<unsigned long long>(freeDescriptors),
+                  std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
+                  static_cast<unsigned long long>(gate.mostCallsAtOnce));
+    Complain(figures);
+  }
+  if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
+      summary.threads >= summary.threadLimit)
+    Complain("the workers reached their bound, " + std::to_string(summary.threadLimit) +
+             " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
 }
 
 // Local shortages after the scan: each module's count, once. True if any.
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
   bool any = false;
-  for (size_t i = 0; i < columns.size() && i < summary.localFailures.size(); ++i) {
-    if (summary.localFailures[i] == 0) continue;
+  for (size_t i = 0; i < columns.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& figures = summary.columns[i];
+    if (figures.localShortages == 0) continue;
     any = true;
-    Complain(columns[i].module + ": " + std::to_string(summary.localFailures[i]) +
-             " calls lacked a local resource (" + std::strerror(summary.localErrors[i]) +
+    Complain(columns[i].module + ": " + std::to_string(figures.localShortages) +
+             " calls lacked a local resource (" + std::strerror(figures.firstShortage) +
              "); their cells are not answers from the network");
   }
   return any;
@@ -188,16 +210,21 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
 
 // -v: each column's answers and the time its calls took.
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
-                   uint64_t rows) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    const CallTiming timing = TimingOf(i);
+                   const ScanSummary& summary) {
+  for (size_t i = 0; i < names.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& timing = summary.columns[i];
     char figures[160];
     std::snprintf(figures, sizeof figures,
                   ": %llu of %llu addresses answered; %llu calls, %.3f s in all, longest %.3f s",
-                  static_cast<unsigned long long>(answers[i]), static_cast<unsigned long long>(rows),
+                  static_cast<unsigned long long>(answers[i]),
+                  static_cast<unsigned long long>(summary.rows),
                   static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
     Complain("column " + names[i] + figures);
   }
+  Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
+           std::to_string(summary.threadLimit) + "; at most " +
+           std::to_string(summary.gate.mostCallsAtOnce) + " calls at once, holding " +
+           std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
 }
 
 // Init of every module, the scan, Finalize of every module, then the
@@ -209,18 +236,20 @@ int RunPlan(ScanPlan& plan) {
   std::vector<std::string> names;
   for (size_t i = 0; i < plan.columns.size(); ++i) {
     const ChosenColumn& chosen = plan.columns[i];
-    const ScanFunction scan = options.verbose ? TimedScan(i, chosen.scan) : chosen.scan;
     if (chosen.plugin)
-      columns.push_back({scan, chosen.plugin->path(),
+      columns.push_back({chosen.scan, chosen.plugin->path(),
                          DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
     else
-      columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
+      columns.push_back({chosen.scan, "the " + chosen.name + " column's lookup",
+                         HostColumnDescriptors(chosen.name)});
     names.push_back(chosen.name);
   }
   std::vector<std::string> shownNames;
   for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
-  const ScanSettings settings = ChooseSettings(plan, columns);
+  ConcurrencyChoice choice;
+  uint64_t freeDescriptors = 0;
+  const ScanSettings settings = ChooseSettings(plan, columns, &choice, &freeDescriptors);
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
@@ -253,12 +282,13 @@ int RunPlan(ScanPlan& plan) {
   progress.Clear();
   plan.writer->End();
   plan.out->flush();
-  if (options.verbose) ReportColumns(names, answers, summary.rows);
+  if (options.verbose) ReportColumns(names, answers, summary);
+  ReportWaits(summary, choice, freeDescriptors, options);
 
   bool failed = !plan.allLoaded;
-  if (summary.threads < summary.threadsWanted) {
-    Complain("could start only " + std::to_string(summary.threads) + " of " +
-             std::to_string(summary.threadsWanted) + " worker threads (" +
+  if (summary.threadError != 0) {
+    Complain("could start only " + std::to_string(summary.threads) + " of up to " +
+             std::to_string(summary.threadLimit) + " worker threads (" +
              std::strerror(summary.threadError) + ")" +
              (summary.threads == 0 ? "; nothing scanned" : ""));
     failed = true;

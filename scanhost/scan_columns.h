@@ -12,9 +12,6 @@
 #include "scanhost/plugin_set.h"
 #include "scanhost/vendor_registry.h"
 
-// Descriptors that one Name lookup may hold: the resolver's sockets.
-constexpr uint32_t kNameLookupDescriptors = 2;
-
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
 struct ChosenColumn {
   std::string name;

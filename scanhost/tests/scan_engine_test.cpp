@@ -190,7 +190,11 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
     return;
   }
   EXPECT_EQ(Count(run.output, ",TimeOut,TimeOut\r\n"), 40u) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("waves"), std::string::npos) << run.errors;
+  // Said after the scan, as it happened.
+  EXPECT_NE(run.errors.find("scanhost: descriptors ran short ("), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("so calls ran in waves: the next call waited for a descriptor"),
+            std::string::npos)
+      << run.errors;
 }
 
 TEST(OneAgent, EveryAddressOfASlash24AnsweredInBothSnmpColumns) {
