@@ -27,13 +27,22 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
   return packet;
 }
 
-bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
+bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
                    uint8_t hardware[6]) {
   if (length < kArpPacketSize) return false;
   if (std::memcmp(bytes, kEthernetIpv4Header, sizeof kEthernetIpv4Header) != 0) return false;
   if (bytes[6] != 0 || (bytes[kOperation] != kReply && bytes[kOperation] != kRequest))
     return false;
-  if (std::memcmp(bytes + kSenderAddress, &target, 4) != 0) return false;
+  std::memcpy(sender, bytes + kSenderAddress, 4);
   std::memcpy(hardware, bytes + kSenderHardware, 6);
+  return true;
+}
+
+bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
+                   uint8_t hardware[6]) {
+  uint32_t sender = 0;
+  uint8_t senderHardware[6];
+  if (!ReadArpSender(bytes, length, &sender, senderHardware) || sender != target) return false;
+  std::memcpy(hardware, senderHardware, 6);
   return true;
 }

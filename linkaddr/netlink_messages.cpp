@@ -101,6 +101,12 @@ NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t s
   return request;
 }
 
+NetlinkRequest NeighbourDumpRequest(uint32_t sequence) {
+  ndmsg body{};
+  body.ndm_family = AF_INET;
+  return Request(RTM_GETNEIGH, NLM_F_REQUEST | NLM_F_DUMP, body, sequence);
+}
+
 bool NextNetlinkMessage(const uint8_t** at, const uint8_t* end, NetlinkMessage* message) {
   if (*at >= end || static_cast<std::size_t>(end - *at) < NLMSG_HDRLEN) return false;
   nlmsghdr header;
@@ -124,29 +130,45 @@ NetlinkReplyKind ClassifyNetlinkReply(const NetlinkMessage& message) {
   return failure.error == 0 ? NetlinkReplyKind::Acknowledged : NetlinkReplyKind::Error;
 }
 
-bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
-                          NeighbourState* state, uint8_t hardware[6]) {
+bool ReadNeighbourEntry(const NetlinkMessage& message, NeighbourEntry* entry) {
   ndmsg neighbour;
   if (message.type != RTM_NEWNEIGH || !ReadBody(message, &neighbour)) return false;
-  if (neighbour.ndm_family != AF_INET || neighbour.ndm_ifindex != interfaceIndex) return false;
-  bool sameAddress = false;
+  if (neighbour.ndm_family != AF_INET) return false;
+  bool haveAddress = false;
   const uint8_t* linkAddress = nullptr;
   ForEachAttribute<ndmsg>(message, [&](uint16_t type, const uint8_t* payload, std::size_t length) {
-    if (type == NDA_DST && length == 4)
-      sameAddress = std::memcmp(payload, &address, 4) == 0;
-    else if (type == NDA_LLADDR && length == 6)
+    if (type == NDA_DST && length == 4) {
+      std::memcpy(&entry->address, payload, 4);
+      haveAddress = true;
+    } else if (type == NDA_LLADDR && length == 6) {
       linkAddress = payload;
+    }
   });
-  if (!sameAddress) return false;
-  if ((neighbour.ndm_state & kResolvedStates) != 0 && linkAddress != nullptr) {
-    std::memcpy(hardware, linkAddress, 6);
-    *state = NeighbourState::Resolved;
-  } else if (neighbour.ndm_state & NUD_FAILED) {
-    *state = NeighbourState::Failed;
-  } else if (neighbour.ndm_state & NUD_INCOMPLETE) {
-    *state = NeighbourState::Resolving;
-  } else {
-    *state = NeighbourState::Unknown;
+  if (!haveAddress) return false;
+  entry->interfaceIndex = neighbour.ndm_ifindex;
+  entry->confirmed = (neighbour.ndm_state & NUD_REACHABLE) != 0 && linkAddress != nullptr;
+  if ((neighbour.ndm_state & kResolvedStates) != 0 && linkAddress != nullptr)
+    entry->state = NeighbourState::Resolved;
+  else if (neighbour.ndm_state & NUD_FAILED)
+    entry->state = NeighbourState::Failed;
+  else if (neighbour.ndm_state & NUD_INCOMPLETE)
+    entry->state = NeighbourState::Resolving;
+  else
+    entry->state = NeighbourState::Unknown;
+  return true;
+}
+
+bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
+                          NeighbourState* state, uint8_t hardware[6]) {
+  NeighbourEntry entry;
+  if (!ReadNeighbourEntry(message, &entry)) return false;
+  if (entry.interfaceIndex != interfaceIndex || entry.address != address) return false;
+  *state = entry.state;
+  if (entry.state == NeighbourState::Resolved) {
+    // The hardware address is there: ReadNeighbourEntry saw it.
+    ForEachAttribute<ndmsg>(message, [&](uint16_t type, const uint8_t* payload, std::size_t length) {
+      if (type == NDA_LLADDR && length == 6) std::memcpy(hardware, payload, 6);
+    });
   }
   return true;
 }

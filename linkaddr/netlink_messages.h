@@ -29,6 +29,8 @@ struct NetlinkRequest {
 NetlinkRequest AddressDumpRequest(uint32_t sequence);
 NetlinkRequest LinkRequest(int interfaceIndex, uint32_t sequence);
 NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t sequence);
+// Every IPv4 entry of the neighbour table.
+NetlinkRequest NeighbourDumpRequest(uint32_t sequence);
 
 // One message of a received buffer: its header fields and all its bytes.
 struct NetlinkMessage {
@@ -50,6 +52,15 @@ NetlinkReplyKind ClassifyNetlinkReply(const NetlinkMessage& message);
 // false when the message is about something else.
 bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
                           NeighbourState* state, uint8_t hardware[6]);
+
+// Any IPv4 entry of the neighbour table (RTM_NEWNEIGH), whatever its address.
+struct NeighbourEntry {
+  int interfaceIndex;
+  uint32_t address;  // in_addr form
+  NeighbourState state;
+  bool confirmed;    // REACHABLE: an answer came within the last half minute
+};
+bool ReadNeighbourEntry(const NetlinkMessage& message, NeighbourEntry* entry);
 
 // One IPv4 address of the machine (RTM_NEWADDR).
 struct AddressEntry {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "scanhost/call_timing.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/ping_text.h"
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
@@ -34,6 +37,7 @@ struct ScanPlan {
   PluginList plugins;
   bool allLoaded = true;  // false: some module was skipped, the exit is 1
   AddressSet addresses;
+  DiscoveryPlan discovery;  // unused under -Pn
   std::vector<ChosenColumn> columns;
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
@@ -86,6 +90,10 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);
+  if (!PrepareDiscovery(options.device, &plan->discovery, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
@@ -127,7 +135,8 @@ bool InitPlugins(const PluginList& plugins) {
 
 // The workers and the descriptors of the scan, chosen from the work and the
 // machine unless --threads says.
-ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns) {
+ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
+                            const std::vector<ScanColumn>& columns) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
@@ -136,10 +145,10 @@ ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>&
   settings.descriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  const ConcurrencyChoice choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
+  const ConcurrencyChoice choice = ChooseConcurrency(scanned.Count(), descriptors, limits);
   settings.threads = options.threads != 0 ? options.threads : choice.workers;
   if (options.threads == 0 && choice.waves > 1)
-    Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls, at most " +
+    Complain(std::to_string(scanned.Count() * columns.size()) + " calls, at most " +
              std::to_string(choice.workers) + " at once (bound by " + choice.limitedBy +
              "): calls that wait their full time run in " + std::to_string(choice.waves) +
              " waves");
@@ -173,49 +182,113 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
   }
 }
 
-// Init of every module, the scan, Finalize of every module, then the
-// summary; returns the exit status.
+// -v: what discovery found and how it asked.
+void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
+  for (const std::string& note : found.notes) Complain(note);
+  char figures[200];
+  std::snprintf(figures, sizeof figures,
+                "discovery: %llu of %llu addresses up; %llu probes%s, %.3f s",
+                static_cast<unsigned long long>(found.up.Count()),
+                static_cast<unsigned long long>(targets),
+                static_cast<unsigned long long>(found.probes),
+                found.rawSockets ? " over raw sockets" : "", seconds);
+  Complain(figures);
+}
+
+// Without raw-socket rights the ARP MAC column's module asks the kernel's
+// neighbour table instead; -v says so once (discovery's own notes say it
+// when discovery runs).
+void NoteArpByKernel(const ScanPlan& plan) {
+  for (const ChosenColumn& column : plan.columns)
+    if (column.name == "ARP MAC" && !MayOpenRawSockets()) {
+      Complain("no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
+      return;
+    }
+}
+
+// Init of every module, discovery, the scan, Finalize of every module,
+// then the summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
   std::vector<ScanColumn> columns;
-  std::vector<std::string> names;
+  std::vector<std::string> names;          // every column shown, Ping included
+  std::vector<std::string> scannedNames;   // the columns the workers fill
   for (size_t i = 0; i < plan.columns.size(); ++i) {
     const ChosenColumn& chosen = plan.columns[i];
-    const ScanFunction scan = options.verbose ? TimedScan(i, chosen.scan) : chosen.scan;
+    names.push_back(chosen.name);
+    if (chosen.scan == nullptr) continue;  // Ping: discovery's
+    const ScanFunction scan =
+        options.verbose ? TimedScan(columns.size(), chosen.scan) : chosen.scan;
     if (chosen.plugin)
       columns.push_back({scan, chosen.plugin->path(),
                          DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
     else
       columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
-    names.push_back(chosen.name);
+    scannedNames.push_back(chosen.name);
   }
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
-  const ScanSettings settings = ChooseSettings(plan, columns);
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
+
+  // Discovery: only the addresses found up get the module calls.
+  DiscoveryResult found;
+  const bool discovering = !options.noDiscovery;
+  if (discovering) {
+    const auto began = std::chrono::steady_clock::now();
+    found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
+                          InterruptRequested());
+    if (options.verbose)
+      ReportDiscovery(found, plan.addresses.Count(),
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  } else if (options.verbose) {
+    NoteArpByKernel(plan);
+  }
+  const AddressSet& scanned = discovering ? found.up : plan.addresses;
+  const ScanSettings settings = ChooseSettings(plan, scanned, columns);
   ProgressBar progress(stderr, !options.quiet);
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
   plan.writer->Begin(names);
-  const ScanSummary summary = RunScan(
-      plan.addresses, columns, settings, InterruptRequested(),
-      [&](uint32_t address, const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
-          answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        if (!plan.filter.Shows(texts)) return;
-        if (plan.sharesTerminal) progress.Clear();
-        plan.writer->Row(address, texts);
-        if (streamed) plan.out->flush();
-      },
-      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
+      answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+    // The shown columns in their order: the workers' texts, and the Ping
+    // column's from discovery.
+    std::vector<std::string> row;
+    size_t next = 0;
+    for (const ChosenColumn& chosen : plan.columns) {
+      if (chosen.scan != nullptr)
+        row.push_back(next < texts.size() ? texts[next++] : std::string());
+      else
+        row.push_back(discovering ? PingText(RoundTripOf(found, address)) : std::string());
+    }
+    if (!plan.filter.Shows(row)) return;
+    if (plan.sharesTerminal) progress.Clear();
+    plan.writer->Row(address, row);
+    if (streamed) plan.out->flush();
+  };
+  ScanSummary summary;
+  if (columns.empty()) {
+    // Only the Ping column: discovery said it all.
+    summary.addresses = scanned.Count();
+    for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
+    summary.rows = scanned.Count();
+  } else {
+    summary = RunScan(scanned, columns, settings, InterruptRequested(), onRow,
+                      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  }
+  if (discovering && found.interrupted) {
+    summary.interrupted = true;
+    summary.addresses = plan.addresses.Count();
+  }
   progress.Clear();
   plan.writer->End();
   plan.out->flush();
-  if (options.verbose) ReportColumns(names, answers, summary.rows);
+  if (options.verbose) ReportColumns(scannedNames, answers, summary.rows);
 
   bool failed = !plan.allLoaded;
   if (summary.threads < summary.threadsWanted) {

@@ -76,7 +76,7 @@ std::vector<std::string> ColumnNames(const PluginList& plugins) {
     std::string name = plugin->Name();
     int copy = 1;
     auto taken = [&](const std::string& n) {
-      if (n == "address" || n == "Address" || n == kNameColumn) return true;
+      if (n == "address" || n == "Address" || n == kNameColumn || n == kPingColumn) return true;
       for (const auto& each : names)
         if (each == n) return true;
       return false;

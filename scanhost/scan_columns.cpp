@@ -14,6 +14,7 @@ void SortPlugins(PluginList* plugins) {
 bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
                        std::vector<ChosenColumn>* columns, RowFilter* filter, std::string* error) {
   std::vector<ChosenColumn> available;
+  available.push_back({kPingColumn, nullptr, nullptr});
   if (!options.noNames) available.push_back({kNameColumn, nullptr, ScanAddressName});
   const std::vector<std::string> names = ColumnNames(plugins);
   for (size_t i = 0; i < plugins.size(); ++i)
@@ -34,11 +35,11 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     columns->push_back(available[at]);
     anyPlugin = anyPlugin || available[at].plugin != nullptr;
   }
-  // The plug-ins' answers decide which addresses are listed; a name alone
-  // only when no plug-in column is shown.
+  // The plug-ins' answers and discovery's decide which addresses are
+  // listed; a name alone only when no plug-in column is shown.
   filter->all = options.all;
   for (const ChosenColumn& column : *columns)
-    filter->counts.push_back(column.plugin != nullptr || !anyPlugin);
+    filter->counts.push_back(column.plugin != nullptr || column.name == kPingColumn || !anyPlugin);
   if (!options.only.empty()) {
     for (size_t i = 0; i < columns->size(); ++i)
       if ((*columns)[i].name == options.only) filter->only = i;

@@ -16,8 +16,9 @@ constexpr uint32_t kNameLookupDescriptors = 2;
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
 struct ChosenColumn {
   std::string name;
-  LoadedPlugin* plugin;  // null for the Name column
-  ScanFunction scan;     // what the worker pool calls for it
+  LoadedPlugin* plugin;  // null for the host's own columns (Ping, Name)
+  ScanFunction scan;     // what the worker pool calls for it; null for Ping,
+                         // which discovery fills
 };
 
 // Puts the plug-ins in the order of their columns (DefaultColumnOrder).

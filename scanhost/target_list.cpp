@@ -65,6 +65,19 @@ bool IsHostName(const std::string& text) {
 }  // namespace
 
 void AddressSet::Add(AddressInterval interval) {
+  // Intervals that come in ascending order (the addresses a sweep found up)
+  // are appended without sorting the whole set again.
+  if (interval.first <= interval.last &&
+      (intervals_.empty() || interval.first > intervals_.back().last)) {
+    count_ += uint64_t{interval.last} - interval.first + 1;
+    if (!intervals_.empty() && interval.first == intervals_.back().last + 1) {
+      intervals_.back().last = interval.last;
+    } else {
+      startIndex_.push_back(count_ - (uint64_t{interval.last} - interval.first + 1));
+      intervals_.push_back(interval);
+    }
+    return;
+  }
   intervals_.push_back(interval);
   std::sort(intervals_.begin(), intervals_.end(),
             [](const AddressInterval& a, const AddressInterval& b) { return a.first < b.first; });
