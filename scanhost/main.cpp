@@ -253,7 +253,24 @@ int RunPlan(ScanPlan& plan) {
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
   plan.writer->Begin(names);
+  // --all lists the addresses found down too, in their place, with blank
+  // cells: no module was called for them.
+  const bool listDown = discovering && plan.filter.all;
+  uint64_t nextTarget = 0;  // the first target not yet listed (--all)
+  const auto listDownBefore = [&](uint64_t end) {
+    for (; nextTarget < plan.addresses.Count(); ++nextTarget) {
+      const uint32_t address = plan.addresses.At(nextTarget);
+      if (address >= end) break;
+      if (plan.sharesTerminal) progress.Clear();
+      plan.writer->Row(address, std::vector<std::string>(plan.columns.size()));
+      if (streamed) plan.out->flush();
+    }
+  };
   const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
+    if (listDown) {
+      listDownBefore(address);
+      ++nextTarget;  // this address itself
+    }
     for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
       answers[i] += IsAnswer(texts[i]) ? 1 : 0;
     // The shown columns in their order: the workers' texts, and the Ping
@@ -285,6 +302,7 @@ int RunPlan(ScanPlan& plan) {
     summary.interrupted = true;
     summary.addresses = plan.addresses.Count();
   }
+  if (listDown && !summary.interrupted) listDownBefore(uint64_t{1} << 32);
   progress.Clear();
   plan.writer->End();
   plan.out->flush();

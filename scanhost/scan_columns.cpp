@@ -21,7 +21,8 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     available.push_back({names[i], plugins[i].get(), plugins[i]->Scan});
   std::vector<size_t> chosen;
   if (options.columns.empty()) {
-    for (size_t i = 0; i < available.size(); ++i) chosen.push_back(i);
+    // Under -Pn nothing is sent before the calls: Ping shows only when named.
+    for (size_t i = options.noDiscovery ? 1 : 0; i < available.size(); ++i) chosen.push_back(i);
   } else {
     std::vector<std::string> availableNames;
     for (const ChosenColumn& column : available) availableNames.push_back(column.name);

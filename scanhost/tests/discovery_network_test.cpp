@@ -206,13 +206,18 @@ TEST_F(DiscoveryNetwork, PingColumnInTheTableAndPnAsBefore) {
     listed.push_back((*at)[1]);
   EXPECT_EQ(listed, kExpectedUp) << lines;
 
-  // The hostile module answers every address it is called for.
+  // The hostile module answers every address it is called for; under -Pn
+  // Ping shows only when named, and blank.
   const ScanhostRun every = RunScanhost({"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format",
                                          "csv", "198.18.7.12-14"});
   ASSERT_EQ(every.status, 0) << every.errors;
-  EXPECT_EQ(every.output.rfind("address,Ping,", 0), 0u) << every.output;
+  EXPECT_EQ(every.output.rfind("address,\"Hostile", 0), 0u) << every.output;
+  const ScanhostRun named = RunScanhost({"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format",
+                                         "csv", "--columns", "Ping,Hostile, \"col\"", "198.18.7.12-14"});
+  ASSERT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output.rfind("address,Ping,\"Hostile", 0), 0u) << named.output;
   for (const char* address : {"198.18.7.12", "198.18.7.13", "198.18.7.14"})
-    EXPECT_NE(every.output.find(std::string("\n") + address + ",,\"a,b"), std::string::npos) << every.output;
+    EXPECT_NE(named.output.find(std::string("\n") + address + ",,\"a,b"), std::string::npos) << named.output;
   const ScanhostRun unknown = RunScanhost({"-e", "nosuch0", "--plugin", HOSTILE_MODULE, "198.18.7.12"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.errors, "scanhost: -e: no interface named 'nosuch0' (see ip link)\n");

@@ -58,7 +58,7 @@ std::vector<Record> ReadCsv(const std::string& text) {
 
 TEST(ScanhostOutput, HostileTextSurvivesCsv) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<Record> expected{{"address", kHostileColumnName},
                                      {"127.0.0.1", kHostileText},
@@ -68,7 +68,7 @@ TEST(ScanhostOutput, HostileTextSurvivesCsv) {
 
 TEST(ScanhostOutput, HostileTextSurvivesJson) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
   ASSERT_EQ(run.status, 0) << run.errors;
   // Control bytes escaped, the Latin-1 byte and FF turned into UTF-8, the
   // real UTF-8 character kept.
@@ -80,7 +80,7 @@ TEST(ScanhostOutput, HostileTextSurvivesJson) {
 }
 
 TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
-  const ScanhostRun run = RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
+  const ScanhostRun run = RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string row = "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
   EXPECT_EQ(run.output, "Address    Hostile, \"col\"\n127.0.0.1  " + row + "\n127.0.0.2  " + row +
@@ -89,7 +89,7 @@ TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
 
 TEST(ScanhostOutput, TableCutsWideCellsOnlyWhenAsked) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Address    Hostile...\n127.0.0.1  a,b \"q\"...\n");
 }
@@ -181,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
 TEST(ScanhostRows, SilentAddressesShowOnlyWithAll) {
   // Loopback has no SNMP agent: every SysDescr cell is empty.
   const ScanhostRun quiet =
-      RunScanhost({"-n", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+      RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
   ASSERT_EQ(quiet.status, 0) << quiet.errors;
   EXPECT_EQ(quiet.output, "address,SysDescr\r\n");
   const ScanhostRun all = RunScanhost(
-      {"-n", "--all", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+      {"-Pn", "-n", "--all", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
   ASSERT_EQ(all.status, 0) << all.errors;
   EXPECT_EQ(all.output, "address,SysDescr\r\n127.0.0.1,\r\n127.0.0.2,\r\n127.0.0.3,\r\n");
 }
@@ -195,7 +195,7 @@ TEST(ScanhostTargets, ListFileCommasAndExclusions) {
   const std::string list = dir.Write("targets", "# loopback\n127.0.0.4\n127.0.0.1-3, 127.0.0.9\n");
   const std::string skip = dir.Write("skip", "127.0.0.2 # not this one\n");
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
                    "--exclude-file", skip, "--exclude", "127.0.0.9,127.0.0.4", "127.0.0.7,127.0.0.8"});
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string addresses;
@@ -243,7 +243,7 @@ class TerminalTable : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalTable, ControlBytesShowEscaped) {
   const TerminalCase& row = GetParam();
-  std::vector<std::string> arguments{"-n", "-q", "--plugin", HOSTILE_MODULE};
+  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--plugin", HOSTILE_MODULE};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   arguments.push_back("127.0.0.1");
   const ScanhostRun run = RunScanhostOnTerminal(arguments, 40);
@@ -272,7 +272,7 @@ class SilentNetwork : public ::testing::Test {
 TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
   // Two workers: the eight loopback addresses (port closed) end at once, then
   // both workers wait on silent addresses when Ctrl-C comes.
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
                         "--all", "-n",
                         "127.0.0.1-8", "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("127.0.0.8,", 10)) << scan.Output() << scan.Errors();
@@ -290,7 +290,7 @@ TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
 }
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
                         "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
                         "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("\"127.0.0.8\"", 10)) << scan.Output() << scan.Errors();
