@@ -236,6 +236,7 @@ int RunPlan(ScanPlan& plan) {
   DiscoveryResult found;
   const bool discovering = !options.noDiscovery;
   if (discovering) {
+    RaiseOpenFileLimit();  // connections, without raw sockets
     const auto began = std::chrono::steady_clock::now();
     found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
                           InterruptRequested());

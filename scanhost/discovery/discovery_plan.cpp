@@ -71,6 +71,12 @@ uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total)
   return due >= static_cast<double>(total) ? total : static_cast<uint64_t>(due);
 }
 
+int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer) {
+  if (!anyAnswer) return pace.waitMicros;
+  const int64_t floor = std::min<int64_t>(500000, pace.waitMicros);
+  return std::clamp<int64_t>(8 * slowestRoundTripMicros, floor, pace.waitMicros);
+}
+
 SweepPace PaceFor(double rateOption) {
   SweepPace pace = kDefaultSweepPace;
   if (rateOption > 0 && rateOption < pace.addressesPerSecond) pace.addressesPerSecond = rateOption;

@@ -47,6 +47,8 @@ size_t ClassifyAddress(const DiscoveryPlan& plan, uint32_t address);
 // The TCP ports that SYNs (or connections) go to: web, secure web, SSH and
 // SMB (which Windows machines keep open while their firewall drops echo).
 constexpr uint16_t kDiscoveryPorts[] = {80, 443, 22, 445};
+// The second ask of a silent address goes to the first of them only.
+constexpr size_t kRetryPorts = 2;
 
 // What one probe came back with.
 enum class ProbeAnswer {
@@ -78,6 +80,11 @@ struct SweepPace {
 
 // fping waits 500 ms before it asks again and nmap's first timeout is 1 s.
 constexpr SweepPace kDefaultSweepPace{50000, 500000, 1000000, 2};
+
+// The last wait, once some answers came: eight times the slowest round trip
+// seen, within half a second (fping's timeout) and the pace's wait; the
+// whole wait while nothing has answered.
+int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer);
 
 // How many addresses of a pass may have been asked `elapsedMicros` after
 // the pass began (at most `total`): the first at once, then at the rate.

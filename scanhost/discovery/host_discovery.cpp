@@ -155,6 +155,9 @@ class Sweep {
   std::unordered_set<uint32_t> confirmedNeighbours_;  // REACHABLE before the sweep
   std::vector<Connection> connections_;
   int stage_ = 0;  // the next probe of the address being asked, after a full queue
+  uint32_t sourceBlock_ = UINT32_MAX;  // the /24 whose source is source_
+  uint32_t source_ = 0;
+  uint32_t slowest_ = 0;  // the slowest round trip so far
 };
 
 void Sweep::OpenSockets() {
@@ -261,12 +264,19 @@ bool Sweep::ProbeRaw(uint64_t index, uint32_t address, int pass) {
     return true;
   }
   int error = 0;
-  const uint32_t source = SourceToward(route_, address, &error);
-  if (source == 0) {  // no route: nothing can be sent there
+  // The source of the SYNs' checksum: asked once per /24, which one route
+  // serves nearly always (a sweep of a /16 asks 256 times, not 65,536).
+  if (stage_ == 1 && (address >> 8) != sourceBlock_) {
+    sourceBlock_ = address >> 8;
+    source_ = SourceToward(route_, address, &error);
+  }
+  if (source_ == 0) {  // no route: nothing can be sent there
     stage_ = 0;
     return true;
   }
-  for (; stage_ <= static_cast<int>(std::size(kDiscoveryPorts)); ++stage_) {
+  const uint32_t source = source_;
+  const int ports = static_cast<int>(pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts);
+  for (; stage_ <= ports; ++stage_) {
     const TcpSyn syn = BuildTcpSyn(source, address, sourcePort_, kDiscoveryPorts[stage_ - 1], cookie);
     error = SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size()));
     if (QueueFull(error)) return false;
@@ -316,6 +326,7 @@ void Sweep::MarkUp(uint32_t address, ProbeAnswer answer) {
   const int64_t now = SinceStart(Clock::now());
   const int64_t trip = now - static_cast<int64_t>(sentAt_[index]);
   roundTrip_[index] = static_cast<uint32_t>(std::clamp<int64_t>(trip, 0, kNoRoundTrip - 1));
+  slowest_ = std::max(slowest_, roundTrip_[index]);
   ++upCount_;
 }
 
@@ -427,8 +438,21 @@ void Sweep::Run(const std::atomic<bool>& stop) {
   int64_t passStart = 0;        // microseconds after the start
   int64_t lastProbe = 0;
   std::vector<SocketWatch> watches;
+  // However the sends are held back (full queues, descriptors), the sweep
+  // ends within twice the time its pace plans, and five seconds more.
+  double planned = pace_.passes * static_cast<double>(total) / pace_.addressesPerSecond * 1e6 +
+                   static_cast<double>(pace_.retryAfterMicros + pace_.waitMicros);
+  if (!result_->rawSockets)
+    planned += static_cast<double>(total) * static_cast<double>(std::size(kDiscoveryPorts)) *
+               static_cast<double>(kConnectionWaitMicros) / kMaxConnections;
+  const double bound = 2 * planned + 5e6;
   while (!stop.load()) {
-    int64_t now = SinceStart(Clock::now());
+    const int64_t now = SinceStart(Clock::now());
+    if (static_cast<double>(now) > bound) {
+      result_->notes.push_back("discovery stopped at its time bound; the addresses not yet "
+                               "asked count as down");
+      break;
+    }
     bool held = false;  // sends wait for room (full queue, connection budget)
     if (pass < pace_.passes && now >= passStart) {
       const uint64_t due = ProbesDue(pace_, now - passStart, total);
@@ -448,14 +472,15 @@ void Sweep::Run(const std::atomic<bool>& stop) {
     }
     if (upCount_ == total) break;
     const bool sending = pass < pace_.passes;
-    if (!sending && connections_.empty() && now >= lastProbe + pace_.waitMicros) break;
+    const int64_t lastWait = LastWaitMicros(pace_, slowest_, upCount_ > 0);
+    if (!sending && connections_.empty() && now >= lastProbe + lastWait) break;
 
     // Wait for answers until the next probe is due, a connection's time is
     // up or the last wait ends.
     int64_t firstDeadline = INT64_MAX;
     for (const Connection& each : connections_)
       firstDeadline = std::min(firstDeadline, SinceStart(each.deadline));
-    int64_t until = lastProbe + pace_.waitMicros;
+    int64_t until = lastProbe + lastWait;
     if (sending) {
       until = passStart > now ? passStart
                               : passStart + static_cast<int64_t>(static_cast<double>(next) * 1e6 /

@@ -134,6 +134,29 @@ TEST_P(PaceTable, ProbesDueAtTheRate) {
 
 INSTANTIATE_TEST_SUITE_P(Discovery, PaceTable, ::testing::ValuesIn(kPace), CaseName());
 
+struct LastWaitCase {
+  std::string name;
+  int64_t slowest;
+  bool anyAnswer;
+  int64_t wait;
+};
+
+const LastWaitCase kLastWaits[] = {
+    {"nothing_answered", 0, false, 1000000},
+    {"quick_answers_half_a_second", 300, true, 500000},
+    {"eight_round_trips", 90000, true, 720000},
+    {"never_beyond_the_wait", 400000, true, 1000000},
+};
+
+class LastWaitTable : public ::testing::TestWithParam<LastWaitCase> {};
+
+TEST_P(LastWaitTable, FollowsTheSlowestAnswer) {
+  const LastWaitCase& row = GetParam();
+  EXPECT_EQ(LastWaitMicros(kDefaultSweepPace, row.slowest, row.anyAnswer), row.wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, LastWaitTable, ::testing::ValuesIn(kLastWaits), CaseName());
+
 TEST(DiscoveryPace, RateOptionOnlyLowersTheDefault) {
   EXPECT_EQ(PaceFor(0).addressesPerSecond, kDefaultSweepPace.addressesPerSecond);
   EXPECT_EQ(PaceFor(100).addressesPerSecond, 100);
