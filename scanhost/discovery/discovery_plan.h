@@ -46,9 +46,10 @@ size_t ClassifyAddress(const DiscoveryPlan& plan, uint32_t address);
 
 // The TCP ports that SYNs (or connections) go to: web, secure web, SSH and
 // SMB (which Windows machines keep open while their firewall drops echo).
-constexpr uint16_t kDiscoveryPorts[] = {80, 443, 22, 445};
-// The second ask of a silent address goes to the first of them only.
-constexpr size_t kRetryPorts = 2;
+constexpr uint16_t kDiscoveryPorts[] = {443, 80, 22, 445};
+// The second ask of a silent address: the echo and the first port only (a
+// lost probe rarely takes all of the first ask's with it).
+constexpr size_t kRetryPorts = 1;
 
 // What one probe came back with.
 enum class ProbeAnswer {
