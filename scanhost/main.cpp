@@ -185,14 +185,17 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
 // -v: what discovery found and how it asked.
 void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
   for (const std::string& note : found.notes) Complain(note);
-  char figures[200];
-  std::snprintf(figures, sizeof figures,
-                "discovery: %llu of %llu addresses up; %llu probes%s, %.3f s",
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
                 static_cast<unsigned long long>(found.up.Count()),
                 static_cast<unsigned long long>(targets),
-                static_cast<unsigned long long>(found.probes),
-                found.rawSockets ? " over raw sockets" : "", seconds);
-  Complain(figures);
+                static_cast<unsigned long long>(found.probes), seconds);
+  const std::string how =
+      std::string(found.arpByKernel ? " (ARP by the kernel; " : " (ARP by packet sockets; ") +
+      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
+       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
+                          : "TCP by connect())");
+  Complain(figures + how);
 }
 
 // Without raw-socket rights the ARP MAC column's module asks the kernel's
