@@ -118,8 +118,8 @@ class Sweep {
  private:
   void OpenSockets();
   bool Probe(uint64_t index, int pass);
-  bool ProbeOnLink(uint64_t index, uint32_t address, size_t subnet);
-  bool ProbeRaw(uint64_t index, uint32_t address, int pass);
+  bool ProbeOnLink(uint32_t address, size_t subnet);
+  bool ProbeRaw(uint32_t address, int pass);
   bool ProbeByConnecting(uint64_t index, uint32_t address, int pass);
   void TakeAnswers(const std::vector<SocketWatch>& watches);
   void TakeIcmp(int socket, bool raw);
@@ -227,11 +227,11 @@ bool Sweep::Probe(uint64_t index, int pass) {
   const uint32_t address = targets_.At(index);
   const size_t subnet = ClassifyAddress(plan_, address);
   if (stage_ == 0) sentAt_[index] = static_cast<uint32_t>(SinceStart(Clock::now()));
-  if (subnet != kOffLink) return ProbeOnLink(index, address, subnet);
-  return result_->rawSockets ? ProbeRaw(index, address, pass) : ProbeByConnecting(index, address, pass);
+  if (subnet != kOffLink) return ProbeOnLink(address, subnet);
+  return result_->rawSockets ? ProbeRaw(address, pass) : ProbeByConnecting(index, address, pass);
 }
 
-bool Sweep::ProbeOnLink(uint64_t index, uint32_t address, size_t subnet) {
+bool Sweep::ProbeOnLink(uint32_t address, size_t subnet) {
   const LocalInterface& link = plan_.interfaces[plan_.onLink[subnet].interface];
   ++result_->probes;
   if (arp_[subnet] != kNoLinkSocket) {
@@ -244,13 +244,11 @@ bool Sweep::ProbeOnLink(uint64_t index, uint32_t address, size_t subnet) {
     MarkUp(address, ProbeAnswer::NeighbourFound);
     return true;
   }
-  (void)index;
   NudgeNeighbour(InAddrForm(address));
   return true;
 }
 
-bool Sweep::ProbeRaw(uint64_t index, uint32_t address, int pass) {
-  (void)index;
+bool Sweep::ProbeRaw(uint32_t address, int pass) {
   const uint32_t cookie = ProbeCookie(address, secret_);
   if (stage_ == 0) {
     const EchoRequest echo = BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), cookie);
