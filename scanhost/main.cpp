@@ -191,7 +191,9 @@ void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seco
                 static_cast<unsigned long long>(targets),
                 static_cast<unsigned long long>(found.probes), seconds);
   const std::string how =
-      std::string(found.arpByKernel ? " (ARP by the kernel; " : " (ARP by packet sockets; ") +
+      std::string(found.askedOnLink == 0 ? " ("
+                  : found.arpByKernel    ? " (ARP by the kernel; "
+                                         : " (ARP by packet sockets; ") +
       (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
        : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
                           : "TCP by connect())");

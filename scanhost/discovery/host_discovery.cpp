@@ -234,6 +234,7 @@ bool Sweep::Probe(uint64_t index, int pass) {
 bool Sweep::ProbeOnLink(uint32_t address, size_t subnet) {
   const LocalInterface& link = plan_.interfaces[plan_.onLink[subnet].interface];
   ++result_->probes;
+  ++result_->askedOnLink;
   if (arp_[subnet] != kNoLinkSocket) {
     const ArpPacket request = BuildArpRequest(link.hardware, InAddrForm(link.local), InAddrForm(address));
     const int32_t error = BroadcastArp(arp_[subnet], link.index, request.data(),

@@ -28,6 +28,7 @@ struct DiscoveryResult {
   bool pingSocket = false;  // without raw sockets: ICMP echo by a ping socket
   bool interrupted = false;
   uint64_t probes = 0;      // ARP requests, echo requests, SYNs, connections
+  uint64_t askedOnLink = 0; // addresses asked by ARP
   // Why a part of discovery could not run (for -v), one line each.
   std::vector<std::string> notes;
 };
