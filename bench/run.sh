@@ -18,6 +18,10 @@
 #   - a silent /20, all four modules and Name, under a hard limit of 1,024
 #     open files (one run: about nine 10-second waits)
 #   - a closed loopback /16, all four modules: wall, peak memory, workers
+#   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
+#     ICMP echo and answer TCP), the rest dropped by the router: all
+#     columns, defaults (host discovery first), beside nmap -sn; and the
+#     same /16 with -Pn, --snmp-wait 2, SysDescr only (every address called)
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
@@ -72,6 +76,9 @@ measure() {
 peer=(timeout --signal=INT "$peer_limit")
 # Every address in the rows, where scanhost lists only answered ones by default.
 all=()
+# The rows that measure the calls on silent addresses call every address
+# (no discovery) where scanhost has discovery.
+every=()
 
 # ratio A B: A's wall time and CPU time as multiples of B's; keeps
 # "A|B|wall ratio" in $work/ratios for the table and the chart.
@@ -212,6 +219,7 @@ wide_part() {
 
 lab_part() {
   if "$scanhost" --help | grep -E -- '--all([^-a-z]|$)' >/dev/null; then all=(--all); fi
+  if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
   # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
   # so every address routed through it stays silent.
   ip route replace 198.19.0.0/16 via 198.18.1.2
@@ -219,13 +227,13 @@ lab_part() {
   local nmap=(nmap -n -Pn -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek)
 
   echo "== silent /20 (198.19.0.0/20 via a next hop that never answers ARP), SysDescr only, defaults"
-  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q -n --format csv "${all[@]}" --plugin "$label" 198.19.0.0/20
+  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q -n --format csv "${every[@]}" "${all[@]}" --plugin "$label" 198.19.0.0/20
   echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 4096; $(cat "$work/stderr"))"
   measure "silent /20 SysDescr: nmap snmp-sysdescr" 1 "${peer[@]}" "${nmap[@]}" 198.19.0.0/20
   ratio "silent /20 SysDescr: scanhost" "silent /20 SysDescr: nmap snmp-sysdescr"
 
   echo "== silent /22 (198.19.4.0/22), all four columns, soft limit of 1024 open files"
-  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${all[@]}" 198.19.4.0/22
+  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${every[@]}" "${all[@]}" 198.19.4.0/22
   echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 2048; exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
   measure "silent /22 four columns: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
   ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
@@ -236,6 +244,73 @@ lab_part() {
   measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
   echo "  (arp-scan found $(grep -c '^198\.18\.0\.' "$work/out" || true) hosts)"
   ratio "lab /24 ARP MAC: scanhost" "lab /24 ARP MAC: arp-scan -I br0"
+  sparse_part
+}
+
+# The 45 live addresses of the sparse /16, one a line: spread over it by
+# two strides that are prime to 256.
+sparse_hosts() {
+  awk 'BEGIN { for (i = 0; i < 45; i++) printf "198.19.%d.%d\n", (i * 73 + 5) % 256, (i * 29 + 17) % 253 + 1 }'
+}
+
+# A router namespace between the scanning side and the /16: it forwards to
+# two host namespaces (40 addresses that answer everything, 5 that ignore
+# ICMP echo) and drops the rest of 198.19.0.0/16 in a blackhole.
+sparse_up() {
+  local r=$sparse-r a=$sparse-a b=$sparse-b
+  ip netns add "$r" && ip netns add "$a" && ip netns add "$b"
+  ip link add sparse0 type veth peer name up0 netns "$r"
+  ip addr add 198.18.2.1/30 dev sparse0 && ip link set sparse0 up
+  ip route replace 198.19.0.0/16 via 198.18.2.2
+  ip -n "$r" addr add 198.18.2.2/30 dev up0 && ip -n "$r" link set up0 up && ip -n "$r" link set lo up
+  ip netns exec "$r" sysctl -qw net.ipv4.ip_forward=1
+  ip -n "$r" route add blackhole 198.19.0.0/16
+  local host octet=0
+  for host in "$a" "$b"; do
+    octet=$((octet + 4))
+    ip -n "$r" link add "h$octet" type veth peer name eth0 netns "$host"
+    ip -n "$r" addr add "198.18.3.$((octet + 1))/30" dev "h$octet" && ip -n "$r" link set "h$octet" up
+    ip -n "$host" addr add "198.18.3.$((octet + 2))/30" dev eth0 && ip -n "$host" link set eth0 up
+    ip -n "$host" link set lo up
+    ip -n "$host" route add default via "198.18.3.$((octet + 1))"
+    # Every closed SNMP port answers at once: no rate limit on ICMP errors.
+    ip netns exec "$host" sysctl -qw net.ipv4.icmp_ratemask=0
+  done
+  ip netns exec "$b" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+  local n=0 address
+  while read -r address; do
+    n=$((n + 1))
+    if [ "$n" -le 40 ]; then host=$a dev=h4; else host=$b dev=h8; fi
+    ip -n "$host" addr add "$address/32" dev eth0
+    ip -n "$r" route add "$address/32" dev "$dev"
+  done < <(sparse_hosts)
+}
+
+sparse_down() {
+  ip link del sparse0 2>/dev/null || true
+  local each
+  for each in r a b; do ip netns del "$sparse-$each" 2>/dev/null || true; done
+}
+
+sparse_part() {
+  sparse=${SPARSE_NAME:-sparse$$}
+  trap sparse_down EXIT
+  sparse_down
+  sparse_up
+  echo "== a routed /16 (198.19.0.0/16), 45 live hosts (5 ignore ICMP echo), the rest dropped; all columns, defaults"
+  measure "sparse /16, 45 live, all columns: scanhost" "$runs" "$scanhost" -q --format csv 198.19.0.0/16
+  echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 45; live hosts missing: $(sparse_hosts | grep -vxFf <(cut -d, -f1 "$work/out") | wc -l); exit status $(cat "$work/status"))"
+  measure "sparse /16, 45 live, all columns: nmap -sn" 1 "${peer[@]}" nmap -sn -n 198.19.0.0/16
+  echo "  (nmap -sn found $(grep -c 'Host is up' "$work/out" || true) hosts)"
+  ratio "sparse /16, 45 live, all columns: scanhost" "sparse /16, 45 live, all columns: nmap -sn"
+  if [ ${#every[@]} -gt 0 ]; then
+    echo "== the same /16 with -Pn (every address called), --snmp-wait 2, SysDescr only"
+    measure "silent /16 -Pn SysDescr wait 2: scanhost" "$runs" "$scanhost" -q -n -Pn --snmp-wait 2 \
+      --format csv --all --plugin "$plugins/agentlabel.so" 198.19.0.0/16
+    echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 65536; exit status $(cat "$work/status"))"
+  fi
+  sparse_down
+  trap - EXIT
 }
 
 # The rows of the table and a bar chart of their wall ratios.
@@ -269,6 +344,9 @@ case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
   wide) wide_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
+  sparse)
+    if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
+    sparse_part; exit 0 ;;
 esac
 
 lab=runbench

@@ -7,6 +7,8 @@
 
 // The host's own column: the address's name from the system resolver.
 constexpr const char* kNameColumn = "Name";
+// The host's column of the discovery answer's round trip; it comes first.
+constexpr const char* kPingColumn = "Ping";
 
 // The plug-ins' columns in the order users read a host (the ranks of the
 // table of known columns); columns unknown there follow, by name. Gives the

@@ -208,16 +208,24 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                "file or reverse DNS).");
   app.add_flag("-q,--quiet", options->quiet, "No progress line on standard error.");
   app.add_flag("-v,--verbose", options->verbose,
-               "On standard error: the modules loaded and, after the scan, each column's\n"
-               "answers, calls and time.");
+               "On standard error: the modules loaded, what discovery found and how it\n"
+               "asked, and after the scan each column's answers, calls and time.");
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
                  "Begin at most N addresses per second (each address's calls start\n"
                  "together), for networks and agents that drop bursts (default: no bound\n"
-                 "beyond the built-in pacing).")
+                 "beyond the built-in pacing); discovery asks at most N addresses a\n"
+                 "second.")
       ->check(CLI::Range(0.001, 1e6))
       ->option_text("N");
+  app.add_flag("--no-discovery", options->noDiscovery,
+               "(also -Pn) No host discovery: call the modules for every address, as if\n"
+               "every one were up; the Ping column stays blank.");
+  app.add_option("-e,--interface", options->device,
+                 "Discover hosts through this interface only: ARP on its subnets, and the\n"
+                 "ICMP and TCP probes sent from it (default: as the routes choose).")
+      ->option_text("IFACE");
   auto* community = app.add_option("--community", options->community,
                                    "SNMP community of the SNMP columns (1 to 255 bytes;\n"
                                    "default: the modules' own, varnek).")
@@ -235,7 +243,17 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+      "Discovery: before the modules are called, scanhost finds which addresses\n"
+      "are up, and only those get the module calls (and a row, unless --all).\n"
+      "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
+      "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
+      "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
+      "then once more (the echo, a SYN to 443) to those still silent after\n"
+      "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) ARP goes through the\n"
+      "kernel's neighbour table, ICMP through a ping socket\n"
+      "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"
+      "column shows the answer's round trip (12 ms, <1 ms). -Pn turns this off.\n\n"
+            "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
       "are printed, calls still running are abandoned. A module that crashes is\n"
       "named with the address it was scanning, and scanhost ends with that signal;\n"
       "one that calls exit is named too (exit status 1). An output that cannot be\n"
@@ -251,7 +269,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    arguments.push_back(argument == "-iL" ? "--input-list" : argument);
+    arguments.push_back(argument == "-iL"   ? "--input-list"
+                        : argument == "-Pn" ? "--no-discovery"
+                                            : argument);
     if (argument == "--") {
       for (++i; i < argc; ++i) arguments.push_back(argv[i]);
     }
@@ -270,7 +290,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
     for (int i = 1; i < argc; ++i) {
       const std::string argument = argv[i];
       if (argument == "--") break;
-      if (argument.size() < 2 || argument[0] != '-' || argument == "-iL" ||
+      if (argument.size() < 2 || argument[0] != '-' || argument == "-iL" || argument == "-Pn" ||
           IsKnownOption(app, argument))
         continue;
       const std::string nearest = NearestOption(app, argument);

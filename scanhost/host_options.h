@@ -31,6 +31,8 @@ struct HostOptions {
   bool quiet = false;
   bool allowLarge = false;
   double rate = 0;                        // --rate: addresses begun per second; 0: no bound
+  bool noDiscovery = false;               // -Pn: every address gets the module calls
+  std::string device;                     // -e IFACE: the interface of discovery
   // SNMP settings handed to the SNMP modules (unset: the modules' own).
   bool communitySet = false;
   std::string community;                  // --community

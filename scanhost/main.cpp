@@ -15,6 +15,8 @@
 
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/ping_text.h"
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
@@ -40,6 +42,7 @@ struct ScanPlan {
   std::vector<ChosenColumn> columns;  // scanned
   std::vector<ShownColumn> shown;     // written, in their order
   VendorRegistry vendors;             // read only when Vendor shows
+  DiscoveryPlan discovery;           // unused under -Pn
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
@@ -101,6 +104,10 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);
+  if (!PrepareDiscovery(options.device, &plan->discovery, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
@@ -155,7 +162,8 @@ bool InitPlugins(const PluginList& plugins) {
 
 // The workers, the descriptors and the rate of the scan, chosen from the
 // work and the machine unless --threads says.
-ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns,
+ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
+                            const std::vector<ScanColumn>& columns,
                             ConcurrencyChoice* choice, uint64_t* freeDescriptors) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
@@ -166,7 +174,7 @@ ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>&
   *freeDescriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  *choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
+  *choice = ChooseConcurrency(scanned.Count(), descriptors, limits);
   settings.threads = options.threads != 0 ? options.threads : choice->workers;
   return settings;
 }
@@ -227,13 +235,42 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
            std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
 }
 
-// Init of every module, the scan, Finalize of every module, then the
-// summary; returns the exit status.
+// -v: what discovery found and how it asked.
+void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
+  for (const std::string& note : found.notes) Complain(note);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
+                static_cast<unsigned long long>(found.up.Count()),
+                static_cast<unsigned long long>(targets),
+                static_cast<unsigned long long>(found.probes), seconds);
+  const std::string how =
+      std::string(found.askedOnLink == 0 ? " ("
+                  : found.arpByKernel    ? " (ARP by the kernel; "
+                                         : " (ARP by packet sockets; ") +
+      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
+       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
+                          : "TCP by connect())");
+  Complain(figures + how);
+}
+
+// Without raw-socket rights the ARP MAC column's module asks the kernel's
+// neighbour table instead; -v says so once (discovery's own notes say it
+// when discovery runs).
+void NoteArpByKernel(const ScanPlan& plan) {
+  for (const ChosenColumn& column : plan.columns)
+    if (column.name == "ARP MAC" && !MayOpenRawSockets()) {
+      Complain("no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
+      return;
+    }
+}
+
+// Init of every module, discovery, the scan, Finalize of every module,
+// then the summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
   std::vector<ScanColumn> columns;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // the columns the workers fill
   for (size_t i = 0; i < plan.columns.size(); ++i) {
     const ChosenColumn& chosen = plan.columns[i];
     if (chosen.plugin)
@@ -249,10 +286,26 @@ int RunPlan(ScanPlan& plan) {
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
   ConcurrencyChoice choice;
   uint64_t freeDescriptors = 0;
-  const ScanSettings settings = ChooseSettings(plan, columns, &choice, &freeDescriptors);
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
+
+  // Discovery: only the addresses found up get the module calls.
+  DiscoveryResult found;
+  const bool discovering = !options.noDiscovery;
+  if (discovering) {
+    RaiseOpenFileLimit();  // connections, without raw sockets
+    const auto began = std::chrono::steady_clock::now();
+    found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
+                          InterruptRequested());
+    if (options.verbose)
+      ReportDiscovery(found, plan.addresses.Count(),
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  } else if (options.verbose) {
+    NoteArpByKernel(plan);
+  }
+  const AddressSet& scanned = discovering ? found.up : plan.addresses;
+  const ScanSettings settings = ChooseSettings(plan, scanned, columns, &choice, &freeDescriptors);
   ProgressBar progress(stderr, !options.quiet);
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
@@ -264,21 +317,52 @@ int RunPlan(ScanPlan& plan) {
     for (const auto& plugin : plan.plugins) plugin->Finalize();
     return kExitFailure;
   }
+  const auto writeRow = [&](uint32_t address, const std::vector<std::string>& shown) {
+    if (plan.writeFailed) return;
+    if (plan.sharesTerminal) progress.Clear();
+    plan.writer->Row(address, shown);
+    if (streamed) plan.out->flush();
+    // A full disk or a closed pipe: no further call is worth its wait.
+    if (OutputFailed(plan)) RequestStop();
+  };
+  // --all lists the addresses found down too, in their place, with blank
+  // cells: no module was called for them.
+  const bool listDown = discovering && plan.filter.all;
+  uint64_t nextTarget = 0;  // the first target not yet listed (--all)
+  const auto listDownBefore = [&](uint64_t end) {
+    for (; nextTarget < plan.addresses.Count(); ++nextTarget) {
+      const uint32_t address = plan.addresses.At(nextTarget);
+      if (address >= end) break;
+      writeRow(address, std::vector<std::string>(plan.shown.size()));
+    }
+  };
+  const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
+    if (listDown) {
+      listDownBefore(address);
+      ++nextTarget;  // this address itself
+    }
+    for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
+      answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+    const std::string ping = discovering ? PingText(RoundTripOf(found, address)) : std::string();
+    const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors, ping);
+    if (plan.filter.Shows(shown)) writeRow(address, shown);
+  };
   WatchModuleExits();
-  const ScanSummary summary = RunScan(
-      plan.addresses, columns, settings, InterruptRequested(),
-      [&](uint32_t address, const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
-          answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors);
-        if (!plan.filter.Shows(shown) || plan.writeFailed) return;
-        if (plan.sharesTerminal) progress.Clear();
-        plan.writer->Row(address, shown);
-        if (streamed) plan.out->flush();
-        // A full disk or a closed pipe: no further call is worth its wait.
-        if (OutputFailed(plan)) RequestStop();
-      },
-      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  ScanSummary summary;
+  if (columns.empty()) {
+    // Only the Ping column: discovery said it all.
+    summary.addresses = scanned.Count();
+    for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
+    summary.rows = scanned.Count();
+  } else {
+    summary = RunScan(scanned, columns, settings, InterruptRequested(), onRow,
+                      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  }
+  if (discovering && found.interrupted) {
+    summary.interrupted = true;
+    summary.addresses = plan.addresses.Count();
+  }
+  if (listDown && !summary.interrupted) listDownBefore(uint64_t{1} << 32);
   progress.Clear();
   plan.writer->End();
   plan.out->flush();
