@@ -16,7 +16,7 @@
 
 namespace {
 constexpr PluginIdentity kIdentity{kHostileColumnName, "Hostile\ntest column", "tests",
-                                   "https://probe-columns.example.org/", "none", "Hostile"};
+                                   "https://probe-columns.org/", "none", "Hostile"};
 }  // namespace
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
