@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "scanhost/nearest_name.h"
+
 namespace {
 
 const char* const kKnownOrder[] = {"ARP MAC", "Aliases", "SysDescr", "SystimeUp"};
@@ -54,7 +56,10 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
   for (const std::string& wanted : names) {
     const auto found = std::find(available.begin(), available.end(), wanted);
     if (found == available.end()) {
-      *error = "--columns: no column named '" + wanted + "'; the columns are " + known;
+      const std::string nearest = NearestName(wanted, available);
+      *error = "--columns: no column named '" + wanted + "'" +
+               (nearest.empty() ? "; the columns are " : "; did you mean '" + nearest + "'? The columns are ") +
+               known;
       return false;
     }
     const auto at = static_cast<size_t>(found - available.begin());

@@ -5,13 +5,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "scanhost/call_timing.h"
+#include "scanhost/column_facts.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
 #include "scanhost/host_options.h"
@@ -22,6 +26,7 @@
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
 #include "scanhost/scan_columns.h"
+#include "scanhost/scan_estimate.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
 #include "scanhost/terminal.h"
@@ -36,9 +41,10 @@ struct ScanPlan {
   AddressSet addresses;
   std::vector<ChosenColumn> columns;
   RowFilter filter;       // which addresses are listed
-  std::ofstream file;     // the --output file, when given
-  std::ostream* out = nullptr;
+  std::vector<std::unique_ptr<std::ofstream>> files;  // the -o files, when given
+  std::vector<std::ostream*> outs;                    // where the rows go
   std::unique_ptr<RowWriter> writer;
+  ScanRecord record;      // what the run is, for the outputs that carry it
   bool sharesTerminal = false;  // rows stream to the terminal of the progress line
 };
 
@@ -47,6 +53,47 @@ constexpr int kRunThePlan = -1;
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "scanhost: %s\n", message.c_str());
+}
+
+// Now, in ISO 8601 (UTC, to the second).
+std::string IsoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+// Opens every -o file and gives each its writer; standard output gets one
+// when there is no file. False, said, when a file cannot be written.
+bool OpenOutputs(ScanPlan* plan) {
+  const HostOptions& options = plan->options;
+  std::vector<std::unique_ptr<RowWriter>> writers;
+  WriterSettings writing;
+  writing.maxWidth = options.maxWidth;
+  writing.csvSafe = options.csvSafe;
+  if (!options.quiet) writing.notice = Complain;
+  for (const OutputFile& output : options.outputs) {
+    auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      Complain("cannot write " + output.path + ": " + std::strerror(errno));
+      return false;
+    }
+    writers.push_back(MakeRowWriter(output.format, *file, writing));
+    plan->outs.push_back(file.get());
+    plan->files.push_back(std::move(file));
+  }
+  if (options.outputs.empty()) {
+    const bool onTerminal = StandardOutputIsTerminal();
+    writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
+    writing.terminal = onTerminal;
+    writers.push_back(MakeRowWriter(options.format, std::cout, writing));
+    plan->outs.push_back(&std::cout);
+    plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
+  }
+  plan->writer = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
+  return true;
 }
 
 // Reads the command line, loads the modules, builds the target set, names
@@ -80,30 +127,24 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitUsage;
   }
   if (options.verbose) {
-    for (const auto& plugin : plan->plugins)
+    for (const auto& plugin : plan->plugins) {
+      const char* why = !options.noNames || !AsksForNames(plugin->Name())
+                            ? "; not in --columns, not scanned)"
+                            : "; -n: not scanned unless --columns names it)";
       Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
-               (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
+               (IsChosen(plan->columns, plugin.get()) ? ")" : why));
+    }
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);
 
-  if (!options.output.empty()) {
-    plan->file.open(options.output, std::ios::binary | std::ios::trunc);
-    if (!plan->file) {
-      Complain("cannot write " + options.output);
-      return kExitFailure;
-    }
-  }
-  plan->out = options.output.empty() ? &std::cout : &plan->file;
   std::ios::sync_with_stdio(false);
-  const bool onTerminal = options.output.empty() && StandardOutputIsTerminal();
-  WriterSettings writing;
-  writing.maxWidth = options.maxWidth;
-  writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
-  writing.terminal = onTerminal;
-  writing.csvSafe = options.csvSafe;
-  plan->writer = MakeRowWriter(options.format, *plan->out, writing);
-  plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
+  if (!OpenOutputs(plan)) return kExitFailure;
+  ScanRecord& record = plan->record;
+  record.version = ScanhostVersion();
+  record.command = options.command;
+  record.targets = options.targets;
+  record.addresses = plan->addresses.Count();
   return kRunThePlan;
 }
 
@@ -127,7 +168,8 @@ bool InitPlugins(const PluginList& plugins) {
 
 // The workers and the descriptors of the scan, chosen from the work and the
 // machine unless --threads says.
-ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns) {
+ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns,
+                            uint64_t* waves) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
@@ -138,6 +180,8 @@ ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>&
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
   const ConcurrencyChoice choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
   settings.threads = options.threads != 0 ? options.threads : choice.workers;
+  const uint64_t tasks = plan.addresses.Count() * columns.size();
+  *waves = settings.threads == 0 ? 1 : (tasks + settings.threads - 1) / settings.threads;
   if (options.threads == 0 && choice.waves > 1)
     Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls, at most " +
              std::to_string(choice.workers) + " at once (bound by " + choice.limitedBy +
@@ -191,30 +235,59 @@ int RunPlan(ScanPlan& plan) {
     names.push_back(chosen.name);
   }
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
-  const ScanSettings settings = ChooseSettings(plan, columns);
+  uint64_t waves = 1;
+  const ScanSettings settings = ChooseSettings(plan, columns, &waves);
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
-  ProgressBar progress(stderr, !options.quiet);
+  bool anySnmp = false;
+  for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
+  // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
+  double startsPerSecond = static_cast<double>(settings.paceBurst) * 1000.0 /
+                           static_cast<double>(settings.paceAge.count());
+  if (settings.rate > 0 && settings.rate < startsPerSecond) startsPerSecond = settings.rate;
+  ProgressBar progress(stderr, !options.quiet,
+                       FinishBySeconds(plan.addresses.Count(), waves,
+                                       anySnmp ? SnmpCallBound() : 0, startsPerSecond));
+  const auto started = std::chrono::steady_clock::now();
+  ScanRecord& record = plan.record;
+  record.started = IsoTimeNow();
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
-  const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(names);
+  plan.writer->Begin(names, record);
+  uint64_t answered = 0;  // addresses where a module's column answered
+  RowFilter answering = plan.filter;
+  answering.all = false;
+  answering.only = RowFilter::kNone;
+  std::vector<AddressInterval> finished;  // every address whose columns are all done
   const ScanSummary summary = RunScan(
       plan.addresses, columns, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
           answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+        if (!finished.empty() && finished.back().last + 1ULL == address)
+          finished.back().last = address;
+        else
+          finished.push_back({address, address});
+        if (answering.Shows(texts)) ++answered;
         if (!plan.filter.Shows(texts)) return;
         if (plan.sharesTerminal) progress.Clear();
         plan.writer->Row(address, texts);
-        if (streamed) plan.out->flush();
       },
       [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
   progress.Clear();
-  plan.writer->End();
-  plan.out->flush();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  record.finished = IsoTimeNow();
+  record.interrupted = summary.interrupted;
+  if (summary.interrupted) {
+    AddressSet left = plan.addresses;
+    for (const AddressInterval& done : finished) left.Remove(done);
+    record.unfinished = left.Intervals();
+  }
+  plan.writer->End(record);
+  for (std::ostream* out : plan.outs) out->flush();
   if (options.verbose) ReportColumns(names, answers, summary.rows);
 
   bool failed = !plan.allLoaded;
@@ -226,9 +299,20 @@ int RunPlan(ScanPlan& plan) {
     failed = true;
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
-  if (!*plan.out) {
+  for (std::ostream* out : plan.outs) {
+    if (*out) continue;
     Complain("writing the results failed");
     failed = true;
+    break;
+  }
+  if (!options.quiet && !summary.interrupted) {
+    char closing[160];
+    std::snprintf(closing, sizeof closing, "%llu %s scanned in %.1f s, %llu answered",
+                  static_cast<unsigned long long>(summary.addresses),
+                  summary.addresses == 1 ? "address" : "addresses", seconds,
+                  static_cast<unsigned long long>(answered));
+    Complain(std::string(closing) +
+             (answered == 0 && !options.all ? "; --all lists every address scanned" : ""));
   }
   if (summary.interrupted && InterruptRequested().load()) {
     Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +

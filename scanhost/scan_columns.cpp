@@ -1,7 +1,9 @@
 // SortPlugins, ChooseScanColumns and what follows from the choice.
 #include "scanhost/scan_columns.h"
 
+#include "scanhost/column_facts.h"
 #include "scanhost/host_resolver.h"
+#include "scanhost/nearest_name.h"
 
 void SortPlugins(PluginList* plugins) {
   std::vector<std::string> names;
@@ -20,7 +22,9 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     available.push_back({names[i], plugins[i].get(), plugins[i]->Scan});
   std::vector<size_t> chosen;
   if (options.columns.empty()) {
-    for (size_t i = 0; i < available.size(); ++i) chosen.push_back(i);
+    // -n: no name is looked up unless --columns asks for the column by name.
+    for (size_t i = 0; i < available.size(); ++i)
+      if (!options.noNames || !AsksForNames(available[i].name)) chosen.push_back(i);
   } else {
     std::vector<std::string> availableNames;
     for (const ChosenColumn& column : available) availableNames.push_back(column.name);
@@ -43,7 +47,11 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     for (size_t i = 0; i < columns->size(); ++i)
       if ((*columns)[i].name == options.only) filter->only = i;
     if (filter->only == RowFilter::kNone) {
-      *error = "--only: no column named '" + options.only + "'";
+      std::vector<std::string> shown;
+      for (const ChosenColumn& column : *columns) shown.push_back(column.name);
+      const std::string nearest = NearestName(options.only, shown);
+      *error = "--only: no column named '" + options.only + "'" +
+               (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
       return false;
     }
   }

@@ -265,7 +265,8 @@ class SilentNetwork : public ::testing::Test {
               0);
   }
   void TearDown() override {
-    if (PrivateNetworkReady()) std::system("ip link del silent0 2>/dev/null");
+    // Nothing to do if the link is gone already.
+    if (PrivateNetworkReady() && std::system("ip link del silent0 2>/dev/null") != 0) return;
   }
 };
 
