@@ -73,7 +73,7 @@ bool OpenOutputs(ScanPlan* plan) {
   WriterSettings writing;
   writing.maxWidth = options.maxWidth;
   writing.csvSafe = options.csvSafe;
-  if (!options.quiet) writing.notice = Complain;
+  writing.notice = Complain;  // what the table leaves out, even under -q
   for (const OutputFile& output : options.outputs) {
     auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
     if (!*file) {
@@ -124,6 +124,11 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   SortPlugins(&plan->plugins);
   if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->filter, &error)) {
     Complain(error);
+    return kExitUsage;
+  }
+  if (plan->columns.empty()) {
+    Complain("no column to scan: -n leaves out the columns that look up names; name them "
+             "with --columns to scan them");
     return kExitUsage;
   }
   if (options.verbose) {
