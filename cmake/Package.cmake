@@ -18,6 +18,9 @@ description and uptime, the reverse-DNS aliases and the ARP hardware address.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A Debian revision: the package is built apart from the sources, so its
+# changelog is changelog.Debian.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Probe Columns project <maintainers@probe-columns.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -25,10 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://probe-columns.org/")
 # The C and C++ run-time libraries that the program and the modules link,
 # found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The modules are private to scanhost (no soname, a folder of their own):
-# no ldconfig calls and no shlibs file.
+# The modules are private to scanhost (no soname, /usr/lib/scanhost/plugins):
+# no shlibs file, and CPack adds no ldconfig calls for a folder that deep.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
 
 # /usr/share/doc/scanhost: the licence in Debian's machine-readable form, the
 # changelog compressed without a timestamp, and the README.
@@ -44,4 +46,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
   ${CMAKE_BINARY_DIR}/package/changelog.Debian.gz
   DESTINATION ${package_doc})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${package_doc})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
+  DESTINATION share/lintian/overrides RENAME scanhost)
 include(CPack)

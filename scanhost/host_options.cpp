@@ -303,7 +303,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("N");
   app.footer(
       "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
-      "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
+      "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
       "Ctrl-C stops the scan at once: the rows finished so far are printed, calls\n"
