@@ -101,10 +101,9 @@ class TableWriter : public RowWriter {
     for (size_t i = 0; i < fit.shown.size() && i < rows_[0].size(); ++i)
       if (!fit.shown[i]) names += (names.empty() ? "" : ", ") + rows_[0][i];
     if (names.empty()) return;
-    settings_.notice("the table leaves out " + names + " to fit " +
-                     std::to_string(settings_.lineWidth) +
-                     " columns; --columns chooses fewer columns, --format csv or -o FILE "
-                     "shows them all");
+    // Short enough for the terminal it speaks of.
+    settings_.notice("left out " + names + " to fit " + std::to_string(settings_.lineWidth) +
+                      " columns (see all: -o FILE.csv)");
   }
 
   std::ostream& out_;

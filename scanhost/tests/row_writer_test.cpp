@@ -198,10 +198,10 @@ const FitCase kFitCases[] = {
      "Address      Name           ARP MAC            SysDescr       SystimeUp\n"
      "198.18.0.10  host.lab.test  0A:1B:2C:3D:4E:10  Linux lab-...    14 days 06:56:07\n"
      "198.18.0.11  other.lab....  0A:1B:2C:3D:4E:11  Linux lab-...     3 days 01:00:00\n",
-     "the table leaves out Aliases to fit 80 columns"},
+     "left out Aliases to fit 80 columns (see all: -o FILE.csv)"},
     {"whole_columns_go_last", 40,
      "Address      ARP MAC\n198.18.0.10  0A:1B:2C:3D:4E:10\n198.18.0.11  0A:1B:2C:3D:4E:11\n",
-     "the table leaves out Name, Aliases, SysDescr, SystimeUp to fit 40 columns"},
+     "left out Name, Aliases, SysDescr, SystimeUp to fit 40 columns"},
 };
 
 class TableFitTable : public ::testing::TestWithParam<FitCase> {};

@@ -86,10 +86,8 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
   arguments.push_back("127.0.0.1-4");
   const ScanhostRun run = RunScanhostOnTerminal(arguments, row.columns);
   ASSERT_EQ(run.status, 0) << run.output;
-  for (const std::string& line : Lines(run.output)) {
-    if (line.rfind("scanhost: ", 0) == 0) continue;  // the notice, on standard error
-    EXPECT_LE(line.size(), row.columns) << line;
-  }
+  // The notice on standard error fits too.
+  for (const std::string& line : Lines(run.output)) EXPECT_LE(line.size(), row.columns) << line;
   for (int host = 1; host <= 4; ++host) {
     const std::string address = "127.0.0." + std::to_string(host);
     const std::string mac = "0A:1B:2C:3D:4E:0" + std::to_string(host);
@@ -101,13 +99,13 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
           std::string("<1 ms")})
       EXPECT_NE(line.find(whole), std::string::npos) << whole << " in\n" << run.output;
   }
-  const std::string notice = "scanhost: the table leaves out ";
+  const std::string notice = "scanhost: left out ";
   if (row.leftOut.empty()) {
     EXPECT_EQ(run.output.find(notice), std::string::npos) << run.output;
   } else {
     EXPECT_EQ(Count(run.output, notice), 1u) << run.output;
     EXPECT_NE(run.output.find(notice + row.leftOut + " to fit " + std::to_string(row.columns) +
-                              " columns; --columns chooses fewer columns"),
+                              " columns (see all: -o FILE.csv)\n"),
               std::string::npos)
         << run.output;
   }
