@@ -311,10 +311,14 @@ int RunPlan(ScanPlan& plan) {
     break;
   }
   if (!options.quiet && !summary.interrupted) {
-    char closing[160];
-    std::snprintf(closing, sizeof closing, "%llu %s scanned in %.1f s, %llu answered",
-                  static_cast<unsigned long long>(summary.addresses),
-                  summary.addresses == 1 ? "address" : "addresses", seconds,
+    // "N of M" only when some addresses could not be scanned at all.
+    const std::string scanned =
+        summary.rows == summary.addresses
+            ? std::to_string(summary.addresses)
+            : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
+    char closing[200];
+    std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %llu answered",
+                  scanned.c_str(), summary.addresses == 1 ? "address" : "addresses", seconds,
                   static_cast<unsigned long long>(answered));
     Complain(std::string(closing) +
              (answered == 0 && !options.all ? "; --all lists every address scanned" : ""));
