@@ -222,6 +222,37 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
   }
 }
 
+// When the scan will be over at the latest, for the progress line: known
+// while SNMP calls wait for silent addresses (0 otherwise).
+double FinishBy(const ScanPlan& plan, const std::vector<std::string>& names,
+                const ScanSettings& settings, uint64_t waves) {
+  bool anySnmp = false;
+  for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
+  if (!anySnmp) return 0;
+  // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
+  double startsPerSecond = settings.paceAge.count() > 0
+                               ? static_cast<double>(settings.paceBurst) * 1000.0 /
+                                     static_cast<double>(settings.paceAge.count())
+                               : 0;
+  if (settings.rate > 0 && settings.rate < startsPerSecond) startsPerSecond = settings.rate;
+  return FinishBySeconds(plan.addresses.Count(), waves, SnmpCallBound(), startsPerSecond);
+}
+
+// The closing line: how many addresses, how long, how many answered.
+void SayHowItEnded(const ScanSummary& summary, double seconds, uint64_t answered, bool all) {
+  // "N of M" only when some addresses could not be scanned at all.
+  const std::string scanned =
+      summary.rows == summary.addresses
+          ? std::to_string(summary.addresses)
+          : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
+  char closing[200];
+  std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %llu answered",
+                scanned.c_str(), summary.addresses == 1 ? "address" : "addresses", seconds,
+                static_cast<unsigned long long>(answered));
+  Complain(std::string(closing) +
+           (answered == 0 && !all ? "; --all lists every address scanned" : ""));
+}
+
 // Init of every module, the scan, Finalize of every module, then the
 // summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
@@ -245,15 +276,7 @@ int RunPlan(ScanPlan& plan) {
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
-  bool anySnmp = false;
-  for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
-  // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
-  double startsPerSecond = static_cast<double>(settings.paceBurst) * 1000.0 /
-                           static_cast<double>(settings.paceAge.count());
-  if (settings.rate > 0 && settings.rate < startsPerSecond) startsPerSecond = settings.rate;
-  ProgressBar progress(stderr, !options.quiet,
-                       FinishBySeconds(plan.addresses.Count(), waves,
-                                       anySnmp ? SnmpCallBound() : 0, startsPerSecond));
+  ProgressBar progress(stderr, !options.quiet, FinishBy(plan, names, settings, waves));
   const auto started = std::chrono::steady_clock::now();
   ScanRecord& record = plan.record;
   record.started = IsoTimeNow();
@@ -310,19 +333,7 @@ int RunPlan(ScanPlan& plan) {
     failed = true;
     break;
   }
-  if (!options.quiet && !summary.interrupted) {
-    // "N of M" only when some addresses could not be scanned at all.
-    const std::string scanned =
-        summary.rows == summary.addresses
-            ? std::to_string(summary.addresses)
-            : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
-    char closing[200];
-    std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %llu answered",
-                  scanned.c_str(), summary.addresses == 1 ? "address" : "addresses", seconds,
-                  static_cast<unsigned long long>(answered));
-    Complain(std::string(closing) +
-             (answered == 0 && !options.all ? "; --all lists every address scanned" : ""));
-  }
+  if (!options.quiet && !summary.interrupted) SayHowItEnded(summary, seconds, answered, options.all);
   if (summary.interrupted && InterruptRequested().load()) {
     Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
              std::to_string(summary.addresses) + " addresses left unfinished");
