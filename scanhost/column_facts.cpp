@@ -62,23 +62,26 @@ struct KnownColumn {
   const char* title;
   CellShape shape;
   ValueReader value;  // null: the text alone
-  bool tellsUp;
-  bool asksForNames;
+  bool tellsUp;        // the discovery round-trip
+  bool asksForNames;   // the resolver's lookups
+  bool waitsForSnmp;   // an SNMP module's column
 };
 
+// In the default order of the columns. A new column is one line here.
+//  title, shape, typed value, tells up, asks for names, waits for SNMP
 const KnownColumn kKnownColumns[] = {
-    {"Address", CellShape::Whole, nullptr, false, false},
-    {"Ping", CellShape::Whole, PingMilliseconds, true, false},
-    {"Name", CellShape::FreeText, nullptr, false, true},
-    {"SysName", CellShape::FreeText, nullptr, false, false},
-    {"ARP MAC", CellShape::Whole, HardwareAddress, false, false},
-    {"Vendor", CellShape::FreeText, nullptr, false, false},
-    {"Aliases", CellShape::FreeText, AliasList, false, true},
-    {"SysDescr", CellShape::FreeText, nullptr, false, false},
-    {"SystimeUp", CellShape::Whole, UptimeSeconds, false, false},
-    {"SysObjectID", CellShape::Whole, nullptr, false, false},
-    {"SysLocation", CellShape::FreeText, nullptr, false, false},
-    {"SysContact", CellShape::FreeText, nullptr, false, false},
+    {"Address", CellShape::Whole, nullptr, false, false, false},
+    {"Ping", CellShape::Whole, PingMilliseconds, true, false, false},
+    {"Name", CellShape::FreeText, nullptr, false, true, false},
+    {"SysName", CellShape::FreeText, nullptr, false, false, true},
+    {"ARP MAC", CellShape::Whole, HardwareAddress, false, false, false},
+    {"Vendor", CellShape::FreeText, nullptr, false, false, false},
+    {"Aliases", CellShape::FreeText, AliasList, false, true, false},
+    {"SysDescr", CellShape::FreeText, nullptr, false, false, true},
+    {"SystimeUp", CellShape::Whole, UptimeSeconds, false, false, true},
+    {"SysObjectID", CellShape::Whole, nullptr, false, false, true},
+    {"SysLocation", CellShape::FreeText, nullptr, false, false, true},
+    {"SysContact", CellShape::FreeText, nullptr, false, false, true},
 };
 
 const KnownColumn* Find(const std::string& title) {
@@ -105,9 +108,8 @@ bool AsksForNames(const std::string& title) {
 }
 
 bool WaitsForSnmp(const std::string& title) {
-  // The SNMP modules' columns are the agent's system group: "Sys..." titles.
   const KnownColumn* known = Find(title);
-  return known && std::string(known->title).compare(0, 3, "Sys") == 0;
+  return known && known->waitsForSnmp;
 }
 
 bool TellsUp(const std::string& title) {
