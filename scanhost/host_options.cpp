@@ -7,7 +7,9 @@
 #include <cstring>
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "scanhost/nearest_name.h"
