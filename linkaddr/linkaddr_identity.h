@@ -7,7 +7,7 @@ constexpr PluginIdentity kLinkAddrIdentity{
     "ARP MAC",
     "MAC address\nReturned by ARP request, independent of Netbios.\n\n",
     "Probe Columns link layer",
-    "https://probe-columns.example.org/linkaddr",
+    "https://probe-columns.org/linkaddr",
     "This plugin doesn't have any options, sorry!",
     "ARP MAC Plugin",
 };

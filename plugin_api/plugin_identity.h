@@ -33,4 +33,4 @@ void FillInfo(PluginInfo* info, const PluginIdentity& identity);
 
 // Author and web page shared by the SNMP and alias plug-ins.
 constexpr const char* kProbeColumnsAuthor = "Probe Columns project";
-constexpr const char* kProbeColumnsWebPage = "https://probe-columns.example.org/";
+constexpr const char* kProbeColumnsWebPage = "https://probe-columns.org/";

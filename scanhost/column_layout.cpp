@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scanhost/modules/known_columns.h"
+#include "scanhost/nearest_name.h"
 
 std::vector<size_t> DefaultColumnOrder(const std::vector<std::string>& names) {
   std::vector<size_t> order(names.size());
@@ -41,7 +42,10 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
   for (const std::string& wanted : names) {
     const auto found = std::find(available.begin(), available.end(), wanted);
     if (found == available.end()) {
-      *error = "--columns: no column named '" + wanted + "'; the columns are " + known;
+      const std::string nearest = NearestName(wanted, available);
+      *error = "--columns: no column named '" + wanted + "'" +
+               (nearest.empty() ? "; the columns are " : "; did you mean '" + nearest + "'? The columns are ") +
+               known;
       return false;
     }
     const auto at = static_cast<size_t>(found - available.begin());

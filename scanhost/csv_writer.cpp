@@ -8,7 +8,7 @@ namespace {
 class CsvWriter : public RowWriter {
  public:
   CsvWriter(std::ostream& out, const WriterSettings& settings) : out_(out), settings_(settings) {}
-  void Begin(const std::vector<std::string>& columns) override {
+  void Begin(const std::vector<std::string>& columns, const ScanRecord&) override {
     out_ << "address";
     for (const std::string& name : columns) out_ << ',' << Cell(name);
     out_ << "\r\n";
@@ -20,7 +20,7 @@ class CsvWriter : public RowWriter {
     out_ << "\r\n";
     out_.flush();
   }
-  void End() override { out_.flush(); }
+  void End(const ScanRecord&) override { out_.flush(); }
 
  private:
   // Files and pipes get the exact bytes; a terminal sees them escaped.

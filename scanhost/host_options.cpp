@@ -5,9 +5,13 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "scanhost/modules/known_columns.h"
+#include "scanhost/nearest_name.h"
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
@@ -38,37 +42,96 @@ std::string KnownColumnOrderText() {
   return text;
 }
 
-// The number of one-character edits that turn `a` into `b`.
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // The option that `given` most likely meant, or "" when none is close.
 std::string NearestOption(const CLI::App& app, const std::string& given) {
-  const std::string bare = given.substr(0, given.find('='));
-  std::string best;
-  size_t bestDistance = 3;  // at most two edits away
-  for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_lnames()) {
-      const size_t distance = EditDistance(bare, "--" + name);
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        best = "--" + name;
-      }
-    }
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  return NearestName(given.substr(0, given.find('=')), names);
+}
+
+// What nmap's users type and what scanhost says to each: one line that
+// points to what it does instead.
+struct NmapHabit {
+  const char* given;
+  const char* answer;
+};
+const NmapHabit kNmapHabits[] = {
+    {"-oX", "-oX: scanhost writes no XML; -o FILE.json (or .jsonl, .csv, .html, .txt) "
+            "writes the format its extension names"},
+    {"-oN", "-oN: write the table to a file with -o FILE.txt"},
+    {"-oG", "-oG: no grepable output; -o FILE.csv or -o FILE.jsonl writes one line per address"},
+    {"-oA", "-oA: repeat -o, one file per format: -o scan.txt -o scan.csv -o scan.json"},
+    {"-oS", "-oS: no such output; -o FILE.txt writes the table"},
+    {"-6", "-6: IPv4 only: the modules' interface carries IPv4 addresses only"},
+};
+
+// The formats, their names for --format and the extensions that choose them
+// for an -o file.
+struct FormatName {
+  const char* name;
+  OutputFormat format;
+  const char* extensions[2];
+};
+const FormatName kFormats[] = {
+    {"table", OutputFormat::Table, {".txt", nullptr}},
+    {"csv", OutputFormat::Csv, {".csv", nullptr}},
+    {"json", OutputFormat::Json, {".json", nullptr}},
+    {"jsonl", OutputFormat::Jsonl, {".jsonl", nullptr}},
+    {"html", OutputFormat::Html, {".html", ".htm"}},
+};
+
+const FormatName* FormatOfFile(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return nullptr;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const FormatName& format : kFormats)
+    for (const char* each : format.extensions)
+      if (each != nullptr && extension == each) return &format;
+  return nullptr;
+}
+
+// A number as a person writes it: 0.001, 1000000, 2.5.
+std::string PlainNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  std::string plain = text;
+  plain.erase(plain.find_last_not_of('0') + 1);
+  if (plain.back() == '.') plain.pop_back();
+  return plain;
+}
+
+// CLI::Range for fractional bounds, whose message CLI11 would write as
+// "0.001000 to 1000000.000000".
+CLI::Validator Between(double low, double high) {
+  const std::string range = PlainNumber(low) + " to " + PlainNumber(high);
+  return CLI::Validator(
+      [low, high, range](std::string& input) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(input.c_str(), &end);
+        if (input.empty() || *end != '\0' || !std::isfinite(value))
+          return input + " is not a number";
+        if (value < low || value > high) return "Value " + input + " not in range " + range;
+        return "";
+      },
+      "NUMBER in " + range);
+}
+
+// The command line as a shell would take it back: arguments with anything
+// but plain characters in single quotes.
+std::string QuotedCommand(int argc, char** argv) {
+  std::string command;
+  for (int i = 0; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool plain = !argument.empty() &&
+                       argument.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                  "0123456789-_./,:=@+%") == std::string::npos;
+    std::string quoted = "'";
+    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += (i ? " " : "") + (plain ? argument : quoted + "'");
   }
-  return best;
+  return command;
 }
 
 bool IsKnownOption(const CLI::App& app, const std::string& given) {
@@ -83,6 +146,8 @@ bool IsKnownOption(const CLI::App& app, const std::string& given) {
 }
 
 }  // namespace
+
+const char* ScanhostVersion() { return SCANHOST_VERSION; }
 
 const char* SnmpSettingsProblem(const HostOptions& options) {
   // Each setting is checked alone, by the rules the modules apply at Init.
@@ -150,13 +215,15 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
       ->check(CLI::Range(1, 65536));
-  const std::map<std::string, OutputFormat> formats{
-      {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json},
-      {"jsonl", OutputFormat::Jsonl}, {"html", OutputFormat::Html}};
   std::string format = "table";
-  app.add_option("-f,--format", format,
+  std::vector<std::string> formatNames;
+  for (const FormatName& each : kFormats) formatNames.push_back(each.name);
+  auto* formatOption = app.add_option("-f,--format", format,
                  "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
-                 "json (an array), jsonl (JSON Lines: one object per line) or html: one\n"
+                 "json (one object: \"rows\", each with its address, cells and typed\n"
+                 "values, then \"scan\": the run's version, command, times, targets and\n"
+                 "whether it was interrupted), jsonl (JSON Lines: one row object per\n"
+                 "line, then one {\"scan\": ...} line) or html: one\n"
                  "self-contained page (sortable table, grid of the scanned range), its rows\n"
                  "streamed as they come and its grid drawn when the page is opened. csv,\n"
                  "json, jsonl and html are streamed row by row in address order, flushed\n"
@@ -165,7 +232,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
                  "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
                  "shows them escaped as the table does.")
-      ->check(CLI::IsMember({"table", "csv", "json", "jsonl", "html"}))
+      ->check(CLI::IsMember(formatNames))
       ->option_text("FORMAT");
   app.add_flag("--csv-safe", options->csvSafe,
                "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"
@@ -177,7 +244,12 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "(default 0: on a terminal the table fits its width by cutting the widest\n"
                  "columns; in a file or pipe nothing is cut).")
       ->check(CLI::Range(int64_t{0}, int64_t{65536}));
-  app.add_option("-o,--output", options->output, "Write the results to this file.")
+  std::vector<std::string> outputs;
+  app.add_option("-o,--output", outputs,
+                 "Write the results to this file instead of standard output; repeatable,\n"
+                 "one format per file, chosen by the extension: .txt (table), .csv, .json,\n"
+                 ".jsonl, .html or .htm (other names: --format).")
+      ->allow_extra_args(false)
       ->option_text("FILE");
   app.add_flag("-a,--all", options->all,
                "List every address. By default an address is listed only when a plug-in\n"
@@ -217,7 +289,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "together), for networks and agents that drop bursts (default: no bound\n"
                  "beyond the built-in pacing); discovery asks at most N addresses a\n"
                  "second.")
-      ->check(CLI::Range(0.001, 1e6))
+      ->check(Between(0.001, 1e6))
       ->option_text("N");
   app.add_flag("--no-discovery", options->noDiscovery,
                "(also -Pn) No host discovery: call the modules for every address, as if\n"
@@ -240,7 +312,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("N");
   app.footer(
       "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
-      "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
+      "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
       "Discovery: before the modules are called, scanhost finds which addresses\n"
@@ -269,6 +341,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    for (const NmapHabit& habit : kNmapHabits) {
+      if (argument != habit.given) continue;
+      std::fprintf(stderr, "scanhost: %s\n", habit.answer);
+      return kExitUsage;
+    }
     arguments.push_back(argument == "-iL"   ? "--input-list"
                         : argument == "-Pn" ? "--no-discovery"
                                             : argument);
@@ -286,7 +363,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "scanhost: %s\n", e.what());
+    // One line: our guess at a mistyped option, else the library's reason.
+    std::string guesses;
     for (int i = 1; i < argc; ++i) {
       const std::string argument = argv[i];
       if (argument == "--") break;
@@ -295,13 +373,27 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
         continue;
       const std::string nearest = NearestOption(app, argument);
       if (!nearest.empty())
-        std::fprintf(stderr, "scanhost: unknown option %s; did you mean %s?\n",
-                     argument.substr(0, argument.find('=')).c_str(), nearest.c_str());
+        guesses += (guesses.empty() ? "unknown option " : " unknown option ") +
+                   argument.substr(0, argument.find('=')) + "; did you mean " + nearest + "?";
     }
-    std::fprintf(stderr, "Run scanhost --help for more information.\n");
+    if (!guesses.empty())
+      std::fprintf(stderr, "scanhost: %s\n", guesses.c_str());
+    else
+      std::fprintf(stderr, "scanhost: %s (scanhost --help lists the options)\n", e.what());
     return kExitUsage;
   }
-  options->format = formats.at(format);
+  for (const FormatName& each : kFormats)
+    if (format == each.name) options->format = each.format;
+  options->command = QuotedCommand(argc, argv);
+  for (const std::string& path : outputs) {
+    const FormatName* named = FormatOfFile(path);
+    if (named != nullptr && formatOption->count() > 0 && format != named->name) {
+      std::fprintf(stderr, "scanhost: --format %s, but -o %s names %s by its extension; give one or the other\n",
+                   format.c_str(), path.c_str(), named->name);
+      return kExitUsage;
+    }
+    options->outputs.push_back({path, named != nullptr ? named->format : options->format});
+  }
   options->maxWidth = static_cast<size_t>(maxWidth);
   for (const std::string& each : targets)
     for (std::string& target : SplitTargets(each)) options->targets.push_back(std::move(target));

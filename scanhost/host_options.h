@@ -7,6 +7,12 @@
 
 #include "scanhost/row_writer.h"
 
+// One -o file and the format written to it.
+struct OutputFile {
+  std::string path;
+  OutputFormat format;
+};
+
 struct HostOptions {
   std::vector<std::string> targets;       // from the arguments, split
   std::vector<std::string> inputLists;    // -iL files, read with the targets
@@ -18,8 +24,10 @@ struct HostOptions {
   std::string optionsOf;                  // --options NAME
   size_t threads = 0;                     // 0: the default for the scan's size
   int32_t textSize = 1024;
-  OutputFormat format = OutputFormat::Table;
-  std::string output;                     // empty: standard output
+  OutputFormat format = OutputFormat::Table;  // of standard output, and of files whose
+                                              // extension names no format
+  std::vector<OutputFile> outputs;        // -o, repeatable; none: standard output
+  std::string command;                    // the command line, quoted for a shell
   std::string only;                       // --only COLUMN
   std::string columns;                    // --columns LIST; empty: every column
   std::vector<std::string> vendorFiles;   // --vendor-file; empty: ieee-data's files
@@ -51,6 +59,9 @@ constexpr int kExitUsage = 2;
 // What is wrong with the SNMP settings (a message naming the option), or
 // null when they are fine or unset.
 const char* SnmpSettingsProblem(const HostOptions& options);
+
+// The program's version, as --version and the JSON and HTML outputs give it.
+const char* ScanhostVersion();
 
 // Parses argv. Returns -1 when the program should go on with `options`, or
 // the exit status when it has already done all it should (--help, --version,

@@ -6,13 +6,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "scanhost/column_facts.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
 #include "scanhost/discovery/host_discovery.h"
@@ -26,6 +29,7 @@
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
 #include "scanhost/scan_columns.h"
+#include "scanhost/scan_estimate.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
 #include "scanhost/terminal.h"
@@ -44,10 +48,11 @@ struct ScanPlan {
   VendorRegistry vendors;             // read only when Vendor shows
   DiscoveryPlan discovery;           // unused under -Pn
   RowFilter filter;       // which addresses are listed
-  std::ofstream file;     // the --output file, when given
-  std::ostream* out = nullptr;
+  std::vector<std::unique_ptr<std::ofstream>> files;  // the -o files, when given
+  std::vector<std::ostream*> outs;                    // where the rows go
   std::unique_ptr<RowWriter> writer;
   bool writeFailed = false;  // said once; the scan stops at the first failed write
+  ScanRecord record;      // what the run is, for the outputs that carry it
   bool sharesTerminal = false;  // rows stream to the terminal of the progress line
 };
 
@@ -56,6 +61,47 @@ constexpr int kRunThePlan = -1;
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "scanhost: %s\n", message.c_str());
+}
+
+// Now, in ISO 8601 (UTC, to the second).
+std::string IsoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+// Opens every -o file and gives each its writer; standard output gets one
+// when there is no file. False, said, when a file cannot be written.
+bool OpenOutputs(ScanPlan* plan) {
+  const HostOptions& options = plan->options;
+  std::vector<std::unique_ptr<RowWriter>> writers;
+  WriterSettings writing;
+  writing.maxWidth = options.maxWidth;
+  writing.csvSafe = options.csvSafe;
+  writing.notice = Complain;  // what the table leaves out, even under -q
+  for (const OutputFile& output : options.outputs) {
+    auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      Complain("cannot write " + output.path + ": " + std::strerror(errno));
+      return false;
+    }
+    writers.push_back(MakeRowWriter(output.format, *file, writing));
+    plan->outs.push_back(file.get());
+    plan->files.push_back(std::move(file));
+  }
+  if (options.outputs.empty()) {
+    const bool onTerminal = StandardOutputIsTerminal();
+    writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
+    writing.terminal = onTerminal;
+    writers.push_back(MakeRowWriter(options.format, std::cout, writing));
+    plan->outs.push_back(&std::cout);
+    plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
+  }
+  plan->writer = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
+  return true;
 }
 
 // Reads the command line, loads the modules, builds the target set, names
@@ -96,10 +142,19 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     Complain(error);
     return kExitUsage;
   }
+  if (plan->shown.empty()) {
+    Complain("no column to scan: -n leaves out the columns that look up names; name them "
+             "with --columns to scan them");
+    return kExitUsage;
+  }
   if (options.verbose) {
-    for (const auto& plugin : plan->plugins)
+    for (const auto& plugin : plan->plugins) {
+      const char* why = !options.noNames || !AsksForNames(plugin->Name())
+                            ? "; not in --columns, not scanned)"
+                            : "; -n: not scanned unless --columns names it)";
       Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
-               (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
+               (IsChosen(plan->columns, plugin.get()) ? ")" : why));
+    }
     if (!vendorNote.empty()) Complain(vendorNote);
   }
   // The modules whose columns do not show are neither started nor called.
@@ -109,23 +164,13 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitUsage;
   }
 
-  if (!options.output.empty()) {
-    plan->file.open(options.output, std::ios::binary | std::ios::trunc);
-    if (!plan->file) {
-      Complain("cannot write " + options.output);
-      return kExitFailure;
-    }
-  }
-  plan->out = options.output.empty() ? &std::cout : &plan->file;
   std::ios::sync_with_stdio(false);
-  const bool onTerminal = options.output.empty() && StandardOutputIsTerminal();
-  WriterSettings writing;
-  writing.maxWidth = options.maxWidth;
-  writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
-  writing.terminal = onTerminal;
-  writing.csvSafe = options.csvSafe;
-  plan->writer = MakeRowWriter(options.format, *plan->out, writing);
-  plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
+  if (!OpenOutputs(plan)) return kExitFailure;
+  ScanRecord& record = plan->record;
+  record.version = ScanhostVersion();
+  record.command = options.command;
+  record.targets = options.targets;
+  record.addresses = plan->addresses.Count();
   return kRunThePlan;
 }
 
@@ -133,13 +178,16 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
 // (the failed write has just set errno).
 bool OutputFailed(ScanPlan& plan) {
   if (plan.writeFailed) return true;
-  if (*plan.out) return false;
-  const int error = errno;
-  plan.writeFailed = true;
-  const std::string& file = plan.options.output;
-  Complain("cannot write " + (file.empty() ? std::string("standard output") : file) +
-           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
-  return true;
+  for (size_t i = 0; i < plan.outs.size(); ++i) {
+    if (*plan.outs[i]) continue;
+    const int error = errno;
+    plan.writeFailed = true;
+    const std::vector<OutputFile>& files = plan.options.outputs;
+    Complain("cannot write " + (i < files.size() ? files[i].path : std::string("standard output")) +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    return true;
+  }
+  return false;
 }
 
 // Hands the SNMP settings to the SNMP modules, which read them at Init.
@@ -161,10 +209,12 @@ bool InitPlugins(const PluginList& plugins) {
 }
 
 // The workers, the descriptors and the rate of the scan, chosen from the
-// work and the machine unless --threads says.
+// work and the machine unless --threads says; `waves` is how many rounds of
+// calls the workers need at most, for the progress line.
 ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
                             const std::vector<ScanColumn>& columns,
-                            ConcurrencyChoice* choice, uint64_t* freeDescriptors) {
+                            ConcurrencyChoice* choice, uint64_t* freeDescriptors,
+                            uint64_t* waves) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
@@ -176,6 +226,8 @@ ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
   *choice = ChooseConcurrency(scanned.Count(), descriptors, limits);
   settings.threads = options.threads != 0 ? options.threads : choice->workers;
+  const uint64_t tasks = scanned.Count() * columns.size();
+  *waves = settings.threads == 0 ? 1 : (tasks + settings.threads - 1) / settings.threads;
   return settings;
 }
 
@@ -264,6 +316,40 @@ void NoteArpByKernel(const ScanPlan& plan) {
     }
 }
 
+// When the scan will be over at the latest, for the progress line: known
+// while SNMP calls wait for silent addresses (0 otherwise).
+double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
+                const ScanSettings& settings, uint64_t waves) {
+  bool anySnmp = false;
+  for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
+  if (!anySnmp) return 0;
+  // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
+  const GateSettings& gate = settings.gate;
+  double startsPerSecond = gate.paceAge.count() > 0
+                               ? static_cast<double>(gate.paceBurst) * 1000.0 /
+                                     static_cast<double>(gate.paceAge.count())
+                               : 0;
+  if (gate.addressRate > 0 && gate.addressRate < startsPerSecond) startsPerSecond = gate.addressRate;
+  return FinishBySeconds(scanned, waves, SnmpCallBound(), startsPerSecond);
+}
+
+// The closing line: how many addresses, how long, how many were found up
+// (`up`, as "45 up, "; empty under -Pn) and how many answered.
+void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
+                   const std::string& up, uint64_t answered, bool all) {
+  // "N of M" only when some addresses could not be scanned at all.
+  const std::string scanned =
+      summary.rows == summary.addresses
+          ? std::to_string(targets)
+          : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
+  char closing[240];
+  std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %s%llu answered",
+                scanned.c_str(), targets == 1 ? "address" : "addresses", seconds, up.c_str(),
+                static_cast<unsigned long long>(answered));
+  Complain(std::string(closing) +
+           (answered == 0 && !all ? "; --all lists every address scanned" : ""));
+}
+
 // Init of every module, discovery, the scan, Finalize of every module,
 // then the summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
@@ -289,6 +375,9 @@ int RunPlan(ScanPlan& plan) {
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
+  const auto started = std::chrono::steady_clock::now();
+  ScanRecord& record = plan.record;
+  record.started = IsoTimeNow();
 
   // Discovery: only the addresses found up get the module calls.
   DiscoveryResult found;
@@ -305,13 +394,14 @@ int RunPlan(ScanPlan& plan) {
     NoteArpByKernel(plan);
   }
   const AddressSet& scanned = discovering ? found.up : plan.addresses;
-  const ScanSettings settings = ChooseSettings(plan, scanned, columns, &choice, &freeDescriptors);
-  ProgressBar progress(stderr, !options.quiet);
+  uint64_t waves = 1;
+  const ScanSettings settings =
+      ChooseSettings(plan, scanned, columns, &choice, &freeDescriptors, &waves);
+  ProgressBar progress(stderr, !options.quiet, FinishBy(scanned.Count(), names, settings, waves));
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
-  const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(shownNames);
+  plan.writer->Begin(shownNames, record);
   if (OutputFailed(plan)) {
     // Nothing would reach the output: nothing is scanned.
     for (const auto& plugin : plan.plugins) plugin->Finalize();
@@ -321,7 +411,7 @@ int RunPlan(ScanPlan& plan) {
     if (plan.writeFailed) return;
     if (plan.sharesTerminal) progress.Clear();
     plan.writer->Row(address, shown);
-    if (streamed) plan.out->flush();
+    for (std::ostream* out : plan.outs) out->flush();
     // A full disk or a closed pipe: no further call is worth its wait.
     if (OutputFailed(plan)) RequestStop();
   };
@@ -336,6 +426,11 @@ int RunPlan(ScanPlan& plan) {
       writeRow(address, std::vector<std::string>(plan.shown.size()));
     }
   };
+  uint64_t answered = 0;  // addresses where a module's column answered
+  RowFilter answering = plan.filter;
+  answering.all = false;
+  answering.only = RowFilter::kNone;
+  std::vector<AddressInterval> finished;  // every address whose columns are all done
   const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
     if (listDown) {
       listDownBefore(address);
@@ -343,8 +438,15 @@ int RunPlan(ScanPlan& plan) {
     }
     for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
       answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+    if (!finished.empty() && finished.back().last + 1ULL == address)
+      finished.back().last = address;
+    else
+      finished.push_back({address, address});
     const std::string ping = discovering ? PingText(RoundTripOf(found, address)) : std::string();
     const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors, ping);
+    // Answered: a module's column, not discovery's round trip.
+    if (answering.Shows(ping.empty() ? shown : ShownTexts(plan.shown, texts, plan.vendors, "")))
+      ++answered;
     if (plan.filter.Shows(shown)) writeRow(address, shown);
   };
   WatchModuleExits();
@@ -364,8 +466,17 @@ int RunPlan(ScanPlan& plan) {
   }
   if (listDown && !summary.interrupted) listDownBefore(uint64_t{1} << 32);
   progress.Clear();
-  plan.writer->End();
-  plan.out->flush();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  record.finished = IsoTimeNow();
+  record.interrupted = summary.interrupted;
+  if (summary.interrupted) {
+    AddressSet left = plan.addresses;
+    for (const AddressInterval& done : finished) left.Remove(done);
+    record.unfinished = left.Intervals();
+  }
+  plan.writer->End(record);
+  for (std::ostream* out : plan.outs) out->flush();
   if (options.verbose) ReportColumns(names, answers, summary);
   ReportWaits(summary, choice, freeDescriptors, options);
 
@@ -379,6 +490,10 @@ int RunPlan(ScanPlan& plan) {
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
   if (OutputFailed(plan)) failed = true;
+  if (!options.quiet && !summary.interrupted)
+    SayHowItEnded(summary, plan.addresses.Count(), seconds,
+                  discovering ? std::to_string(found.up.Count()) + " up, " : std::string(), answered,
+                  options.all);
   if (summary.interrupted && InterruptRequested().load()) {
     // Stopped by a signal, or by the output's failure (already said).
     const bool signalled = InterruptSignalled();

@@ -103,5 +103,5 @@ std::string DefaultPluginDirectory() {
   std::string dir(exe, static_cast<size_t>(length));
   dir = dir.substr(0, dir.rfind('/'));
   if (IsDirectory(dir + "/plugins")) return dir + "/plugins";
-  return dir + "/../lib/probe-columns";
+  return dir + "/../lib/scanhost/plugins";
 }

@@ -65,5 +65,5 @@ std::unique_ptr<LoadedPlugin> LoadPlugin(const std::string& path, std::string* e
 std::vector<std::string> ListModules(const std::string& directory);
 
 // The folder of plug-ins beside the program: `<dir of exe>/plugins` when it
-// exists, else `<dir of exe>/../lib/probe-columns`.
+// exists, else `<dir of exe>/../lib/scanhost/plugins`.
 std::string DefaultPluginDirectory();

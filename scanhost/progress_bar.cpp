@@ -20,13 +20,20 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-std::string FormatProgress(uint64_t done, uint64_t total, double elapsedSeconds, size_t width) {
+std::string FormatProgress(uint64_t done, uint64_t total, double elapsedSeconds, size_t width,
+                           double finishBy) {
   const double rate = elapsedSeconds > 0 ? static_cast<double>(done) / elapsedSeconds : 0;
+  std::string left = "?";
+  if (done >= total)
+    left = Duration(0);
+  else if (finishBy > elapsedSeconds)
+    left = Duration(finishBy - elapsedSeconds);
+  else if (done > 0 && rate > 0)
+    left = Duration(static_cast<double>(total - done) / rate);
   char tail[128];
   std::snprintf(tail, sizeof tail, " %llu/%llu  %.0f/s  left %s",
                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), rate,
-                done > 0 && rate > 0 ? Duration(static_cast<double>(total - done) / rate).c_str()
-                                     : "?");
+                left.c_str());
   std::string line = tail;
   // The bar takes what the numbers leave, between 10 and 40 columns.
   const size_t room = width > line.size() + 2 ? width - line.size() - 2 : 0;
@@ -38,9 +45,10 @@ std::string FormatProgress(uint64_t done, uint64_t total, double elapsedSeconds,
   return line.size() > width ? line.substr(0, width) : line;
 }
 
-ProgressBar::ProgressBar(std::FILE* terminal, bool enabled)
+ProgressBar::ProgressBar(std::FILE* terminal, bool enabled, double finishBy)
     : terminal_(terminal),
       enabled_(enabled && isatty(fileno(terminal))),
+      finishBy_(finishBy),
       start_(std::chrono::steady_clock::now()) {}
 
 void ProgressBar::Update(uint64_t done, uint64_t total) {
@@ -53,7 +61,7 @@ void ProgressBar::Update(uint64_t done, uint64_t total) {
   const size_t width =
       ioctl(fileno(terminal_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col - 1 : 79;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(terminal_, "\r%s\033[K", FormatProgress(done, total, elapsed, width).c_str());
+  std::fprintf(terminal_, "\r%s\033[K", FormatProgress(done, total, elapsed, width, finishBy_).c_str());
   std::fflush(terminal_);
   drawn_ = true;
 }

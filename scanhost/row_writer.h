@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -9,18 +10,32 @@
 
 #include "scanhost/target_list.h"
 
+// What a run was, for the formats that carry it (JSON, JSON Lines, HTML).
+struct ScanRecord {
+  std::string version;
+  std::string command;               // the command line as typed, quoted for a shell
+  std::vector<std::string> targets;  // as given, the -iL lists' too
+  uint64_t addresses = 0;            // in the scan
+  std::string started;               // ISO 8601, UTC
+  // Known at the end only:
+  std::string finished;
+  bool interrupted = false;
+  std::vector<AddressInterval> unfinished;  // when interrupted: addresses never done
+};
+
 class RowWriter {
  public:
   virtual ~RowWriter() = default;
   // The whole set of addresses of the scan, before Begin, for writers that
   // show the scanned range itself; the others ignore it.
   virtual void Targets(const AddressSet& /*scanned*/) {}
-  // Called once, before any row, with the column names (address excluded).
-  virtual void Begin(const std::vector<std::string>& columns) = 0;
+  // Called once, before any row, with the column names (address excluded)
+  // and what is known of the run at its start.
+  virtual void Begin(const std::vector<std::string>& columns, const ScanRecord& run) = 0;
   // One address (host order) and its texts, in ascending address order.
   virtual void Row(uint32_t address, const std::vector<std::string>& texts) = 0;
-  // Called once after the last row.
-  virtual void End() = 0;
+  // Called once after the last row, with the run's end filled in.
+  virtual void End(const ScanRecord& run) = 0;
 };
 
 enum class OutputFormat { Table, Csv, Json, Jsonl, Html };
@@ -35,6 +50,8 @@ struct WriterSettings {
   bool terminal = false;
   // CSV cells that a spreadsheet would take for a formula get a leading '.
   bool csvSafe = false;
+  // Where the table says, once, which columns it left out to fit the line.
+  std::function<void(const std::string&)> notice;
 };
 
 // The writers stream every row as it comes, except the table, which needs
@@ -47,9 +64,24 @@ std::unique_ptr<RowWriter> MakeHtmlWriter(std::ostream& out);
 std::unique_ptr<RowWriter> MakeRowWriter(OutputFormat format, std::ostream& out,
                                          const WriterSettings& settings);
 
+// Writes every row to each of several writers (one per -o file).
+std::unique_ptr<RowWriter> MakeFanOutWriter(std::vector<std::unique_ptr<RowWriter>> writers);
+
 // The widths of the table's columns, shrunk so that a line (columns and the
 // two blanks between them) fits in `lineWidth`: the widest column loses one
 // at a time, never below `minimum` (nor its own width) and never the first
-// (the address). 0: unchanged.
+// (the address). 0: unchanged. With `shrinkable`, only the columns it marks
+// lose width.
 std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
-                                    size_t minimum);
+                                    size_t minimum, const std::vector<bool>& shrinkable = {});
+
+// The table's layout for a line width: free-text columns shrink first (to
+// `minimum`); when that is not enough, columns are left out, free text first
+// (the one with the fewest filled cells, then the rightmost), never the
+// address. `shown[i]` false: column i left out.
+struct TableFit {
+  std::vector<size_t> widths;
+  std::vector<bool> shown;
+};
+TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
+                  const std::vector<size_t>& filled, size_t lineWidth, size_t minimum);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "scanhost/column_facts.h"
 #include "scanhost/host_resolver.h"
+#include "scanhost/nearest_name.h"
 
 void SortPlugins(PluginList* plugins) {
   std::vector<std::string> names;
@@ -35,8 +37,9 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   std::vector<size_t> chosen;
   if (options.columns.empty()) {
     // Under -Pn nothing is sent before the calls: Ping shows only when named.
+    // -n: no name is looked up unless --columns asks for the column by name.
     for (size_t i = options.noDiscovery ? pingAt + 1 : pingAt; i < available.size(); ++i)
-      chosen.push_back(i);
+      if (!options.noNames || !AsksForNames(available[i].name)) chosen.push_back(i);
   } else {
     std::vector<std::string> availableNames;
     for (const ChosenColumn& column : available) availableNames.push_back(column.name);
@@ -75,7 +78,11 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
     for (size_t i = 0; i < shown->size(); ++i)
       if ((*shown)[i].name == options.only) filter->only = i;
     if (filter->only == RowFilter::kNone) {
-      *error = "--only: no column named '" + options.only + "'";
+      std::vector<std::string> titles;
+      for (const ShownColumn& column : *shown) titles.push_back(column.name);
+      const std::string nearest = NearestName(options.only, titles);
+      *error = "--only: no column named '" + options.only + "'" +
+               (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
       return false;
     }
   }

@@ -164,6 +164,9 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
     *error = "invalid target '" + text.substr(0, 40) + "...': longer than any address or host name";
     return false;
   }
+  // No host name holds a colon: it is an IPv6 address (::1, fe80::1/64).
+  if (text.find(':') != std::string::npos)
+    return fail("an IPv6 address; the modules' interface carries IPv4 addresses only");
 
   const size_t slash = text.find('/');
   if (slash != std::string::npos) {

@@ -2,7 +2,8 @@
 # tools/install-deps.sh against stand-in apt-get, dpkg-query and id in a
 # scratch folder: the policy that keeps package scripts from starting
 # services must be in place during the install and gone afterwards, however
-# the install ends; a policy that was there before is left alone. The
+# the install ends; a policy that was there before is left alone; both apt-get
+# calls wait for the package lock instead of failing on a busy machine. The
 # machine's own policy file and packages are never touched.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ printf '#!/bin/sh\necho 0\n' >"$scratch/bin/id"
 # and refuses starts, then ends as STUB_INSTALL says.
 cat >"$scratch/bin/apt-get" <<'STUB'
 #!/bin/sh
+echo "$1 $*" >>"$STUB_CALLS"
 [ "$1" = update ] && exit 0
 if [ -x "$PROBE_POLICY_RC_D" ] && ! "$PROBE_POLICY_RC_D"; then echo yes; else echo no; fi >"$STUB_SEEN"
 case "$STUB_INSTALL" in
@@ -40,11 +42,11 @@ failures=0
 for row in "${cases[@]}"; do
   IFS='|' read -r label install before want_status want_seen want_after <<<"$row"
   policy=$scratch/policy-rc.d
-  rm -f "$policy" "$scratch/seen"
+  rm -f "$policy" "$scratch/seen" "$scratch/calls"
   [ "$before" = earlier ] && printf '#!/bin/sh\nexit 0\n' >"$policy" && chmod +x "$policy"
   status=0
   PATH="$scratch/bin:$PATH" PROBE_POLICY_RC_D=$policy STUB_INSTALL=$install \
-    STUB_SEEN="$scratch/seen" bash "$script" native >"$scratch/out" 2>&1 || status=$?
+    STUB_SEEN="$scratch/seen" STUB_CALLS="$scratch/calls" PROBE_APT_LOCK_WAIT=7 bash "$script" native >"$scratch/out" 2>&1 || status=$?
   seen=$(cat "$scratch/seen" 2>/dev/null || echo "install not reached")
   after=none
   if [ -e "$policy" ]; then
@@ -52,6 +54,10 @@ for row in "${cases[@]}"; do
     grep -q 'exit 0' "$policy" && after=earlier
   fi
   problems=""
+  for call in update install; do
+    grep -q "^$call .*-o DPkg::Lock::Timeout=7" "$scratch/calls" 2>/dev/null ||
+      problems+=" apt-get $call does not wait for the package lock;"
+  done
   [ "$status" = "$want_status" ] || problems+=" status $status, not $want_status;"
   [ "$seen" = "$want_seen" ] || problems+=" policy in force during the install: $seen, not $want_seen;"
   [ "$after" = "$want_after" ] || problems+=" policy afterwards: $after, not $want_after;"

@@ -426,7 +426,8 @@ class ForgingArpResponder {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     if (fd_ >= 0) close(fd_);
-    if (linked_) std::system(("ip link del " + answering_).c_str());
+    // Nothing more to do if the link went with its namespace already.
+    if (linked_ && std::system(("ip link del " + answering_ + " 2>/dev/null").c_str()) != 0) return;
   }
   bool ready() const { return index_ != 0; }
 

@@ -15,7 +15,9 @@ bash tools/install-deps.sh native
 cmake --preset default >/dev/null
 cmake --build --preset default
 
-lab=demo
+# A lab name of its own (1-10 letters or digits), so that a lab another user
+# or run called "demo" is left alone.
+lab=demo$(( $$ % 1000000 ))
 table=$(mktemp)
 trap 'lab/labctl down "$lab" >/dev/null 2>&1 || true; rm -f "$table"' EXIT
 echo "==== bringing the lab up (198.18.0.0/24, see lab/README.md)"

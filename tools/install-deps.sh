@@ -9,7 +9,7 @@ set -euo pipefail
 
 native=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
         libbenchmark-dev libcli11-dev snmpd snmp dnsmasq-base iproute2 procps binutils
-        dpkg-dev man-db ieee-data)
+        dpkg-dev man-db lintian python3 python3-jsonschema ieee-data)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
 bench=(nmap onesixtyone arp-scan hyperfine time)
@@ -41,7 +41,15 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+# A fresh machine often runs an apt of its own at boot: wait for its lock
+# (at most PROBE_APT_LOCK_WAIT seconds, 10 minutes by default) instead of
+# failing, and say so.
+lock_wait=${PROBE_APT_LOCK_WAIT:-600}
+holder=$(pgrep -a -x 'apt|apt-get|aptitude|dpkg|unattended-upgr|packagekitd' 2>/dev/null | head -n 1 || true)
+if [ -n "$holder" ]; then
+  echo "install-deps.sh: another package manager is running ($holder); waiting up to ${lock_wait} s for its lock" >&2
+fi
+apt-get update -qq -o DPkg::Lock::Timeout="$lock_wait"
 # snmpd's package would start a system agent; the tests run their own. The
 # policy that forbids it would block every service start on the machine if
 # it stayed, so it goes on every way out, a failed install or Ctrl-C too.
@@ -54,4 +62,4 @@ if [ ! -e "$policy" ]; then
   printf '#!/bin/sh\nexit 101\n' >"$policy"
   chmod +x "$policy"
 fi
-apt-get install -y -qq "${missing[@]}"
+apt-get install -y -qq -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"

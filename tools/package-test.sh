@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: builds it with CPack from the default
-# build tree, installs it with dpkg, scans loopback with the installed
+# build tree, has lintian check it (any error or warning fails), installs it
+# with dpkg, finds the licence, changelog and README in its doc folder, scans loopback with the installed
 # /usr/bin/scanhost (in a network namespace of its own, where nothing else
 # answers), checks the man page and the completion are where the system looks,
 # and removes the package again on every way out. As root.
@@ -22,7 +23,6 @@ work=$(mktemp -d)
 installed=0
 cleanup() {
   if [ "$installed" -eq 1 ]; then
-    # --purge: the ldconfig hook CPack adds would otherwise leave the package listed.
     if ! dpkg --purge scanhost >"$work/remove.log" 2>&1 || [ -e /usr/bin/scanhost ]; then
       echo "FAIL: dpkg --purge scanhost left it installed"
       cat "$work/remove.log"
@@ -44,16 +44,38 @@ package=$(ls "$work"/package/scanhost_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { cat "$work/cpack.log"; echo "FAIL: no package built"; exit 1; }
 echo "built $(basename "$package")"
 
+# What Debian's archive checks: lintian without a single error or warning
+# (information and pedantic notes are shown, not counted).
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
+  if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian: $(grep -cE '^[EW]: ' "$work/lintian.log") errors or warnings"
+    grep -E '^[EW]: ' "$work/lintian.log" | sed 's/^/  /'
+  else
+    echo "lintian: no error, no warning"
+  fi
+else
+  fail "lintian is not installed (bash tools/install-deps.sh native installs it)"
+fi
+# The modules are private: no maintainer scripts (no ldconfig).
+dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE '^\./(postinst|postrm|preinst|prerm)$' &&
+  fail "the package has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$package" | tar -t | paste -sd' ')"
+
 installed=1
 dpkg -i "$package" >"$work/install.log" 2>&1 || { cat "$work/install.log"; echo "FAIL: dpkg -i"; exit 1; }
 
-for file in /usr/bin/scanhost /usr/lib/probe-columns/{agentlabel,agentclock,dnsnames,linkaddr}.so \
-            /usr/share/man/man1/scanhost.1.gz /usr/share/bash-completion/completions/scanhost; do
+for file in /usr/bin/scanhost /usr/lib/scanhost/plugins/{agentlabel,agentclock,dnsnames,linkaddr}.so \
+            /usr/share/man/man1/scanhost.1.gz /usr/share/bash-completion/completions/scanhost \
+            /usr/share/doc/scanhost/{copyright,changelog.Debian.gz,README.md}; do
   dpkg -S "$file" >/dev/null 2>&1 || fail "the package does not own $file"
 done
 
+grep -q '^License: Expat' /usr/share/doc/scanhost/copyright &&
+  grep -q 'Permission is hereby granted, free of charge' /usr/share/doc/scanhost/copyright ||
+  fail "the copyright file does not hold the MIT (Expat) licence"
+
 # The installed program finds the installed modules by itself.
-modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/probe-columns/.*\.so$')
+modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/scanhost/plugins/.*\.so$')
 [ "$modules" -eq 4 ] || { fail "scanhost --list-plugins found $modules of 4 installed modules"; /usr/bin/scanhost --list-plugins; }
 
 # Loopback in a namespace of its own: the SNMP port is closed, so the scan

@@ -7,27 +7,48 @@
 #include <cstdint>
 #include <string>
 
+// How the table treats a column's cells.
+enum class CellShape {
+  Whole,     // fixed-width data (addresses, MACs, uptimes, OIDs): never cut
+  FreeText,  // names and descriptions: shrinks first when the line is short
+};
+
+// The typed value that JSON gives beside an answered cell's text.
+enum class TypedValue { None, UptimeSeconds, Aliases, PingMilliseconds, HardwareAddress };
+
 struct KnownColumn {
   const char* title;       // the column title, as --columns and the writers name it
   const char* moduleFile;  // the module that fills it; null for the host's own columns
   uint32_t descriptors;    // descriptors one call may hold at once (0: no call per address)
+  CellShape shape;
+  TypedValue value;
+  bool tellsUp;            // discovery's round trip, not what a module found
+  bool asksForNames;       // its calls ask the resolver (left out under -n)
+  bool waitsForSnmp;       // its calls wait for an SNMP reply
 };
 
 // In the default column order: a column's rank is its row. Columns of
 // modules not listed follow, by name.
+//  title, module, descriptors, shape, typed value, tells up, asks for names, waits for SNMP
 constexpr KnownColumn kKnownColumns[] = {
-    {"Address", nullptr, 0},
-    {"Ping", nullptr, 0},                  // discovery's round trip
-    {"Name", nullptr, 2},                  // the system resolver's sockets
-    {"SysName", "agentname.so", 1},        // one UDP socket
-    {"ARP MAC", "linkaddr.so", 3},         // netlink, packet and UDP sockets
-    {"Vendor", nullptr, 0},                // the IEEE registry, read locally
-    {"Aliases", "dnsnames.so", 2},         // the resolver's sockets
-    {"SysDescr", "agentlabel.so", 1},
-    {"SystimeUp", "agentclock.so", 1},
-    {"SysObjectID", "agentoid.so", 1},
-    {"SysLocation", "agentplace.so", 1},
-    {"SysContact", "agentcontact.so", 1},
+    {"Address", nullptr, 0, CellShape::Whole, TypedValue::None, false, false, false},
+    // discovery's round trip
+    {"Ping", nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false},
+    // the system resolver's sockets
+    {"Name", nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false},
+    // one UDP socket
+    {"SysName", "agentname.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
+    // netlink, packet and UDP sockets
+    {"ARP MAC", "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false},
+    // the IEEE registry, read locally
+    {"Vendor", nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false},
+    // the resolver's sockets
+    {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false},
+    {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
+    {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false, true},
+    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true},
+    {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
+    {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
 };
 constexpr size_t kKnownColumnCount = sizeof kKnownColumns / sizeof kKnownColumns[0];
 

@@ -93,10 +93,11 @@ class DiscoveryNetwork : public ::testing::Test {
     if (listener_ >= 0) close(listener_);
     listener_ = -1;
     const std::string p = Prefix();
-    std::system(("for n in arp router icmp closed open mute; do ip netns del " + p +
+    const int removed = std::system(("for n in arp router icmp closed open mute; do ip netns del " + p +
                  "$n 2>/dev/null; done; ip link del " + p + "l 2>/dev/null; ip link del " + p +
                  "r 2>/dev/null; true")
                     .c_str());
+    (void)removed;  // whatever was left is gone either way
   }
 
   void SetUp() override {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The HTML report in a real headless browser: the page's script builds the
-# grid of the scanned range, markup in column names and texts stays text,
-# clicking a heading sorts the rows, and the page needs no network. As root,
-# scanhost and the browser run in a network namespace of their own, with
-# loopback only. Skips (77) without chromium.
-#   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE
+# grid of the scanned range with one colour per state (answered, up without
+# answers, silent, unfinished after Ctrl-C), markup in column names and texts
+# stays text, clicking a heading sorts the rows, the page says what the run
+# was, its hints are right with JavaScript off, and it needs no network. As
+# root, scanhost and the browser run in a network namespace of their own,
+# with loopback only. Skips (77) without chromium.
+#   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE PING_MODULE
 set -uo pipefail
-scanhost=$1 markup=$2 hostile=$3
+scanhost=$1 markup=$2 hostile=$3 ping=$4
 
 browser=$(command -v chromium || true)
 if [ -z "$browser" ]; then
@@ -65,7 +67,7 @@ for address in 2130706435 2130706438 2130706940 2130706943 2130706944 2130706947
 done
 expect "page title untouched" "<title>scanhost report</title>" "$(grep -o '<title>[^<]*</title>' "$work/grid.dom")"
 expect "script text shown as text" 6 "$(count \
-  "<td>&lt;script&gt;document.title=\"hijacked\"&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; 'q' \\x01</td>" \
+  "<td class=\"free\" tabindex=\"0\">&lt;script&gt;document.title=\"hijacked\"&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; 'q' \\x01</td>" \
   "$work/grid.dom" | tr -d ' ')"
 expect "no element from a text" 0 "$(count '<b>bold' "$work/grid.dom" | tr -d ' ')"
 expect "column name shown as text" 1 "$(count '&lt;i&gt;Mark&lt;/i&gt;&amp;up</th>' "$work/grid.dom" | tr -d ' ')"
@@ -77,9 +79,69 @@ scan -q --plugin "$hostile" --plugin "$markup" --format html -o "$work/texts.htm
 expect "scanhost exit status (texts)" 0 "$?"
 render "$work/texts.html" >"$work/texts.dom"
 expect "hostile text as the table shows it" 1 "$(count \
-  "<td>a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|$(printf '\xc3\xa9')|\\xff\\\\\\t&lt;end&gt;</td>" \
+  "<td class=\"free\" tabindex=\"0\">a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|$(printf '\xc3\xa9')|\\xff\\\\\\t&lt;end&gt;</td>" \
   "$work/texts.dom" | tr -d ' ')"
 expect "hostile column name" 1 "$(count '<th title="Sort by this column">Hostile, "col"</th>' "$work/texts.dom" | tr -d ' ')"
+
+# What the run was, above everything else, and the hints: with JavaScript
+# the sorting hint shows; without it the page says the grid needs it.
+expect "date of the run" 1 "$(grep -cE '<dt>Date</dt><dd>[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z</dd>' "$work/grid.dom")"
+expect "command of the run" 1 "$(grep -c "<dt>Command</dt><dd>$scanhost -Pn -q --plugin $markup --format html -o $work/grid.html 127.0.0.2-7 127.0.1.250-127.0.2.5</dd>" "$work/grid.dom")"
+expect "version of the run" 1 "$(grep -cE '<dt>Version</dt><dd>scanhost [0-9]+\.[0-9]+\.[0-9]+</dd>' "$work/grid.dom")"
+expect "targets of the run" 1 "$(grep -c '<dt>Targets</dt><dd>127.0.0.2-7 127.0.1.250-127.0.2.5</dd>' "$work/grid.dom")"
+expect "sorting hint shown with JavaScript" 1 "$(grep -c '<p class="note needs-script">Click a heading' "$work/grid.dom")"
+# Without JavaScript: a page beside the report opens it in a frame that may
+# not run scripts, and writes down what a reader sees there.
+cat >"$work/noscript.html" <<'PAGE'
+<!DOCTYPE html><html><body><pre id="seen">not run</pre>
+<iframe id="report" sandbox="allow-same-origin" src="grid.html"></iframe>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentDocument, hint = page.querySelector(".needs-script");
+  document.getElementById("seen").textContent = [
+    "hint " + (hint.hidden ? "hidden" : "shown"),
+    "cells " + page.querySelectorAll(".cell").length,
+    "rows " + page.querySelectorAll("#rows tbody tr").length,
+    "says " + (page.body.innerText.indexOf("JavaScript is off: the address grid") >= 0)].join("\n");
+});
+</script></body></html>
+PAGE
+render "$work/noscript.html" --allow-file-access-from-files >"$work/noscript.dom"
+seen=$(sed -n '/<pre id="seen">/,/<\/pre>/p' "$work/noscript.dom" | sed 's/<[^>]*>//g' | paste -sd' ')
+expect "without JavaScript: no sorting hint, no grid, every row, the note" \
+  "hint hidden cells 0 rows 6 says true" "$seen"
+
+# States: with discovery's Ping column, addresses where only Ping answered
+# are "up" (loopback answers the echo).
+"${isolate[@]}" "$scanhost" -q --all --plugin "$markup" --format html -o "$work/states.html" \
+  127.0.0.2-7 2>>"$work/errors"
+expect "scanhost exit status (states)" 0 "$?"
+render "$work/states.html" >"$work/states.dom"
+expect "cells answered by a module" 2 "$(count 'class="cell hit"' "$work/states.dom" | tr -d ' ')"
+expect "cells only up" 4 "$(count 'class="cell up"' "$work/states.dom" | tr -d ' ')"
+expect "no wrapped uptimes or pings" 6 "$(count '<td>&lt;1 ms</td>' "$work/states.dom" | tr -d ' ')"
+
+# Ctrl-C: four loopback addresses are done at once, four behind a link where
+# nobody answers are still waiting for SNMP when the interrupt comes. The
+# namespace, and the link with it, ends with the shell.
+if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+  unshare --net sh -c '
+    ip link set lo up && ip link add hush0 type veth peer name hush1 &&
+    ip addr add 198.18.3.1/24 dev hush0 && ip link set hush0 up && ip link set hush1 up || exit 1
+    "$1" -Pn -q --all -n --threads 2 --plugin "$2" --plugin "$3" -o "$4" 127.0.0.2-5 198.18.3.2-5 &
+    scan=$!
+    sleep 1
+    kill -INT "$scan"
+    wait "$scan"' interrupted "$scanhost" "$markup" "$(dirname "$scanhost")/plugins/agentlabel.so" \
+    "$work/interrupted.html" 2>>"$work/errors"
+  expect "scanhost exit status (interrupted)" 130 "$?"
+  render "$work/interrupted.html" >"$work/interrupted.dom"
+  expect "unfinished cells" 4 "$(count 'class="cell unfinished"' "$work/interrupted.dom" | tr -d ' ')"
+  expect "the page says it was interrupted" 1 \
+    "$(grep -c '<p class="outcome interrupted">The scan was interrupted at .*: 4 of 8 addresses were not scanned' "$work/interrupted.dom")"
+else
+  echo "skipping the interrupted page: needs root for a network namespace"
+fi
 
 # Sorting: a page beside the report opens it in a frame, clicks the markup
 # column's heading twice and the address heading once, and writes the row

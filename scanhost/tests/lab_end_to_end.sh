@@ -104,11 +104,15 @@ discovery=1 check discovery "$(printf '%s\n' 'address,Ping,ARP MAC,SysDescr' \
   '198.18.0.99,,,')" \
   --all -n --columns 'Ping,ARP MAC,SysDescr' 198.18.0.1 198.18.0.10 198.18.0.13 198.18.0.20-21 198.18.0.99
 
-# JSON Lines: one whole object per line.
+# JSON Lines: one whole row object per line, then the run's record (whose
+# times vary).
 "$scanhost" -q --format jsonl --columns 'Name,ARP MAC' 198.18.0.10,198.18.0.99,198.18.0.21 >"$work/jsonl"
-expected_jsonl='{"address":"198.18.0.10","Name":"router.lab","ARP MAC":"0A:1B:2C:3D:4E:10"}
-{"address":"198.18.0.21","Name":"","ARP MAC":"0A:1B:2C:3D:4E:21"}'
-if [ "$(cat "$work/jsonl")" = "$expected_jsonl" ]; then
+expected_jsonl='{"address":"198.18.0.10","cells":{"Name":"router.lab","ARP MAC":"0A:1B:2C:3D:4E:10"},"values":{"mac":"0A:1B:2C:3D:4E:10"}}
+{"address":"198.18.0.21","cells":{"Name":"","ARP MAC":"0A:1B:2C:3D:4E:21"},"values":{"mac":"0A:1B:2C:3D:4E:21"}}
+{"scan":{"format":1,"version":"VERSION","command":"COMMAND","started":"TIME","finished":"TIME","targets":["198.18.0.10","198.18.0.99","198.18.0.21"],"addresses":3,"columns":["Name","ARP MAC"],"interrupted":false}}'
+seen_jsonl=$(sed -E -e 's/"version":"[0-9.]+"/"version":"VERSION"/' -e 's/"command":"[^"]*"/"command":"COMMAND"/' \
+  -e 's/"(started|finished)":"[0-9T:Z-]+"/"\1":"TIME"/g' "$work/jsonl")
+if [ "$seen_jsonl" = "$expected_jsonl" ]; then
   echo "ok jsonl"
 else
   echo "FAIL jsonl:"; cat "$work/jsonl"; failed=1

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr PluginIdentity kIdentity{"<i>Mark</i>&up", "Markup\ntest column", "tests",
-                                   "https://probe-columns.example.org/", "none", "Markup"};
+                                   "https://probe-columns.org/", "none", "Markup"};
 constexpr const char* kScriptText =
     "<script>document.title=\"hijacked\"</script><b>bold</b> & 'q' \x01";
 }  // namespace

@@ -170,7 +170,8 @@ class SilentRange : public ::testing::Test {
               0);
   }
   void TearDown() override {
-    if (PrivateNetworkReady()) std::system("ip link del quiet0 2>/dev/null");
+    // Nothing to do if the link is gone already.
+    if (PrivateNetworkReady() && std::system("ip link del quiet0 2>/dev/null") != 0) return;
   }
 };
 

@@ -78,8 +78,10 @@ TEST(ScanhostOutput, HostileTextSurvivesJson) {
   const std::string text =
       "\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"";
   const std::string key = "\"Hostile, \\\"col\\\"\"";
-  EXPECT_EQ(run.output, "[\n{\"address\":\"127.0.0.1\"," + key + ":" + text +
-                            "},\n{\"address\":\"127.0.0.2\"," + key + ":" + text + "}\n]\n");
+  const std::string rows = "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{" + key + ":" + text +
+                           "},\"values\":{}},\n{\"address\":\"127.0.0.2\",\"cells\":{" + key + ":" +
+                           text + "},\"values\":{}}\n],\n\"scan\":{";
+  EXPECT_EQ(run.output.substr(0, rows.size()), rows);
 }
 
 TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
@@ -164,13 +166,34 @@ const UsageCase kUsage[] = {
     {"unknown_format", {"--format", "xml", "127.0.0.1"}, 2, "xml"},
     {"unknown_only_column", {"--plugin", HOSTILE_MODULE, "--only", "Nope", "127.0.0.1"}, 2, "Nope"},
     {"unwritable_output", {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
-     1, "/nonexistent/out.csv"},
+     1, "scanhost: cannot write /nonexistent/out.csv: No such file or directory"},
     {"unreadable_vendor_file", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/nonexistent/oui.txt", "127.0.0.1"},
      2, "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
     {"vendor_without_arp_mac", {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
      2, "--columns: no column named 'Vendor'"},
     {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/null", "127.0.0.1"},
      2, "scanhost: --vendor-file: /dev/null holds no registry entries"},
+    // nmap's habits: each gets one line that says what to do instead.
+    {"nmap_xml", {"-oX", "out.xml", "127.0.0.1"}, 2, "scanhost: -oX: scanhost writes no XML; -o FILE.json"},
+    {"nmap_normal", {"-oN", "out.nmap", "127.0.0.1"}, 2, "scanhost: -oN: write the table to a file with -o FILE.txt"},
+    {"nmap_grepable", {"-oG", "out.gnmap", "127.0.0.1"}, 2, "scanhost: -oG: no grepable output; -o FILE.csv"},
+    {"nmap_all_formats", {"-oA", "out", "127.0.0.1"}, 2, "scanhost: -oA: repeat -o, one file per format"},
+    {"nmap_ipv6_flag", {"-6", "::1"}, 2, "scanhost: -6: IPv4 only: the modules' interface carries IPv4 addresses only"},
+    {"ipv6_target", {"::1"}, 2, "invalid target '::1': an IPv6 address; the modules' interface carries IPv4 addresses only"},
+    {"ipv6_block", {"-n", "127.0.0.1,fe80::/64"}, 2, "invalid target 'fe80::/64': an IPv6 address"},
+    {"format_against_extension", {"--plugin", HOSTILE_MODULE, "--format", "json", "-o", "out.csv", "127.0.0.1"},
+     2, "scanhost: --format json, but -o out.csv names csv by its extension"},
+    // Ranges as a person writes them.
+    {"rate_zero", {"--rate", "0", "127.0.0.1"}, 2, "--rate: Value 0 not in range 0.001 to 1000000"},
+    {"rate_not_a_number", {"--rate", "fast", "127.0.0.1"}, 2, "--rate: fast is not a number"},
+    {"threads_range", {"--threads", "0", "127.0.0.1"}, 2, "not in range 1 to 65536"},
+    // Column names in another letter case or misspelt.
+    {"column_in_lower_case", {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdescr", "127.0.0.1"}, 2,
+     "--columns: no column named 'sysdescr'; did you mean 'SysDescr'?"},
+    {"column_misspelt", {"--plugin", AGENTLABEL_MODULE, "--columns", "SysDesc", "127.0.0.1"}, 2,
+     "did you mean 'SysDescr'?"},
+    {"only_in_lower_case", {"--plugin", AGENTLABEL_MODULE, "--only", "sysdescr", "127.0.0.1"}, 2,
+     "--only: no column named 'sysdescr'; did you mean 'SysDescr'?"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
@@ -244,16 +267,17 @@ const VendorCase kVendors[] = {
      "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
      true},
     {"json", {"--all", "--format", "json"},
-     "[\n{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\n"
-     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\n"
-     "{\"address\":\"127.0.0.3\",\"ARP MAC\":\"\",\"Vendor\":\"\"},\n"
-     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n]\n",
-     true},
+     "{\"rows\":[\n"
+     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}},\n"
+     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
+     "{\"address\":\"127.0.0.3\",\"cells\":{\"ARP MAC\":\"\",\"Vendor\":\"\"},\"values\":{}},\n"
+     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n],\n",
+     false},
     {"jsonl", {"--format", "jsonl"},
-     "{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"}\n"
-     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"}\n"
-     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n",
-     true},
+     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}}\n"
+     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
+     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n{\"scan\":",
+     false},
     {"table", {"--all"},
      "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
      "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
@@ -261,7 +285,7 @@ const VendorCase kVendors[] = {
     {"html", {"--format", "html"},
      "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
      "<tr id=\"a2130706433\" data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
-     "<td>Cisco Systems, Inc</td></tr>\n",
+     "<td class=\"free\" tabindex=\"0\">Cisco Systems, Inc</td></tr>\n",
      false},
     // Vendor alone still asks ARP MAC, and lists what it found.
     {"vendor_alone", {"--columns", "Vendor", "--format", "csv"},
@@ -330,7 +354,7 @@ const TerminalCase kTerminal[] = {
     {"csv", {"--format", "csv"},
      "address,\"Hostile, \"\"col\"\"\"\r\n127.0.0.1,\"a,b \"\"q\"\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>\"\r\n"},
     {"json", {"--format", "json"},
-     "[\n{\"address\":\"127.0.0.1\",\"Hostile, \\\"col\\\"\":\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"}\n]\n"},
+     "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{\"Hostile, \\\"col\\\"\":\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"},\"values\":{}}\n],\n\"scan\":{"},
     {"table_fits_40_columns", {"--format", "table"},
      "Address    Hostile, \"col\"\n127.0.0.1  a,b \"q\"\\r\\nline2\\x01\\x1b[3...\n"},
     {"table_max_width_wins", {"--max-width", "12"},
@@ -346,7 +370,9 @@ TEST_P(TerminalTable, ControlBytesShowEscaped) {
   arguments.push_back("127.0.0.1");
   const ScanhostRun run = RunScanhostOnTerminal(arguments, 40);
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, row.expected);
+  // JSON ends with the run's record, whose times and command vary.
+  EXPECT_EQ(row.name == "json" ? run.output.substr(0, row.expected.size()) : run.output,
+            row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminal), CaseName());
@@ -363,7 +389,8 @@ class SilentNetwork : public ::testing::Test {
               0);
   }
   void TearDown() override {
-    if (PrivateNetworkReady()) std::system("ip link del silent0 2>/dev/null");
+    // Nothing to do if the link is gone already.
+    if (PrivateNetworkReady() && std::system("ip link del silent0 2>/dev/null") != 0) return;
   }
 };
 
@@ -379,10 +406,10 @@ struct InterruptCase {
 
 const InterruptCase kInterrupts[] = {
     {"sigint_csv", SIGINT, "csv", "127.0.0.%,\r\n", "127.0.0.8,\r\n"},
-    {"sigterm_json", SIGTERM, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
-     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
-    {"sighup_json", SIGHUP, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
-     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
+    {"sigterm_json", SIGTERM, "json", "{\"address\":\"127.0.0.%\",\"cells\":{\"SysDescr\":\"\"}",
+     "\"interrupted\":true}}\n"},
+    {"sighup_json", SIGHUP, "json", "{\"address\":\"127.0.0.%\",\"cells\":{\"SysDescr\":\"\"}",
+     "\"interrupted\":true}}\n"},
     {"sighup_table", SIGHUP, "table", "127.0.0.%\n", "127.0.0.8\n"},
 };
 
@@ -411,7 +438,9 @@ TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
     shown.replace(shown.find('%'), 1, std::to_string(host));
     EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
   }
-  EXPECT_EQ(output.find("198.18.1."), std::string::npos) << output;
+  // No row for the silent addresses (JSON's record names them as targets).
+  EXPECT_EQ(output.find("\n198.18.1."), std::string::npos) << output;
+  EXPECT_EQ(output.find("\"address\":\"198.18.1."), std::string::npos) << output;
   EXPECT_GE(output.size(), row.ending.size());
   EXPECT_EQ(output.substr(output.size() - std::min(output.size(), row.ending.size())), row.ending)
       << output;
@@ -432,15 +461,20 @@ TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
   const std::string output = scan.Output();
   ASSERT_FALSE(output.empty());
   EXPECT_EQ(output.back(), '\n');
+  // Whole row objects, then the closing record of the run.
   size_t lines = 0;
   for (size_t start = 0; start < output.size(); ++lines) {
     const size_t end = output.find('\n', start);
     const std::string line = output.substr(start, end - start);
-    EXPECT_EQ(line.rfind("{\"address\":\"", 0), 0u) << line;
+    if (end + 1 == output.size())
+      EXPECT_EQ(line.rfind("{\"scan\":{", 0), 0u) << line;
+    else
+      EXPECT_EQ(line.rfind("{\"address\":\"", 0), 0u) << line;
     EXPECT_EQ(line.back(), '}') << line;
     start = end + 1;
   }
-  EXPECT_GE(lines, 8u);
+  EXPECT_GE(lines, 9u);
+  EXPECT_NE(output.find("\"interrupted\":true}}\n"), std::string::npos) << output;
 }
 
 }  // namespace

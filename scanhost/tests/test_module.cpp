@@ -22,10 +22,10 @@
 namespace {
 #if defined(TEST_MODULE_HARDWARE)
 constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses", "tests",
-                                   "https://probe-columns.example.org/", "none", "Hardware"};
+                                   "https://probe-columns.org/", "none", "Hardware"};
 #else
 constexpr PluginIdentity kIdentity{kHostileColumnName, "Hostile\ntest column", "tests",
-                                   "https://probe-columns.example.org/", "none", "Hostile"};
+                                   "https://probe-columns.org/", "none", "Hostile"};
 #endif
 }  // namespace
 
