@@ -201,7 +201,7 @@ TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
   ASSERT_EQ(named.status, 0) << named.errors;
   EXPECT_EQ(named.output,
             "address,ARP MAC,Aliases\r\n127.0.0.2,0A:1B:2C:3D:4E:02,<alpha.lab.test><beta.lab.test>\r\n");
-  const ScanhostRun nothing = RunScanhost({"-n", "--plugin", Module("aliases"), "127.0.0.2"});
+  const ScanhostRun nothing = RunScanhost({"-Pn", "-n", "--plugin", Module("aliases"), "127.0.0.2"});
   EXPECT_EQ(nothing.status, 2);
   EXPECT_NE(nothing.errors.find("scanhost: no column to scan: -n leaves out"), std::string::npos)
       << nothing.errors;
