@@ -14,10 +14,11 @@ constexpr int kMaxWaitsPerAttempt = 1000;
 
 // One request and its wait. Answered, Failed or TimedOut; *last is the event
 // that decided it.
-QueryOutcome Attempt(AgentSocket socket, uint32_t address, const CommunityRequest& request,
-                     ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* last) {
-  const int32_t sendError = SendAgentRequest(socket, address, endpoint.port, request.bytes,
-                                             static_cast<int32_t>(request.size));
+QueryOutcome Attempt(AgentSocket socket, uint32_t address, const uint8_t* request,
+                     std::size_t size, ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                     IoEvent* last) {
+  const int32_t sendError =
+      SendAgentRequest(socket, address, endpoint.port, request, static_cast<int32_t>(size));
   if (sendError != 0) {
     *last = IoEvent{IoEventKind::CallFailed, 0, sendError};
     return QueryOutcome::Failed;
@@ -50,24 +51,32 @@ QueryOutcome Attempt(AgentSocket socket, uint32_t address, const CommunityReques
 QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint, IoEvent* deciding) {
   reply.received = 0;
-  IoEvent last{IoEventKind::CallFailed, 0, 0};
   // Built once per call, on the stack; a community out of range sends nothing.
   CommunityRequest request;
   const bool built =
       endpoint.community == nullptr
-          ? BuildCommunityRequest(systemArc, kDefaultCommunity, kDefaultCommunityLength, request)
-          : BuildCommunityRequest(systemArc, endpoint.community, endpoint.communityLength, request);
+          ? BuildCommunityRequest(systemArc, kDefaultCommunity, kDefaultCommunityLength, request,
+                                  endpoint.communityVersion)
+          : BuildCommunityRequest(systemArc, endpoint.community, endpoint.communityLength, request,
+                                  endpoint.communityVersion);
   if (!built) {
-    if (deciding != nullptr) *deciding = last;
+    if (deciding != nullptr) *deciding = IoEvent{IoEventKind::CallFailed, 0, 0};
     return QueryOutcome::Failed;
   }
-  reply.requestSize = static_cast<int32_t>(request.size);
+  return AgentExchange(address, request.bytes, request.size, reply, endpoint, deciding);
+}
+
+QueryOutcome AgentExchange(uint32_t address, const uint8_t* request, std::size_t size,
+                           ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* deciding) {
+  reply.received = 0;
+  IoEvent last{IoEventKind::CallFailed, 0, 0};
+  reply.requestSize = static_cast<int32_t>(size);
   QueryOutcome outcome = QueryOutcome::Failed;
   const AgentSocket socket = OpenAgentSocket(&last.code);
   if (socket != kNoAgentSocket) {
     const int32_t attempts = endpoint.attempts > 1 ? endpoint.attempts : 1;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-      outcome = Attempt(socket, address, request, reply, endpoint, &last);
+      outcome = Attempt(socket, address, request, size, reply, endpoint, &last);
       if (outcome != QueryOutcome::TimedOut) break;
     }
     CloseAgentSocket(socket);

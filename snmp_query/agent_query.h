@@ -13,6 +13,7 @@ enum class QueryOutcome {
   Answered,  // a datagram was received into the reply buffer
   TimedOut,  // nothing arrived within the wait
   Failed,    // the send, the wait or the receive failed
+  Refused,   // the agent answered without a value (an SNMPv3 Report, a digest that fails)
 };
 
 // Where the request goes, how long the reply is waited for and how often the
@@ -25,6 +26,8 @@ struct AgentEndpoint {
   // The community of the request; nullptr: the default "varnek".
   const char* community = nullptr;
   std::size_t communityLength = 0;
+  // The version field of a community message: 0 SNMPv1, 1 SNMPv2c.
+  uint8_t communityVersion = 0;
 };
 
 // Sends the request for `systemArc` and the endpoint's community (with the
@@ -36,3 +39,10 @@ struct AgentEndpoint {
 QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint = AgentEndpoint{},
                         IoEvent* deciding = nullptr);
+
+// The exchange itself: sends the `size` bytes of `request` as they are and
+// waits for the reply as AgentQuery does. For messages built elsewhere
+// (SNMPv3).
+QueryOutcome AgentExchange(uint32_t address, const uint8_t* request, std::size_t size,
+                           ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                           IoEvent* deciding = nullptr);

@@ -36,7 +36,7 @@ std::size_t LengthSize(std::size_t length) { return length < 128 ? 1 : length < 
 }  // namespace
 
 bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t length,
-                           CommunityRequest& request) {
+                           CommunityRequest& request, uint8_t version) {
   request.size = 0;
   if (community == nullptr || length == 0 || length > kMostCommunity) return false;
   const std::size_t content = sizeof kVersion + 1 + LengthSize(length) + length + sizeof kPdu;
@@ -44,6 +44,7 @@ bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t
   *at++ = 0x30;
   at += PutLength(at, content);
   std::memcpy(at, kVersion, sizeof kVersion);
+  at[2] = version;
   at += sizeof kVersion;
   *at++ = 0x04;
   at += PutLength(at, length);

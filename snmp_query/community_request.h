@@ -22,6 +22,8 @@ struct CommunityRequest {
 
 // Writes the request for 1.3.6.1.2.1.1.<systemArc> with `community`
 // (`length` bytes, 1 to kMostCommunity) into `request`. With "varnek" it is
-// BuildRequest(systemArc), byte for byte. False for a community out of range.
+// BuildRequest(systemArc), byte for byte. `version` is the message's version
+// field: 0 for SNMPv1, 1 for SNMPv2c (the PDU is the same). False for a
+// community out of range.
 bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t length,
-                           CommunityRequest& request);
+                           CommunityRequest& request, uint8_t version = 0);

@@ -110,6 +110,7 @@ const char* OutcomeName(QueryOutcome outcome) {
     case QueryOutcome::Answered: return "Answered";
     case QueryOutcome::TimedOut: return "TimedOut";
     case QueryOutcome::Failed: return "Failed";
+    case QueryOutcome::Refused: return "Refused";
   }
   return "?";
 }
