@@ -1,4 +1,4 @@
-# The Debian package of scanhost and the four modules, built from the build
+# The Debian package of scanhost and the eight modules, built from the build
 # tree with `cpack -G DEB`: what `cmake --install` puts under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME scanhost)
@@ -9,8 +9,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
   "scanhost scans IPv4 addresses, ranges and CIDR blocks with column plug-in modules
 and prints one row per address as a table, CSV, JSON or an HTML report. The
-package holds the four modules: the SNMP agent's system description and
-uptime, the reverse-DNS aliases and the ARP hardware address.")
+package holds the eight modules: the SNMP agent's system description, uptime,
+name, location, contact and object identifier (SNMP v1, v2c or v3), the
+reverse-DNS aliases and the ARP hardware address.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* const kKnownOrder[] = {"ARP MAC", "Aliases", "SysDescr", "SystimeUp"};
+const char* const kKnownOrder[] = {"SysName",   "ARP MAC",     "Aliases",     "SysDescr",
+                                   "SystimeUp", "SysObjectID", "SysLocation", "SysContact"};
 
 size_t Rank(const std::string& name) {
   size_t rank = 0;

@@ -43,6 +43,10 @@ uint32_t DescriptorsPerCall(const std::string& moduleFile) {
   static const Known kKnown[] = {
       {"agentlabel.so", 1},
       {"agentclock.so", 1},
+      {"agentname.so", 1},
+      {"agentplace.so", 1},
+      {"agentcontact.so", 1},
+      {"agentoid.so", 1},
       {"dnsnames.so", 2},
       {"linkaddr.so", 3},
   };

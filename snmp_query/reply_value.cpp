@@ -104,6 +104,8 @@ std::optional<ReplyValue> FindReplyValue(const ReceivedReply& reply) {
   at = binding.content;
   if (!Skip(&at, binding.next, 1) || !ReadElement(at, binding.next, &value))  // name
     return FixedLayoutValue(reply, layout);
+  // SNMPv2's noSuchObject, noSuchInstance and endOfMibView: no value at all.
+  if (*at >= 0x80 && *at <= 0x82) return std::nullopt;
 
   const bool fixedLayout = value.content == begin + layout.valueOffset &&
                            value.content[-1] == value.length;
