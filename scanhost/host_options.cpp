@@ -248,8 +248,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
-                 "'Name,ARP MAC'); the others are not scanned. Default: Name, ARP MAC,\n"
-                 "Aliases, SysDescr, SystimeUp, then other plug-ins' columns by name.")
+                 "'Name,ARP MAC'); the others are not scanned. Default: Name, SysName,\n"
+                 "ARP MAC, Aliases, SysDescr, SystimeUp, SysObjectID, SysLocation,\n"
+                 "SysContact, then other plug-ins' columns by name.")
       ->option_text("LIST");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"
