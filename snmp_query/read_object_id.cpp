@@ -36,7 +36,7 @@ void PutNumber(char* text, int32_t& at, uint32_t value) {
 
 void ReadObjectId(const ReceivedReply& reply, char* text, int32_t textSize) {
   const auto value = FindReplyValue(reply);
-  if (!value || value->length <= 0) return;
+  if (!value || value->tag != 0x06 || value->length <= 0) return;
   ByteReader reader(value->bytes, static_cast<std::size_t>(value->length));
   char dotted[kMostText + 1];
   int32_t at = 0;

@@ -5,7 +5,7 @@
 
 #include "snmp_query/reply_value.h"
 
-// Appends the reply's value, decoded as BER subidentifiers, in dotted form.
-// A value that is not a whole OBJECT IDENTIFIER encoding (a cut
-// subidentifier, one beyond 32 bits, none at all) leaves the text alone.
+// Appends the reply's value, an OBJECT IDENTIFIER, in dotted form. A value
+// of another type, or not a whole encoding (a cut subidentifier, one beyond
+// 32 bits, none at all), leaves the text alone.
 void ReadObjectId(const ReceivedReply& reply, char* text, int32_t textSize);

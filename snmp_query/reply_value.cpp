@@ -33,7 +33,8 @@ std::optional<ReplyValue> FixedLayoutValue(const ReceivedReply& reply, const Fix
   if (received < layout.valueOffset) return std::nullopt;
   const std::size_t length = reply.bytes[layout.valueOffset - 1];
   if (received - layout.valueOffset < length) return std::nullopt;
-  return ReplyValue{reply.bytes + layout.valueOffset, static_cast<int32_t>(length)};
+  return ReplyValue{reply.bytes + layout.valueOffset, static_cast<int32_t>(length),
+                    reply.bytes[layout.valueOffset - 2]};
 }
 
 // One type-length-value element inside [begin, end).
@@ -105,10 +106,11 @@ std::optional<ReplyValue> FindReplyValue(const ReceivedReply& reply) {
   if (!Skip(&at, binding.next, 1) || !ReadElement(at, binding.next, &value))  // name
     return FixedLayoutValue(reply, layout);
   // SNMPv2's noSuchObject, noSuchInstance and endOfMibView: no value at all.
-  if (*at >= 0x80 && *at <= 0x82) return std::nullopt;
+  const uint8_t tag = *at;
+  if (tag >= 0x80 && tag <= 0x82) return std::nullopt;
 
   const bool fixedLayout = value.content == begin + layout.valueOffset &&
                            value.content[-1] == value.length;
   if (!fixedLayout && !IsZeroInteger(status)) return std::nullopt;
-  return ReplyValue{value.content, static_cast<int32_t>(value.length)};
+  return ReplyValue{value.content, static_cast<int32_t>(value.length), tag};
 }

@@ -10,6 +10,7 @@
 struct ReplyValue {
   const uint8_t* bytes;
   int32_t length;
+  uint8_t tag = 0;  // the value's BER type (04 OCTET STRING, 06 OBJECT IDENTIFIER, ...)
 };
 
 // Finds the first binding's value. The BER structure (message, PDU, first
