@@ -35,8 +35,10 @@ struct CngState {
   CngCalls calls;
   BCRYPT_ALG_HANDLE digests[kDigestKinds];
   BCRYPT_ALG_HANDLE hmacs[kDigestKinds];
-  BCRYPT_ALG_HANDLE aes;
-  BCRYPT_ALG_HANDLE des;
+  BCRYPT_ALG_HANDLE aes;     // CFB
+  BCRYPT_ALG_HANDLE aesEcb;  // single blocks, where CFB's 128-bit feedback is refused
+  BCRYPT_ALG_HANDLE des;     // CBC: DES, or else three-key DES with one key thrice
+  bool desIsTriple;
 };
 CngState cng{};
 
@@ -71,20 +73,56 @@ void CloseProvider(BCRYPT_ALG_HANDLE& handle) {
 
 int Index(DigestKind kind) { return static_cast<int>(kind); }
 
+// AES-CFB128 as SP 800-38A defines it, from CNG's single-block AES, for a
+// CNG (Wine's) that refuses 128-bit feedback: each block of output is the
+// input XOR the encryption of the previous ciphertext block.
+bool CfbFromBlocks(CipherDirection direction, const uint8_t* key, std::size_t keyLength,
+                   const uint8_t* iv, const uint8_t* in, std::size_t length, uint8_t* out) {
+  if (cng.aesEcb == nullptr) return false;
+  BCRYPT_KEY_HANDLE handle = nullptr;
+  if (cng.calls.generateKey(cng.aesEcb, &handle, nullptr, 0, const_cast<PUCHAR>(key),
+                            static_cast<ULONG>(keyLength), 0) != 0)
+    return false;
+  uint8_t feedback[16];
+  uint8_t stream[16];
+  for (int i = 0; i < 16; ++i) feedback[i] = iv[i];
+  bool done = true;
+  for (std::size_t at = 0; at < length && done; at += 16) {
+    ULONG written = 0;
+    done = cng.calls.encrypt(handle, feedback, 16, nullptr, nullptr, 0, stream, 16, &written, 0) ==
+               0 &&
+           written == 16;
+    const std::size_t part = length - at < 16 ? length - at : 16;
+    for (std::size_t i = 0; i < part && done; ++i) {
+      out[at + i] = static_cast<uint8_t>(in[at + i] ^ stream[i]);
+      feedback[i] = direction == CipherDirection::Encrypt ? out[at + i] : in[at + i];
+    }
+  }
+  cng.calls.destroyKey(handle);
+  return done;
+}
+
 // Runs one cipher call over whole blocks. CFB is a stream: a part block is
 // padded with zeros and only its own bytes kept.
 bool RunCipher(BCRYPT_ALG_HANDLE algorithm, bool cfb128, CipherDirection direction,
                const uint8_t* key, std::size_t keyLength, const uint8_t* iv, std::size_t block,
                const uint8_t* in, std::size_t length, uint8_t* out) {
-  if (algorithm == nullptr || length > 4096) return false;
+  if (length > 4096) return false;
+  // No CFB provider at all: the single-block one may still be there.
+  if (algorithm == nullptr)
+    return cfb128 && CfbFromBlocks(direction, key, keyLength, iv, in, length, out);
   BCRYPT_KEY_HANDLE handle = nullptr;
   if (cng.calls.generateKey(algorithm, &handle, nullptr, 0, const_cast<PUCHAR>(key),
                             static_cast<ULONG>(keyLength), 0) != 0)
     return false;
   DWORD feedback = static_cast<DWORD>(block);
-  bool done = !cfb128 || cng.calls.setProperty(handle, BCRYPT_MESSAGE_BLOCK_LENGTH,
-                                               reinterpret_cast<PUCHAR>(&feedback),
-                                               sizeof feedback, 0) == 0;
+  if (cfb128 && cng.calls.setProperty(handle, BCRYPT_MESSAGE_BLOCK_LENGTH,
+                                      reinterpret_cast<PUCHAR>(&feedback), sizeof feedback,
+                                      0) != 0) {
+    cng.calls.destroyKey(handle);
+    return CfbFromBlocks(direction, key, keyLength, iv, in, length, out);
+  }
+  bool done = true;
   uint8_t chain[16];
   uint8_t padded[4096 + 16] = {};
   uint8_t result[4096 + 16];
@@ -136,7 +174,13 @@ bool StartCrypto() {
     cng.hmacs[i] = OpenProvider(kDigestNames[i], BCRYPT_ALG_HANDLE_HMAC_FLAG);
   }
   cng.aes = OpenCipher(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_CFB, sizeof BCRYPT_CHAIN_MODE_CFB);
+  cng.aesEcb = OpenCipher(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_ECB, sizeof BCRYPT_CHAIN_MODE_ECB);
   cng.des = OpenCipher(BCRYPT_DES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC, sizeof BCRYPT_CHAIN_MODE_CBC);
+  if (cng.des == nullptr) {
+    // Three-key DES with the same key thrice is DES itself.
+    cng.des = OpenCipher(BCRYPT_3DES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC, sizeof BCRYPT_CHAIN_MODE_CBC);
+    cng.desIsTriple = cng.des != nullptr;
+  }
   return true;
 }
 
@@ -147,6 +191,7 @@ void StopCrypto() {
     CloseProvider(cng.hmacs[i]);
   }
   CloseProvider(cng.aes);
+  CloseProvider(cng.aesEcb);
   CloseProvider(cng.des);
   FreeLibrary(cng.library);
   cng = CngState{};
@@ -203,6 +248,9 @@ bool AesCfb128(CipherDirection direction, const uint8_t* key, std::size_t keyLen
 bool DesCbc(CipherDirection direction, const uint8_t* key, const uint8_t* iv, const uint8_t* in,
             std::size_t length, uint8_t* out) {
   if (length % 8 != 0) return false;
-  return RunCipher(cng.library == nullptr ? nullptr : cng.des, false, direction, key, 8, iv, 8, in,
-                   length, out);
+  uint8_t thrice[24];
+  for (int i = 0; i < 24; ++i) thrice[i] = key[i % 8];
+  return RunCipher(cng.library == nullptr ? nullptr : cng.des, false, direction,
+                   cng.desIsTriple ? thrice : key, cng.desIsTriple ? 24 : 8, iv, 8, in, length,
+                   out);
 }
