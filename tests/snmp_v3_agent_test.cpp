@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scanhost/plugin_loader.h"
@@ -182,6 +183,37 @@ TEST_F(SnmpV3AgentTest, TheOtherColumnsAnswerWithPrivacy) {
   EXPECT_EQ(ScanOnce(AGENTCONTACT_MODULE, &note), "noc@lab.invalid");
   EXPECT_EQ(ScanOnce(AGENTOID_MODULE, &note), "1.3.6.1.4.1.8072.3.2.10");
   EXPECT_EQ(ScanOnce(AGENTLABEL_MODULE, &note), "Lab v3 agent");
+}
+
+// Scans from several threads at once share the agent's engine: discovered
+// by whichever comes first, read by the others, every answer whole.
+TEST_F(SnmpV3AgentTest, ConcurrentScansShareTheEngine) {
+  Set("PROBE_SNMP_VERSION", "3");
+  Set("PROBE_SNMP_USER", "lab-sha512");
+  Set("PROBE_SNMP_AUTH_PROTOCOL", "SHA-512");
+  Set("PROBE_SNMP_AUTH_PASSWORD", "auth-secret-512");
+  Set("PROBE_SNMP_PRIV_PROTOCOL", "AES-256");
+  Set("PROBE_SNMP_PRIV_PASSWORD", "priv-secret-256");
+  Set("PROBE_SNMP_WAIT", "5");
+  std::string error;
+  const auto plugin = LoadPlugin(AGENTNAME_MODULE, &error);
+  ASSERT_NE(plugin, nullptr) << error;
+  ASSERT_EQ(plugin->Init(), 1);
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 4;
+  std::vector<std::string> seen(kThreads * kRounds);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        char cell[64] = {};
+        plugin->Scan(Ipv4(kAgent), cell, sizeof cell);
+        seen[static_cast<std::size_t>(t * kRounds + round)] = cell;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  plugin->Finalize();
+  for (const std::string& text : seen) EXPECT_EQ(text, "lab-v3");
 }
 
 }  // namespace
