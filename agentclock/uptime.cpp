@@ -3,12 +3,11 @@
 
 #include "plugin_api/column_text.h"
 
-std::optional<uint32_t> ReadTimeTicks(const ReceivedReply& reply) {
-  const auto value = FindReplyValue(reply);
-  if (!value) return std::nullopt;
+std::optional<uint32_t> ReadTimeTicks(const SnmpValue& value) {
+  if (value.bytes == nullptr || value.length <= 0) return std::nullopt;
   uint32_t ticks = 0;
-  for (int32_t i = 0; i < value->length; ++i)
-    ticks = static_cast<uint32_t>(ticks << 8) | value->bytes[i];
+  for (int32_t i = 0; i < value.length; ++i)
+    ticks = static_cast<uint32_t>(ticks << 8) | value.bytes[i];
   return ticks;
 }
 
@@ -45,8 +44,8 @@ UptimeText FormatUptime(uint32_t ticks) {
   return text;
 }
 
-void ReadUptime(const ReceivedReply& reply, char* text, int32_t textSize) {
-  const auto ticks = ReadTimeTicks(reply);
+void WriteUptime(const SnmpValue& value, char* text, int32_t textSize) {
+  const auto ticks = ReadTimeTicks(value);
   if (!ticks) return;
   const UptimeText uptime = FormatUptime(*ticks);
   AppendText(text, textSize, uptime.chars, textSize);

@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr uint8_t kContactArc = 4;  // sysContact
+// An OCTET STRING, shown as the description is.
+constexpr SystemColumn kColumn{kSysContact, WriteDescription};
 
 }  // namespace
-
-// The value is text, read as the description is.
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
   FillInfo(info, kAgentContactIdentity);
@@ -26,7 +25,7 @@ int32_t PLUGIN_CALL Options(WindowHandle parent) noexcept {
 int32_t PLUGIN_CALL Init() noexcept { return SnmpInit(); }
 
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
-  return SnmpScan(address, text, textSize, kContactArc, ReadDescription);
+  return SnmpScan(address, text, textSize, kColumn);
 }
 
 int32_t PLUGIN_CALL Finalize() noexcept { return SnmpFinalize(); }

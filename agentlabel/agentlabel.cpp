@@ -18,7 +18,7 @@ int32_t PLUGIN_CALL Options(WindowHandle parent) noexcept {
 int32_t PLUGIN_CALL Init() noexcept { return SnmpInit(); }
 
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
-  return SnmpScan(address, text, textSize, kDescriptionArc, ReadDescription);
+  return SnmpScan(address, text, textSize, kDescriptionColumn);
 }
 
 int32_t PLUGIN_CALL Finalize() noexcept { return SnmpFinalize(); }

@@ -1,13 +1,13 @@
-// ReadDescription: the system description from the agent's reply.
+// WriteDescription: the system description from the agent's answer.
 #pragma once
 
 #include <cstdint>
 
-#include "snmp_query/reply_value.h"
+#include "snmp_query/system_object.h"
 
-constexpr uint8_t kDescriptionArc = 1;  // sysDescr
+// Appends the value as 8-bit text, taken as it comes: at most its length,
+// fewer at a NUL, never more than the buffer has room for.
+void WriteDescription(const SnmpValue& value, char* text, int32_t textSize);
 
-// Appends the reply's value as 8-bit text, taken as it comes: at most its
-// length, fewer at a NUL, never more than the buffer has room for. A reply
-// whose value can't be found leaves the text alone.
-void ReadDescription(const ReceivedReply& reply, char* text, int32_t textSize);
+// sysDescr.0, an OCTET STRING.
+constexpr SystemColumn kDescriptionColumn{kSysDescr, WriteDescription};

@@ -5,12 +5,6 @@
 #include "plugin_api/plugin_exports.h"
 #include "snmp_query/snmp_scan.h"
 
-namespace {
-
-constexpr uint8_t kObjectIdArc = 2;  // sysObjectID
-
-}  // namespace
-
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
   FillInfo(info, kAgentOidIdentity);
   return 1;
@@ -24,7 +18,7 @@ int32_t PLUGIN_CALL Options(WindowHandle parent) noexcept {
 int32_t PLUGIN_CALL Init() noexcept { return SnmpInit(); }
 
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
-  return SnmpScan(address, text, textSize, kObjectIdArc, ReadObjectId);
+  return SnmpScan(address, text, textSize, kObjectIdColumn);
 }
 
 int32_t PLUGIN_CALL Finalize() noexcept { return SnmpFinalize(); }

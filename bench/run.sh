@@ -9,6 +9,9 @@
 #   - the lab's /24 with --crowd (38 live hosts), ARP MAC only, vs arp-scan
 #   - 254 loopback addresses served by one snmpd, both SNMP columns
 #   - 254 loopback addresses answered / closed, SysDescr only
+#   - reading 65,536 and 1,000,000 scattered targets from -iL (every one
+#     excluded again, so nothing is sent; nmap -sL -n lists the same file);
+#     and the peak memory
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
@@ -92,7 +95,32 @@ stop_agent() {
   wait "$agent" 2>/dev/null || true
 }
 
+# scattered_list COUNT FILE: COUNT distinct addresses of 127.0.0.0/8 in an
+# order far from sorted (i * an odd number, modulo 2^24, is a permutation).
+scattered_list() {
+  awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) { a = (i * 2654435761) % 16777216
+    printf "127.%d.%d.%d\n", int(a / 65536), int(a / 256) % 256, a % 256 } }' >"$2"
+}
+
+# The time to read a target list before the first probe. --exclude 0.0.0.0/0
+# takes every address out again after the merge, so the scan that follows
+# has nothing to do and sends nothing.
+targets_part() {
+  local count label
+  for count in 65536 1000000; do
+    scattered_list "$count" "$work/targets-$count"
+    label="$(echo "$count" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta') scattered targets from -iL"
+    echo "== $label (all excluded: nothing is sent)"
+    measure "$label: scanhost" "$runs" "$scanhost" -q -n --plugin "$plugins/agentlabel.so" -iL "$work/targets-$count" --exclude 0.0.0.0/0
+    echo "  (exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
+    measure "$label: nmap -sL -n" 1 "${peer[@]}" nmap -sL -n -iL "$work/targets-$count"
+    echo "  (nmap listed $(grep -c '^Nmap scan report' "$work/out" || true) targets)"
+    ratio "$label: scanhost" "$label: nmap -sL -n"
+  done
+}
+
 loopback_part() {
+  targets_part
   ip link set lo up
   sysctl -qw net.ipv4.icmp_ratemask=0
   printf '127.0.1.%d\n' $(seq 1 254) >"$work/hosts"
@@ -160,7 +188,8 @@ summary() {
       printf "| %s | %.2f s | %s | %s%.2f s%s | %s%.2fx |\n", a[1], wall[$1], b[2], stopped ? ">= " : "",
              wall[$2], stopped ? " (stopped)" : "", stopped ? "<= " : "", $3 }' \
     "$work/figures" "$work/ratios"
-  awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }' "$work/figures"
+  awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }
+    $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
   awk -F'|' -v rows="$(wc -l <"$work/ratios")" '
     BEGIN { h = 40 + rows * 34; printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"%d\" font-family=\"sans-serif\" font-size=\"13\">\n", h

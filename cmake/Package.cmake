@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 and prints one row per address as a table, CSV, JSON or an HTML report. The
 package holds the eight modules: the SNMP agent's system description, uptime,
 name, location, contact and object identifier (SNMP v1, v2c or v3), the
-reverse-DNS aliases and the ARP hardware address.")
+reverse-DNS aliases and the ARP hardware address, whose vendor scanhost
+names from the IEEE registry (ieee-data).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -22,4 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://probe-columns.example.org/")
 # The C and C++ run-time libraries that the program and the modules link,
 # found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The IEEE registry that the Vendor column reads; without it the column is
+# blank.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ieee-data)
 include(CPack)

@@ -19,6 +19,15 @@ void ClearNames(NameList* list);
 // Adds a copy of `name`; false (the list unchanged) when it has no room.
 bool AddName(NameList* list, const char* name);
 
+// Adds a copy of `name` at its place in canonical order (below); false (the
+// list unchanged) when it has no room.
+bool AddNameInCanonicalOrder(NameList* list, const char* name);
+
+// DNS's canonical order of a record set's names (RFC 4034, 6.3): their
+// uncompressed wire forms in lower case compared byte by byte, so that the
+// same set sorts the same whatever order a server sent it in.
+bool CanonicalNameBefore(const char* a, const char* b);
+
 // The first name (`after` null) or the one after `after`; null at the end.
 const char* NextName(const NameList& list, const char* after);
 

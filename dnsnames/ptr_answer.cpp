@@ -1,7 +1,9 @@
-// ReadPtrAnswer: a bounds-checked walk of a reverse DNS reply.
+// ReadPtrAnswer: a walk of a reverse DNS reply with the checked reader.
 #include "dnsnames/ptr_answer.h"
 
 #include <cstring>
+
+#include "plugin_api/byte_reader.h"
 
 namespace {
 
@@ -17,40 +19,38 @@ struct WireName {
   std::size_t size = 0;
 };
 
-uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
-
-// Expands the possibly compressed name at `offset`. `next` gets the offset
-// just past the name where it sits (not where pointers lead). Every pointer
-// must lead strictly backwards, so a loop cannot form; every byte read is
-// inside the message.
-bool ExpandName(const uint8_t* message, std::size_t length, std::size_t offset, WireName& name,
-                std::size_t& next) {
+// Expands the possibly compressed name where `at` stands in `message` (a
+// reader of the whole message) and moves `at` just past the name where it
+// sits (not where pointers lead). Every pointer must lead strictly
+// backwards, so a loop cannot form.
+bool ExpandName(const ByteReader& message, ByteReader* at, WireName& name) {
   name.size = 0;
+  ByteReader cursor = *at;
   bool jumped = false;
-  std::size_t at = offset;
-  std::size_t lowest = offset;  // a pointer must go below every place read so far
+  std::size_t lowest = at->Offset();  // a pointer must go below every place read so far
   for (;;) {
-    if (at >= length) return false;
-    const uint8_t head = message[at];
+    uint8_t head = 0;
+    if (!cursor.Byte(&head)) return false;
     if ((head & 0xC0) == 0xC0) {
-      if (at + 1 >= length) return false;
-      const std::size_t target = static_cast<std::size_t>(((head & 0x3F) << 8) | message[at + 1]);
-      if (!jumped) next = at + 2;
+      uint8_t low = 0;
+      if (!cursor.Byte(&low)) return false;
+      if (!jumped) *at = cursor;
       jumped = true;
+      const std::size_t target = static_cast<std::size_t>(((head & 0x3F) << 8) | low);
       if (target >= lowest) return false;
       lowest = target;
-      at = target;
+      cursor = message;
+      if (!cursor.SeekTo(target)) return false;
       continue;
     }
     if ((head & 0xC0) != 0) return false;  // 01 and 10 label types: not for host names
     if (name.size + 1u + head > kWireNameMax) return false;
-    if (at + 1u + head > length) return false;
-    std::memcpy(name.bytes + name.size, message + at, 1u + head);
+    name.bytes[name.size] = head;
+    if (!cursor.Copy(name.bytes + name.size + 1, head)) return false;
     name.size += 1u + head;
-    at += 1u + head;
     if (head == 0) break;
   }
-  if (!jumped) next = at;
+  if (!jumped) *at = cursor;
   return true;
 }
 
@@ -119,27 +119,27 @@ struct Record {
   WireName owner;
   uint16_t type;
   uint16_t klass;
-  std::size_t data;      // offset of the record's data
+  std::size_t data;      // offset of the record's data in the message
   std::size_t dataSize;  // its length, inside the message
 };
 
-bool ReadRecord(const uint8_t* message, std::size_t length, std::size_t& at, Record& record) {
-  if (!ExpandName(message, length, at, record.owner, at)) return false;
-  if (length - at < 10) return false;
-  record.type = Read16(message + at);
-  record.klass = Read16(message + at + 2);
-  record.dataSize = Read16(message + at + 8);
-  record.data = at + 10;
-  if (record.dataSize > length - record.data) return false;
-  at = record.data + record.dataSize;
-  return true;
+// Reads the record where `at` stands and moves `at` past it.
+bool ReadRecord(const ByteReader& message, ByteReader* at, Record& record) {
+  uint32_t timeToLive = 0;
+  uint16_t dataSize = 0;
+  if (!ExpandName(message, at, record.owner) || !at->Be16(&record.type) ||
+      !at->Be16(&record.klass) || !at->Be32(&timeToLive) || !at->Be16(&dataSize))
+    return false;
+  record.data = at->Offset();
+  record.dataSize = dataSize;
+  return at->Skip(dataSize);
 }
 
 // The name a PTR or CNAME record carries: exactly its data, no more.
-bool RecordName(const uint8_t* message, std::size_t length, const Record& record, WireName& name) {
-  std::size_t end = 0;
-  if (!ExpandName(message, length, record.data, name, end)) return false;
-  return end == record.data + record.dataSize;
+bool RecordName(const ByteReader& message, const Record& record, WireName& name) {
+  ByteReader at = message;
+  if (!at.SeekTo(record.data) || !ExpandName(message, &at, name)) return false;
+  return at.Offset() == record.data + record.dataSize;
 }
 
 }  // namespace
@@ -168,27 +168,28 @@ void ReverseQueryName(uint32_t address, char* out, std::size_t outSize) {
 
 int ReadPtrAnswer(const uint8_t* message, std::size_t length, uint32_t address, PtrNameSink sink,
                   void* context) {
-  if (message == nullptr || length < kHeaderSize) return 0;
-  const uint16_t flags = Read16(message + 2);
+  if (message == nullptr) return 0;
+  const ByteReader whole(message, length);
+  ByteReader at = whole;
+  uint16_t flags = 0, questions = 0, answers = 0;
+  if (!at.Skip(2) || !at.Be16(&flags) || !at.Be16(&questions) || !at.Be16(&answers) ||
+      !at.Skip(kHeaderSize - 8))
+    return 0;
   if ((flags & 0x8000) == 0 || (flags & 0x000F) != 0) return 0;  // a reply, no error
-  if (Read16(message + 4) != 1) return 0;                        // our one question
-  const uint16_t answers = Read16(message + 6);
+  if (questions != 1) return 0;                                  // our one question
 
   WireName question;
   ReverseWireName(address, question);
-  std::size_t at = kHeaderSize;
   WireName asked;
-  if (!ExpandName(message, length, at, asked, at) || length - at < 4) return 0;
-  if (!SameName(asked, question) || Read16(message + at) != kTypePtr ||
-      Read16(message + at + 2) != kClassIn)
-    return 0;
-  at += 4;
+  uint16_t askedType = 0, askedClass = 0;
+  if (!ExpandName(whole, &at, asked) || !at.Be16(&askedType) || !at.Be16(&askedClass)) return 0;
+  if (!SameName(asked, question) || askedType != kTypePtr || askedClass != kClassIn) return 0;
 
   // First the whole answer section must hold together; only then is any of it used.
-  std::size_t start = at;
+  const ByteReader start = at;
   for (uint16_t i = 0; i < answers; ++i) {
     Record record;
-    if (!ReadRecord(message, length, at, record)) return 0;
+    if (!ReadRecord(whole, &at, record)) return 0;
   }
 
   WireName expected = question;
@@ -197,14 +198,14 @@ int ReadPtrAnswer(const uint8_t* message, std::size_t length, uint32_t address, 
   at = start;
   for (uint16_t i = 0; i < answers; ++i) {
     Record record;
-    ReadRecord(message, length, at, record);
+    ReadRecord(whole, &at, record);
     if (record.klass != kClassIn || !SameName(record.owner, expected)) continue;
     WireName target;
     if (record.type == kTypeCname) {
-      if (++hops > kMostCnameHops || !RecordName(message, length, record, target)) return given;
+      if (++hops > kMostCnameHops || !RecordName(whole, record, target)) return given;
       expected = target;
     } else if (record.type == kTypePtr) {
-      if (!RecordName(message, length, record, target) || !ValidHostName(target)) continue;
+      if (!RecordName(whole, record, target) || !ValidHostName(target)) continue;
       char text[kHostNameText];
       NameText(target, text);
       sink(text, context);

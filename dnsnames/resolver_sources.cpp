@@ -4,95 +4,108 @@
 
 #include <cstring>
 
+#include "plugin_api/byte_reader.h"
+
 namespace {
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool Blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// One line of a file, without its line feed; comments ("#" to the end) cut off.
-struct Line {
-  const char* begin;
-  const char* end;
-};
-
-bool NextLine(const char*& at, const char* end, Line& line) {
-  if (at >= end) return false;
-  const char* stop = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-  if (stop == nullptr) stop = end;
-  line.begin = at;
-  line.end = stop;
-  const char* hash = static_cast<const char*>(std::memchr(at, '#', static_cast<std::size_t>(stop - at)));
-  if (hash != nullptr) line.end = hash;
-  at = stop < end ? stop + 1 : end;
+// Where `c` first stands among the bytes left, or false.
+bool Find(const ByteReader& text, uint8_t c, std::size_t* offset) {
+  if (text.Empty()) return false;
+  const void* found = std::memchr(text.Here(), c, text.Left());
+  if (found == nullptr) return false;
+  *offset = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - text.Here());
   return true;
+}
+
+// The next line of a file, without its line feed; a comment ("#" to the
+// end) cut off.
+bool NextLine(ByteReader& file, ByteReader& line) {
+  if (file.Empty()) return false;
+  std::size_t size = file.Left();
+  const bool ended = Find(file, '\n', &size);
+  file.Split(size, &line);
+  if (ended) file.Skip(1);
+  std::size_t hash = 0;
+  if (Find(line, '#', &hash)) ByteReader(line).Split(hash, &line);
+  return true;
+}
+
+void SkipBlanks(ByteReader& text) {
+  uint8_t c = 0;
+  while (text.Peek(&c) && Blank(c)) text.Skip(1);
 }
 
 // The next blank-separated word of a line; false at the line's end.
-bool NextWord(Line& line, Line& word) {
-  while (line.begin < line.end && Blank(*line.begin)) ++line.begin;
-  if (line.begin >= line.end) return false;
-  word.begin = line.begin;
-  while (line.begin < line.end && !Blank(*line.begin)) ++line.begin;
-  word.end = line.begin;
+bool NextWord(ByteReader& line, ByteReader& word) {
+  SkipBlanks(line);
+  if (line.Empty()) return false;
+  std::size_t size = 0;
+  ByteReader scan = line;
+  uint8_t c = 0;
+  while (scan.Byte(&c) && !Blank(c)) ++size;
+  line.Split(size, &word);
   return true;
 }
 
-bool Is(const char* begin, const char* end, const char* text) {
+bool Is(const ByteReader& word, const char* text) {
   const std::size_t size = std::strlen(text);
-  return static_cast<std::size_t>(end - begin) == size && std::memcmp(begin, text, size) == 0;
+  return word.Left() == size && std::memcmp(word.Here(), text, size) == 0;
 }
 
 // The services of a hosts line, in order: action items in [...] are skipped.
-HostsOrder ReadServices(const char* at, const char* end) {
+HostsOrder ReadServices(ByteReader line) {
   HostsOrder order;
   bool filesSeen = false;
   bool inAction = false;
-  Line line{at, end};
-  Line word;
+  ByteReader word;
   while (NextWord(line, word)) {
     // "[!UNAVAIL=return]" may be split by blanks; skip to its "]".
-    const char* w = word.begin;
-    while (w < word.end) {
-      if (inAction) {
-        if (*w == ']') inAction = false;
-        ++w;
+    uint8_t c = 0;
+    while (word.Peek(&c)) {
+      if (inAction || c == '[') {
+        inAction = c != ']' && (inAction || c == '[');
+        word.Skip(1);
         continue;
       }
-      if (*w == '[') {
-        inAction = true;
-        ++w;
-        continue;
-      }
-      const char* nameEnd = w;
-      while (nameEnd < word.end && *nameEnd != '[') ++nameEnd;
-      if (Is(w, nameEnd, "files")) filesSeen = true;
-      if (Is(w, nameEnd, "dns") && !order.dnsListed) {
+      std::size_t size = word.Left();
+      Find(word, '[', &size);
+      ByteReader name;
+      word.Split(size, &name);
+      if (Is(name, "files")) filesSeen = true;
+      if (Is(name, "dns") && !order.dnsListed) {
         order.dnsListed = true;
         order.filesBeforeDns = filesSeen;
       }
-      w = nameEnd;
     }
   }
   return order;
 }
 
-// One part of an inet_aton address: decimal, 0octal or 0xhex, at most `most`.
-bool ReadNumberPart(const char*& at, const char* end, uint32_t most, uint32_t& value) {
+// One part of an inet_aton address: decimal, 0octal or 0xhex, at most `most`;
+// `at` moves to the '.' after it or the end.
+bool ReadNumberPart(ByteReader& at, uint32_t most, uint32_t& value) {
   uint32_t base = 10;
-  if (at < end && *at == '0') {
+  uint8_t c = 0;
+  if (at.Peek(&c) && c == '0') {
     base = 8;
-    if (at + 1 < end && (at[1] == 'x' || at[1] == 'X')) {
+    ByteReader after = at;
+    uint8_t x = 0;
+    after.Skip(1);
+    if (after.Peek(&x) && (x == 'x' || x == 'X')) {
       base = 16;
-      at += 2;
-      if (at >= end || *at == '.') {
+      after.Skip(1);
+      at = after;
+      if (!at.Peek(&c) || c == '.') {
         value = 0;  // "0x" alone reads as 0, as the C library has it
         return true;
       }
     }
   }
-  if (at >= end || *at == '.') return false;
+  if (!at.Peek(&c) || c == '.') return false;
   uint64_t number = 0;
-  while (at < end && *at != '.') {
-    const char c = *at;
+  while (at.Peek(&c) && c != '.') {
     uint32_t digit;
     if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
     else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
@@ -101,23 +114,23 @@ bool ReadNumberPart(const char*& at, const char* end, uint32_t most, uint32_t& v
     if (digit >= base) return false;
     number = number * base + digit;
     if (number > most) return false;
-    ++at;
+    at.Skip(1);
   }
   value = static_cast<uint32_t>(number);
   return true;
 }
 
 // The address of a hosts line, as inet_aton reads it, in host byte order.
-bool ReadAddress(const char* at, const char* end, uint32_t& address) {
+bool ReadAddress(ByteReader at, uint32_t& address) {
   uint32_t parts[4];
   int count = 0;
   for (;;) {
     if (count == 4) return false;
-    if (!ReadNumberPart(at, end, 0xFFFFFFFFu, parts[count])) return false;
+    if (!ReadNumberPart(at, 0xFFFFFFFFu, parts[count])) return false;
     ++count;
-    if (at >= end) break;
-    ++at;  // the '.'
-    if (at >= end) return false;
+    if (at.Empty()) break;
+    at.Skip(1);  // the '.'
+    if (at.Empty()) return false;
   }
   for (int i = 0; i < count - 1; ++i)
     if (parts[i] > 0xFF) return false;
@@ -130,25 +143,30 @@ bool ReadAddress(const char* at, const char* end, uint32_t& address) {
   return true;
 }
 
+ByteReader FileReader(FileBytes file) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes);
+  return ByteReader(bytes, bytes == nullptr ? 0 : file.size);
+}
+
 }  // namespace
 
 HostsOrder ParseHostsOrder(FileBytes nsswitch) {
   if (nsswitch.present) {
-    const char* at = nsswitch.bytes;
-    const char* end = nsswitch.bytes + nsswitch.size;
-    Line line;
-    while (NextLine(at, end, line)) {
-      Line rest = line;
-      Line word;
-      if (!NextWord(rest, word)) continue;
+    ByteReader file = FileReader(nsswitch);
+    ByteReader line;
+    while (NextLine(file, line)) {
       // "hosts:" or "hosts :"; the services follow the colon.
-      const char* colon = static_cast<const char*>(
-          std::memchr(line.begin, ':', static_cast<std::size_t>(line.end - line.begin)));
-      if (colon == nullptr) continue;
-      const char* nameEnd = colon;
-      while (nameEnd > word.begin && Blank(nameEnd[-1])) --nameEnd;
-      if (!Is(word.begin, nameEnd, "hosts")) continue;
-      return ReadServices(colon + 1, line.end);
+      std::size_t colon = 0;
+      if (!Find(line, ':', &colon)) continue;
+      ByteReader name;
+      line.Split(colon, &name);
+      line.Skip(1);
+      SkipBlanks(name);
+      ByteReader word;
+      if (!NextWord(name, word) || !Is(word, "hosts")) continue;
+      SkipBlanks(name);
+      if (!name.Empty()) continue;
+      return ReadServices(line);
     }
   }
   HostsOrder fallback;
@@ -164,15 +182,14 @@ bool HostsFileHasAddress(FileBytes hosts, uint32_t address) {
   const uint32_t wanted = (static_cast<uint32_t>(octets[0]) << 24) |
                           (static_cast<uint32_t>(octets[1]) << 16) |
                           (static_cast<uint32_t>(octets[2]) << 8) | octets[3];
-  const char* at = hosts.bytes;
-  const char* end = hosts.bytes + hosts.size;
-  Line line;
-  while (NextLine(at, end, line)) {
-    Line word;
-    Line name;
+  ByteReader file = FileReader(hosts);
+  ByteReader line;
+  while (NextLine(file, line)) {
+    ByteReader word;
+    ByteReader name;
     if (!NextWord(line, word) || !NextWord(line, name)) continue;
     uint32_t lineAddress = 0;
-    if (ReadAddress(word.begin, word.end, lineAddress) && lineAddress == wanted) return true;
+    if (ReadAddress(word, lineAddress) && lineAddress == wanted) return true;
   }
   return false;
 }

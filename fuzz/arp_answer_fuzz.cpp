@@ -1,12 +1,13 @@
 // Feeds arbitrary frames to the ARP answer reader: nothing may be read past
 // the bytes received, and a hardware address is taken only from a whole
-// answer sent by the address asked about.
+// answer sent by the address asked about, and only a host's address.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz/exact_bytes.h"
 #include "linkaddr/arp_packet.h"
+#include "linkaddr/format_hardware_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto received = ExactBytes(data, size);
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadArpAnswer(frame, size, address, hardware)) {
     // Accepted: a whole body whose sender address is the one asked about.
     if (size < kArpPacketSize || std::memcmp(frame + 14, target, 4) != 0 ||
-        std::memcmp(hardware, frame + 8, 6) != 0)
+        std::memcmp(hardware, frame + 8, 6) != 0 || !IsHostHardwareAddress(hardware))
       std::abort();
   }
   return 0;

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t address;
   std::memcpy(&address, target, 4);
   SubnetChoice choice;
-  const uint8_t* at = buffer;
+  ByteReader messages(buffer, size);
   NetlinkMessage message;
-  while (NextNetlinkMessage(&at, buffer + size, &message)) {
+  while (NextNetlinkMessage(&messages, &message)) {
     ClassifyNetlinkReply(message);
     NeighbourState state;
     uint8_t hardware[6];

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "linkaddr/format_hardware_address.h"
+#include "plugin_api/byte_reader.h"
+
 namespace {
 // Hardware type Ethernet, protocol IPv4, lengths 6 and 4.
 constexpr uint8_t kEthernetIpv4Header[6] = {0x00, 0x01, 0x08, 0x00, 6, 4};
@@ -11,6 +14,7 @@ constexpr uint8_t kReply = 2;
 constexpr std::size_t kOperation = 7;  // low byte of the 16-bit operation
 constexpr std::size_t kSenderHardware = 8;
 constexpr std::size_t kSenderAddress = 14;
+static_assert(kSenderAddress == kSenderHardware + 6, "fields follow one another");
 constexpr std::size_t kTargetHardware = 18;
 constexpr std::size_t kTargetAddress = 24;
 }  // namespace
@@ -29,11 +33,21 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
 
 bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
                    uint8_t hardware[6]) {
-  if (length < kArpPacketSize) return false;
-  if (std::memcmp(bytes, kEthernetIpv4Header, sizeof kEthernetIpv4Header) != 0) return false;
-  if (bytes[6] != 0 || (bytes[kOperation] != kReply && bytes[kOperation] != kRequest))
+  ByteReader body(bytes, length);
+  const uint8_t* header = nullptr;
+  uint16_t operation = 0;
+  uint8_t sender[6];
+  const uint8_t* senderAddress = nullptr;
+  // The target's fields follow; a whole body must be there, padding may follow.
+  if (!body.Take(sizeof kEthernetIpv4Header, &header) || !body.Be16(&operation) ||
+      !body.Copy(sender, sizeof sender) || !body.Take(4, &senderAddress) ||
+      !body.Skip(kArpPacketSize - kTargetHardware))
     return false;
-  if (std::memcmp(bytes + kSenderAddress, &target, 4) != 0) return false;
-  std::memcpy(hardware, bytes + kSenderHardware, 6);
+  if (std::memcmp(header, kEthernetIpv4Header, sizeof kEthernetIpv4Header) != 0) return false;
+  if (operation != kReply && operation != kRequest) return false;
+  if (std::memcmp(senderAddress, &target, 4) != 0) return false;
+  // A forged or broken answer names no host: it is not the target's.
+  if (!IsHostHardwareAddress(sender)) return false;
+  std::memcpy(hardware, sender, 6);
   return true;
 }

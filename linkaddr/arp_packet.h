@@ -14,7 +14,7 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
                           uint32_t target);
 
 // True when `bytes` hold an Ethernet/IPv4 ARP reply or request sent by
-// `target`; its hardware address is then copied to `hardware`. Reads no
-// further than `length`.
+// `target` with a host's hardware address (not broadcast, zero or a group);
+// that address is then copied to `hardware`. Reads no further than `length`.
 bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
                    uint8_t hardware[6]);

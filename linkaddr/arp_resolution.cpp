@@ -3,23 +3,17 @@
 // after arp-scan rather than SendARP's three seconds (arp_schedule.h).
 // Built on the steps of arp_steps.h; the requests, the reading of answers
 // and the schedule are decided here.
-#include <cerrno>
 #include <cstring>
 
 #include "linkaddr/arp_packet.h"
 #include "linkaddr/arp_schedule.h"
 #include "linkaddr/arp_steps.h"
+#include "linkaddr/format_hardware_address.h"
 #include "linkaddr/netlink_messages.h"
 #include "linkaddr/send_arp.h"
 #include "platform_io/monotonic_clock.h"
 
 namespace {
-
-// The Windows error codes that SendARP reports.
-constexpr uint32_t kGenFailure = 31;        // ERROR_GEN_FAILURE
-constexpr uint32_t kBadNetName = 67;        // ERROR_BAD_NET_NAME: nobody answered
-constexpr uint32_t kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-constexpr uint32_t kBufferOverflow = 111;   // ERROR_BUFFER_OVERFLOW
 
 // Our own requests follow kArpSchedule (arp_schedule.h).
 constexpr int64_t kAnswerWaitMilliseconds = kArpSchedule.boundMilliseconds;
@@ -27,6 +21,10 @@ constexpr int64_t kAnswerWaitMilliseconds = kArpSchedule.boundMilliseconds;
 // first probe at once, then one a second); its answer is awaited as long as
 // ours would be.
 constexpr int64_t kKernelWaitMilliseconds = kArpSchedule.boundMilliseconds;
+// An entry the kernel holds without a recent confirmation (STALE) is only
+// asked again after its delay_first_probe_time, 5 s by default, then by
+// unicast probes a second apart: a host still there answers the first.
+constexpr int64_t kUnconfirmedWaitMilliseconds = 6500;
 // While waiting for the kernel, the entry is re-read this often in case a
 // change notification was lost.
 constexpr int64_t kRecheckMilliseconds = 100;
@@ -59,17 +57,16 @@ class RouteSession {
   // not answer in time or reported an error.
   template <typename OnMessage>
   bool Exchange(const NetlinkRequest& request, uint32_t sequence, bool dump, OnMessage onMessage) {
-    if (SendRouteRequest(socket_, request.bytes, request.length) != 0) return false;
+    if (SendRouteRequest(socket_, request.bytes, request.length) != LinkFailure::None) return false;
     alignas(4) uint8_t buffer[8192];
     for (int reads = 0; reads < kMaxRouteReads; ++reads) {
-      const IoEvent event = ReceiveRouteMessages(socket_, kRouteReplyMilliseconds, buffer,
-                                                 static_cast<int32_t>(sizeof buffer));
+      const LinkEvent event = ReceiveRouteMessages(socket_, kRouteReplyMilliseconds, buffer,
+                                                   static_cast<int32_t>(sizeof buffer));
       if (event.kind == IoEventKind::Interrupted) continue;
       if (event.kind != IoEventKind::Datagram) return false;
-      const uint8_t* at = buffer;
-      const uint8_t* const end = buffer + event.received;
+      ByteReader messages(buffer, static_cast<std::size_t>(event.received));
       NetlinkMessage message;
-      while (NextNetlinkMessage(&at, end, &message)) {
+      while (NextNetlinkMessage(&messages, &message)) {
         if (message.sequence != sequence) continue;  // a notification or an old reply
         switch (ClassifyNetlinkReply(message)) {
           case NetlinkReplyKind::Done:
@@ -129,15 +126,16 @@ class RouteSession {
     NeighbourState newest = NeighbourState::Unknown;
     alignas(4) uint8_t buffer[8192];
     for (int reads = 0; reads < kMaxQueuedReads; ++reads) {
-      const IoEvent event = ReceiveRouteMessages(socket_, reads == 0 ? wait : 0, buffer,
-                                                 static_cast<int32_t>(sizeof buffer));
-      // ENOBUFS: the queue overflowed and changes were lost; the caller
-      // re-reads the entry.
-      *failed = reads == 0 && event.kind == IoEventKind::CallFailed && event.code != ENOBUFS;
+      const LinkEvent event = ReceiveRouteMessages(socket_, reads == 0 ? wait : 0, buffer,
+                                                   static_cast<int32_t>(sizeof buffer));
+      // No buffer space: the queue overflowed and changes were lost; the
+      // caller re-reads the entry.
+      *failed = reads == 0 && event.kind == IoEventKind::CallFailed &&
+                event.failure != LinkFailure::NoBufferSpace;
       if (event.kind != IoEventKind::Datagram || event.received <= 0) break;
-      const uint8_t* at = buffer;
+      ByteReader messages(buffer, static_cast<std::size_t>(event.received));
       NetlinkMessage message;
-      while (NextNetlinkMessage(&at, buffer + event.received, &message)) {
+      while (NextNetlinkMessage(&messages, &message)) {
         NeighbourState state;
         if (ReadNeighbourMessage(message, interfaceIndex, address, &state, hardware))
           newest = state;
@@ -155,10 +153,10 @@ class RouteSession {
 // reads the answer off the same socket.
 Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
                     uint32_t destination, uint8_t hardware[6]) {
-  int32_t error = 0;
-  const int packet = OpenArpSocket(subnet.interfaceIndex, &error);
+  LinkFailure failure = LinkFailure::None;
+  const int packet = OpenArpSocket(subnet.interfaceIndex, &failure);
   if (packet == kNoLinkSocket)
-    return error == EPERM || error == EACCES ? Outcome::NotPermitted : Outcome::Failed;
+    return failure == LinkFailure::NotPermitted ? Outcome::NotPermitted : Outcome::Failed;
   const ArpPacket request = BuildArpRequest(ownHardware, subnet.localAddress, destination);
 
   Outcome outcome = Outcome::NoAnswer;
@@ -171,7 +169,7 @@ Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
     if (now >= deadline) break;
     if (now >= nextProbe) {
       if (BroadcastArp(packet, subnet.interfaceIndex, request.data(),
-                       static_cast<uint32_t>(request.size())) != 0) {
+                       static_cast<uint32_t>(request.size())) != LinkFailure::None) {
         outcome = Outcome::Failed;
         break;
       }
@@ -182,9 +180,10 @@ Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
     int32_t wait = Remaining(nextProbe < deadline ? nextProbe : deadline);
     for (int i = 0; i < kMaxArpReadsPerWake; ++i) {
       uint8_t bytes[256];
-      const IoEvent event = ReceiveArp(packet, wait, bytes, static_cast<int32_t>(sizeof bytes));
+      const LinkEvent event = ReceiveArp(packet, wait, bytes, static_cast<int32_t>(sizeof bytes));
       wait = 0;
-      if (event.kind == IoEventKind::CallFailed && i == 0 && event.code != ENOBUFS) {
+      if (event.kind == IoEventKind::CallFailed && i == 0 &&
+          event.failure != LinkFailure::NoBufferSpace) {
         outcome = Outcome::Failed;
         done = true;
         break;
@@ -202,16 +201,23 @@ Outcome AskByPacket(const AttachedSubnet& subnet, const uint8_t ownHardware[6],
 }
 
 // Lets the kernel ask: a zero-length datagram to the discard port makes it
-// resolve the neighbour, and its table then says how that went.
+// resolve the neighbour, and its table then says how that went. Only an
+// entry the kernel confirmed counts: a STALE one is the kernel's memory of
+// a host that may have gone, and the datagram makes the kernel confirm it.
 Outcome AskByKernel(const AttachedSubnet& subnet, uint32_t destination, uint8_t hardware[6]) {
   RouteSession changes(true);  // listening before the kernel starts asking
   if (!changes.open()) return Outcome::Failed;
   if (!NudgeNeighbour(destination)) return Outcome::Failed;
-  const int64_t deadline = NowMilliseconds() + kKernelWaitMilliseconds;
+  const int64_t start = NowMilliseconds();
+  int64_t deadline = start + kKernelWaitMilliseconds;
   NeighbourState state = changes.ReadNeighbour(subnet.interfaceIndex, destination, hardware);
   for (;;) {
-    if (state == NeighbourState::Resolved) return Outcome::Answered;
+    // A forged reply may have put a broadcast or group address in the
+    // table: that is no answer; a true one may still come.
+    if (state == NeighbourState::Resolved && IsHostHardwareAddress(hardware))
+      return Outcome::Answered;
     if (state == NeighbourState::Failed) return Outcome::NoAnswer;
+    if (state == NeighbourState::Unconfirmed) deadline = start + kUnconfirmedWaitMilliseconds;
     const int32_t remaining = Remaining(deadline);
     if (remaining <= 0) return Outcome::NoAnswer;
     bool failed = false;
@@ -228,36 +234,42 @@ Outcome AskByKernel(const AttachedSubnet& subnet, uint32_t destination, uint8_t 
 
 }  // namespace
 
-uint32_t SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddress,
-                 uint32_t* length) {
-  if (hardwareAddress == nullptr || length == nullptr || destination == 0) return kInvalidParameter;
-  if (*length < 6) return kBufferOverflow;
+ArpResult SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddress,
+                  uint32_t* length) {
+  if (hardwareAddress == nullptr || length == nullptr || destination == 0)
+    return ArpResult::InvalidParameter;
+  if (*length < 6) return ArpResult::BufferTooSmall;
 
   RouteSession route(false);
-  if (!route.open()) return kGenFailure;
+  if (!route.open()) return ArpResult::Failed;
   AttachedSubnet subnet;
   // Not on a directly attached subnet: nothing is sent.
-  if (!route.FindAttachedSubnet(destination, source, &subnet)) return kBadNetName;
+  if (!route.FindAttachedSubnet(destination, source, &subnet)) return ArpResult::NoAnswer;
 
   uint8_t hardware[6];
   bool known = false;
   if (subnet.isOwnAddress) {
     known = route.ReadInterfaceHardware(subnet.interfaceIndex, hardware);
-    if (!known) return kBadNetName;
+    if (!known) return ArpResult::NoAnswer;
   } else {
+    // Only an entry the kernel confirmed lately is taken as it stands.
     known = route.ReadNeighbour(subnet.interfaceIndex, destination, hardware) ==
-            NeighbourState::Resolved;
+                NeighbourState::Resolved &&
+            IsHostHardwareAddress(hardware);
   }
   if (!known) {
     // An interface that does no ARP has no hardware address to ask for.
     uint8_t ownHardware[6];
-    if (!route.ReadInterfaceHardware(subnet.interfaceIndex, ownHardware)) return kBadNetName;
+    if (!route.ReadInterfaceHardware(subnet.interfaceIndex, ownHardware))
+      return ArpResult::NoAnswer;
     Outcome outcome = AskByPacket(subnet, ownHardware, destination, hardware);
     if (outcome == Outcome::NotPermitted) outcome = AskByKernel(subnet, destination, hardware);
-    if (outcome == Outcome::NoAnswer) return kBadNetName;
-    if (outcome != Outcome::Answered) return kGenFailure;
+    if (outcome == Outcome::NoAnswer) return ArpResult::NoAnswer;
+    if (outcome != Outcome::Answered) return ArpResult::Failed;
   }
+  // The interface's own address, read from the kernel, is checked too.
+  if (!IsHostHardwareAddress(hardware)) return ArpResult::NoAnswer;
   std::memcpy(hardwareAddress, hardware, 6);
   *length = 6;
-  return kArpNoError;
+  return ArpResult::Answered;
 }

@@ -10,28 +10,45 @@
 
 constexpr int kNoLinkSocket = -1;
 
+// Why a step failed, as the resolution needs to know it; the platform's own
+// error numbers stay in the platform file.
+enum class LinkFailure {
+  None,
+  NotPermitted,   // the process may not open or use the socket
+  NoBufferSpace,  // the kernel dropped messages for want of room
+  Other,
+};
+
+// What one bounded wait saw: an IoEvent with a failure kind instead of an
+// error number (`failure` set for CallFailed).
+struct LinkEvent {
+  IoEventKind kind;
+  int32_t received;
+  LinkFailure failure;
+};
+
 // A netlink route socket; `listenNeighbours` also subscribes it to changes
 // of the neighbour table. kNoLinkSocket when it can't be opened.
 int OpenRouteSocket(bool listenNeighbours);
 
-// Sends one request to the kernel: 0, or the error number.
-int32_t SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length);
+// Sends one request to the kernel.
+LinkFailure SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length);
 
 // Waits at most `waitMilliseconds` (0: takes only what is queued) for one
 // datagram of messages from the kernel.
-IoEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
+LinkEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
                              int32_t capacity);
 
 // A packet socket that receives the ARP of one interface; kNoLinkSocket
-// with the error number in *error when it can't be opened or bound.
-int OpenArpSocket(int interfaceIndex, int32_t* error);
+// with the reason in *failure when it can't be opened or bound.
+int OpenArpSocket(int interfaceIndex, LinkFailure* failure);
 
-// Broadcasts one ARP body on the interface: 0, or the error number.
-int32_t BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length);
+// Broadcasts one ARP body on the interface.
+LinkFailure BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length);
 
 // Waits at most `waitMilliseconds` (0: takes only what is queued) for one
 // ARP body seen on the interface.
-IoEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity);
+LinkEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity);
 
 // Sends a zero-length UDP datagram to the discard port of `address`, which
 // makes the kernel resolve the neighbour. False only when no socket could

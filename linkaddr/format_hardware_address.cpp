@@ -1,4 +1,4 @@
-// FormatHardwareAddress: "%02X:%02X:%02X:%02X:%02X:%02X".
+// FormatHardwareAddress: "%02X:%02X:%02X:%02X:%02X:%02X"; IsHostHardwareAddress.
 #include "linkaddr/format_hardware_address.h"
 
 std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t bytes[6]) {
@@ -11,4 +11,11 @@ std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t by
     text[at++] = kDigits[bytes[i] & 0x0F];
   }
   return text;
+}
+
+bool IsHostHardwareAddress(const uint8_t bytes[6]) {
+  if ((bytes[0] & 0x01) != 0) return false;
+  for (int i = 0; i < 6; ++i)
+    if (bytes[i] != 0) return true;
+  return false;
 }

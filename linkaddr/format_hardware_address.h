@@ -1,4 +1,5 @@
-// FormatHardwareAddress: six bytes as the column shows them.
+// FormatHardwareAddress: six bytes as the column shows them; and whether six
+// bytes can be a host's hardware address at all.
 #pragma once
 
 #include <array>
@@ -8,3 +9,7 @@ constexpr std::size_t kHardwareTextLength = 17;  // "0A:1B:2C:3D:4E:5F"
 
 // Six two-digit upper-case hexadecimal bytes separated by colons, NUL-ended.
 std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t bytes[6]);
+
+// False for what no single host has: all zeros, and group addresses (the low
+// bit of the first byte set), broadcast FF:FF:FF:FF:FF:FF among them.
+bool IsHostHardwareAddress(const uint8_t bytes[6]);

@@ -20,25 +20,44 @@ namespace {
 
 constexpr uint16_t kDiscardPort = 9;
 
+LinkFailure FailureKind(int error) {
+  switch (error) {
+    case 0:
+      return LinkFailure::None;
+    case EPERM:
+    case EACCES:
+      return LinkFailure::NotPermitted;
+    case ENOBUFS:
+      return LinkFailure::NoBufferSpace;
+    default:
+      return LinkFailure::Other;
+  }
+}
+
+LinkEvent Failed(int error) {
+  return LinkEvent{IoEventKind::CallFailed, 0, FailureKind(error != 0 ? error : EIO)};
+}
+
 // One bounded wait on `socket`, then one non-blocking read.
-IoEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
+LinkEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
   if (waitMilliseconds > 0) {
     pollfd waiting{socket, POLLIN, 0};
     const int ready = poll(&waiting, 1, waitMilliseconds);
-    if (ready == 0) return IoEvent{IoEventKind::WaitExpired, 0, 0};
+    if (ready == 0) return LinkEvent{IoEventKind::WaitExpired, 0, LinkFailure::None};
     if (ready < 0)
-      return errno == EINTR ? IoEvent{IoEventKind::Interrupted, 0, 0}
-                            : IoEvent{IoEventKind::CallFailed, 0, errno};
+      return errno == EINTR ? LinkEvent{IoEventKind::Interrupted, 0, LinkFailure::None}
+                            : Failed(errno);
   }
   const ssize_t received =
       recv(socket, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT);
-  if (received >= 0) return IoEvent{IoEventKind::Datagram, static_cast<int32_t>(received), 0};
+  if (received >= 0)
+    return LinkEvent{IoEventKind::Datagram, static_cast<int32_t>(received), LinkFailure::None};
   if (errno == EAGAIN || errno == EWOULDBLOCK)
-    return IoEvent{waitMilliseconds > 0 ? IoEventKind::Interrupted : IoEventKind::WaitExpired, 0,
-                   0};
-  if (errno == EINTR) return IoEvent{IoEventKind::Interrupted, 0, 0};
+    return LinkEvent{waitMilliseconds > 0 ? IoEventKind::Interrupted : IoEventKind::WaitExpired,
+                     0, LinkFailure::None};
+  if (errno == EINTR) return LinkEvent{IoEventKind::Interrupted, 0, LinkFailure::None};
   // ENOBUFS on a route socket: notifications were lost; the caller re-reads.
-  return IoEvent{IoEventKind::CallFailed, 0, errno};
+  return Failed(errno);
 }
 
 }  // namespace
@@ -56,26 +75,26 @@ int OpenRouteSocket(bool listenNeighbours) {
   return fd;
 }
 
-int32_t SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length) {
+LinkFailure SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length) {
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
   if (sendto(socket, bytes, length, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
+    return Failed(errno).failure;
+  return LinkFailure::None;
 }
 
-IoEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
+LinkEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
                              int32_t capacity) {
   return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
 }
 
-int OpenArpSocket(int interfaceIndex, int32_t* error) {
+int OpenArpSocket(int interfaceIndex, LinkFailure* failure) {
   // Protocol 0 at first: the socket receives nothing until it is bound to
   // the one interface (a socket opened for ARP would take every interface's
   // ARP at once, and re-binding it waits for the kernel to settle).
   const int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    *error = errno;
+    *failure = Failed(errno).failure;
     return kNoLinkSocket;
   }
   sockaddr_ll link{};
@@ -83,14 +102,14 @@ int OpenArpSocket(int interfaceIndex, int32_t* error) {
   link.sll_protocol = htons(ETH_P_ARP);
   link.sll_ifindex = interfaceIndex;
   if (bind(fd, reinterpret_cast<sockaddr*>(&link), sizeof link) != 0) {
-    *error = errno;
+    *failure = Failed(errno).failure;
     close(fd);
     return kNoLinkSocket;
   }
   return fd;
 }
 
-int32_t BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length) {
+LinkFailure BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint32_t length) {
   sockaddr_ll broadcast{};
   broadcast.sll_family = AF_PACKET;
   broadcast.sll_protocol = htons(ETH_P_ARP);
@@ -99,11 +118,11 @@ int32_t BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, uint3
   std::memset(broadcast.sll_addr, 0xFF, 6);
   if (sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&broadcast),
              sizeof broadcast) < 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
+    return Failed(errno).failure;
+  return LinkFailure::None;
 }
 
-IoEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
+LinkEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
   return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
 }
 

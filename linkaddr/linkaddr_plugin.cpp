@@ -19,8 +19,10 @@ int32_t LinkAddrScan(uint32_t address, char* text, int32_t textSize) {
   uint8_t hardware[8];
   std::memset(hardware, 0xFF, sizeof hardware);
   uint32_t length = 6;
-  if (SendArp(address, 0, hardware, &length) != kArpNoError) return 1;
-  // The reported length is not looked at: unfilled bytes show as FF.
+  if (SendArp(address, 0, hardware, &length) != ArpResult::Answered) return 1;
+  // The reported length is not looked at: unfilled bytes show as FF. A
+  // broadcast, zero or group address is no host's: no answer.
+  if (!IsHostHardwareAddress(hardware)) return 1;
   WriteText(text, textSize, FormatHardwareAddress(hardware).data());
   return 1;
 }

@@ -14,5 +14,6 @@ constexpr uint32_t kLowestHostLevel = 4;
 int32_t LinkAddrInfo(PluginInfo* info);
 
 // Resolves the address with SendArp and writes its hardware address over the
-// text; a failed resolution leaves the text alone. Always returns 1.
+// text; a failed resolution, or an answer that is no host's hardware
+// address, leaves the text alone. Always returns 1.
 int32_t LinkAddrScan(uint32_t address, char* text, int32_t textSize);

@@ -13,32 +13,41 @@
 
 namespace {
 
-constexpr uint16_t kResolvedStates =
-    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
+// Confirmed states, and states that hold an address nobody confirmed lately.
+constexpr uint16_t kConfirmedStates = NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP;
+constexpr uint16_t kUnconfirmedStates = NUD_STALE | NUD_DELAY | NUD_PROBE;
 
 constexpr std::size_t Align(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
-// The family-specific body after the header, copied out (the buffer makes
-// no promise of alignment); false when the message is too short for it.
+// The family-specific body at the start of the payload, copied out (the
+// buffer makes no promise of alignment), and a reader of the attributes
+// after it; false when the message is too short for the body.
 template <typename Body>
-bool ReadBody(const NetlinkMessage& message, Body* body) {
-  if (message.length < NLMSG_HDRLEN + sizeof(Body)) return false;
-  std::memcpy(body, message.bytes + NLMSG_HDRLEN, sizeof(Body));
+bool ReadBody(const NetlinkMessage& message, Body* body, ByteReader* attributes = nullptr) {
+  ByteReader payload = message.payload;
+  if (!payload.Copy(body, sizeof(Body))) return false;
+  if (attributes != nullptr) {
+    // The body's alignment padding may be missing when nothing follows it.
+    if (!payload.Skip(Align(sizeof(Body)) - sizeof(Body))) payload = ByteReader();
+    *attributes = payload;
+  }
   return true;
 }
 
-// Walks the attributes after the body, handing each (type, payload,
-// payload length) to `onAttribute`; stops at the first that does not fit.
-template <typename Body, typename OnAttribute>
-void ForEachAttribute(const NetlinkMessage& message, OnAttribute onAttribute) {
-  std::size_t offset = NLMSG_HDRLEN + Align(sizeof(Body));
-  while (offset + sizeof(rtattr) <= message.length) {
+// Walks the attributes, handing each (type, payload) to `onAttribute`;
+// stops at the first that does not fit.
+template <typename OnAttribute>
+void ForEachAttribute(ByteReader attributes, OnAttribute onAttribute) {
+  for (;;) {
     rtattr attribute;
-    std::memcpy(&attribute, message.bytes + offset, sizeof attribute);
-    if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > message.length - offset) return;
-    onAttribute(attribute.rta_type, message.bytes + offset + RTA_LENGTH(0),
-                attribute.rta_len - RTA_LENGTH(0));
-    offset += Align(attribute.rta_len);
+    if (!attributes.Copy(&attribute, sizeof attribute)) return;
+    ByteReader value;
+    if (attribute.rta_len < sizeof(rtattr) ||
+        !attributes.Split(attribute.rta_len - sizeof(rtattr), &value))
+      return;
+    onAttribute(attribute.rta_type, value);
+    // The last attribute's padding may be missing.
+    if (!attributes.Skip(Align(attribute.rta_len) - attribute.rta_len)) return;
   }
 }
 
@@ -101,18 +110,18 @@ NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t s
   return request;
 }
 
-bool NextNetlinkMessage(const uint8_t** at, const uint8_t* end, NetlinkMessage* message) {
-  if (*at >= end || static_cast<std::size_t>(end - *at) < NLMSG_HDRLEN) return false;
+bool NextNetlinkMessage(ByteReader* messages, NetlinkMessage* message) {
+  ByteReader at = *messages;
   nlmsghdr header;
-  std::memcpy(&header, *at, sizeof header);
-  const std::size_t left = static_cast<std::size_t>(end - *at);
-  if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > left) return false;
-  message->bytes = *at;
-  message->length = header.nlmsg_len;
+  if (!at.Copy(&header, sizeof header) || header.nlmsg_len < NLMSG_HDRLEN) return false;
+  if (!at.Skip(NLMSG_HDRLEN - sizeof header) ||
+      !at.Split(header.nlmsg_len - NLMSG_HDRLEN, &message->payload))
+    return false;
   message->type = header.nlmsg_type;
   message->sequence = header.nlmsg_seq;
-  const std::size_t step = Align(header.nlmsg_len);
-  *at = step >= left ? end : *at + step;
+  // The last message's padding may be missing: then nothing is left.
+  if (!at.Skip(Align(header.nlmsg_len) - header.nlmsg_len)) at = ByteReader();
+  *messages = at;
   return true;
 }
 
@@ -127,20 +136,29 @@ NetlinkReplyKind ClassifyNetlinkReply(const NetlinkMessage& message) {
 bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
                           NeighbourState* state, uint8_t hardware[6]) {
   ndmsg neighbour;
-  if (message.type != RTM_NEWNEIGH || !ReadBody(message, &neighbour)) return false;
+  ByteReader attributes;
+  if (message.type != RTM_NEWNEIGH || !ReadBody(message, &neighbour, &attributes)) return false;
   if (neighbour.ndm_family != AF_INET || neighbour.ndm_ifindex != interfaceIndex) return false;
   bool sameAddress = false;
-  const uint8_t* linkAddress = nullptr;
-  ForEachAttribute<ndmsg>(message, [&](uint16_t type, const uint8_t* payload, std::size_t length) {
-    if (type == NDA_DST && length == 4)
-      sameAddress = std::memcmp(payload, &address, 4) == 0;
-    else if (type == NDA_LLADDR && length == 6)
-      linkAddress = payload;
+  bool haveLinkAddress = false;
+  uint8_t linkAddress[6];
+  ForEachAttribute(attributes, [&](uint16_t type, ByteReader value) {
+    if (type == NDA_DST && value.Left() == 4) {
+      uint8_t destination[4];
+      value.Copy(destination, 4);
+      sameAddress = std::memcmp(destination, &address, 4) == 0;
+    } else if (type == NDA_LLADDR && value.Left() == 6) {
+      haveLinkAddress = value.Copy(linkAddress, 6);
+    }
   });
   if (!sameAddress) return false;
-  if ((neighbour.ndm_state & kResolvedStates) != 0 && linkAddress != nullptr) {
-    std::memcpy(hardware, linkAddress, 6);
+  const bool known =
+      haveLinkAddress && (neighbour.ndm_state & (kConfirmedStates | kUnconfirmedStates)) != 0;
+  if (known) std::memcpy(hardware, linkAddress, 6);
+  if (known && (neighbour.ndm_state & kConfirmedStates) != 0) {
     *state = NeighbourState::Resolved;
+  } else if (known) {
+    *state = NeighbourState::Unconfirmed;
   } else if (neighbour.ndm_state & NUD_FAILED) {
     *state = NeighbourState::Failed;
   } else if (neighbour.ndm_state & NUD_INCOMPLETE) {
@@ -153,15 +171,15 @@ bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uin
 
 bool ReadAddressMessage(const NetlinkMessage& message, AddressEntry* entry) {
   ifaddrmsg address;
-  if (message.type != RTM_NEWADDR || !ReadBody(message, &address)) return false;
+  ByteReader attributes;
+  if (message.type != RTM_NEWADDR || !ReadBody(message, &address, &attributes)) return false;
   if (address.ifa_family != AF_INET) return false;
   uint32_t local = 0;
   bool haveLocal = false;
-  ForEachAttribute<ifaddrmsg>(message, [&](uint16_t type, const uint8_t* payload,
-                                           std::size_t length) {
+  ForEachAttribute(attributes, [&](uint16_t type, ByteReader value) {
     // IFA_LOCAL is the interface's own address; IFA_ADDRESS may be a peer.
-    if (length != 4 || (type != IFA_LOCAL && (type != IFA_ADDRESS || haveLocal))) return;
-    std::memcpy(&local, payload, 4);
+    if (value.Left() != 4 || (type != IFA_LOCAL && (type != IFA_ADDRESS || haveLocal))) return;
+    value.Copy(&local, 4);
     haveLocal = haveLocal || type == IFA_LOCAL;
   });
   if (local == 0) return false;
@@ -173,15 +191,14 @@ bool ReadAddressMessage(const NetlinkMessage& message, AddressEntry* entry) {
 
 bool ReadLinkHardware(const NetlinkMessage& message, int interfaceIndex, uint8_t hardware[6]) {
   ifinfomsg link;
-  if (message.type != RTM_NEWLINK || !ReadBody(message, &link)) return false;
+  ByteReader attributes;
+  if (message.type != RTM_NEWLINK || !ReadBody(message, &link, &attributes)) return false;
   if (link.ifi_index != interfaceIndex || link.ifi_type != ARPHRD_ETHER) return false;
   if (link.ifi_flags & IFF_NOARP) return false;
   bool found = false;
-  ForEachAttribute<ifinfomsg>(message, [&](uint16_t type, const uint8_t* payload,
-                                           std::size_t length) {
-    if (type != IFLA_ADDRESS || length != 6) return;
-    std::memcpy(hardware, payload, 6);
-    found = true;
+  ForEachAttribute(attributes, [&](uint16_t type, ByteReader value) {
+    if (type != IFLA_ADDRESS || value.Left() != 6) return;
+    found = value.Copy(hardware, 6);
   });
   return found;
 }

@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugin_api/byte_reader.h"
+
 enum class NeighbourState {
-  Unknown,    // no entry, or one that has not been resolved yet
-  Resolving,  // the kernel is asking (INCOMPLETE)
-  Resolved,   // hardware address known
-  Failed,     // the kernel asked and nobody answered
+  Unknown,      // no entry, or one that has not been resolved yet
+  Resolving,    // the kernel is asking (INCOMPLETE)
+  Unconfirmed,  // a hardware address the kernel has not confirmed lately
+                // (STALE, DELAY, PROBE): the host may have gone
+  Resolved,     // hardware address confirmed (REACHABLE), or set by hand
+  Failed,       // the kernel asked and nobody answered
 };
 
 // The machine's own address whose subnet holds an address.
@@ -30,17 +34,17 @@ NetlinkRequest AddressDumpRequest(uint32_t sequence);
 NetlinkRequest LinkRequest(int interfaceIndex, uint32_t sequence);
 NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t sequence);
 
-// One message of a received buffer: its header fields and all its bytes.
+// One message of a received buffer: its header fields and its bytes after
+// the header, bounded by the header's length.
 struct NetlinkMessage {
-  const uint8_t* bytes;  // from the header on
-  std::size_t length;    // the header's length, checked to lie in the buffer
+  ByteReader payload;
   uint16_t type;
   uint32_t sequence;
 };
 
-// Takes the message at *at (within `end`) and moves *at past it; false when
-// no whole message is left.
-bool NextNetlinkMessage(const uint8_t** at, const uint8_t* end, NetlinkMessage* message);
+// Takes the next message off `messages` and moves past it (and its
+// alignment); false when no whole message is left.
+bool NextNetlinkMessage(ByteReader* messages, NetlinkMessage* message);
 
 // How a message bears on the exchange it answers.
 enum class NetlinkReplyKind { Content, Done, Acknowledged, Error };

@@ -13,10 +13,28 @@ enum class IoEventKind {
   WaitExpired,      // the bound passed with nothing on the socket
   Interrupted,      // woke with nothing to report (a signal, a vanished datagram)
   CallFailed,       // a local call failed: no descriptor, bad socket...
+  // The platform never reports these three: the exchange's logic gives them
+  // to a Datagram or an ICMP error once it has looked at who it is about.
+  DatagramFromStranger,      // a datagram from another address or port than the peer's
+  DatagramNotAnAnswer,       // from the peer, but no answer to our request
+  IcmpAboutAnotherDatagram,  // an ICMP error about another datagram, or from a stranger
+};
+
+// An IPv4 address in in_addr form and a port in host order.
+struct IoPeer {
+  uint32_t address = 0;
+  uint16_t port = 0;
 };
 
 struct IoEvent {
   IoEventKind kind;
   int32_t received;  // bytes in the buffer, for Datagram
   int32_t code;      // errno or WSAGetLastError(), where the platform gave one
+  // Who the event is about, where the platform can tell: a Datagram's
+  // sender; for an ICMP error the destination of the datagram it quotes
+  // (`about`) and the host that sent it (`offender`). `told` is false where
+  // the platform says no more than the kind (Windows' WSAECONNRESET).
+  bool told = false;
+  IoPeer about{};
+  uint32_t offender = 0;
 };

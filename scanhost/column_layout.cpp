@@ -5,8 +5,9 @@
 
 namespace {
 
-const char* const kKnownOrder[] = {"SysName",   "ARP MAC",     "Aliases",     "SysDescr",
-                                   "SystimeUp", "SysObjectID", "SysLocation", "SysContact"};
+const char* const kKnownOrder[] = {"SysName",     "ARP MAC",     "Vendor",    "Aliases",
+                                   "SysDescr",    "SystimeUp",   "SysObjectID", "SysLocation",
+                                   "SysContact"};
 
 size_t Rank(const std::string& name) {
   size_t rank = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 
@@ -46,28 +47,45 @@ extern "C" void OnCrash(int signal) {
   raise(signal);
 }
 
+// exit() runs the exit handlers on the thread that called it: a call in
+// progress there is a module ending the process from its Scan.
+extern "C" void OnExit() {
+  if (current.module == nullptr) return;
+  char line[512];
+  const size_t length = FormatCrashLine(line, sizeof line, 0, current.module, current.address);
+  ssize_t ignored = write(STDERR_FILENO, line, length);
+  (void)ignored;
+  _exit(kModuleExitStatus);
+}
+
 }  // namespace
 
 size_t FormatCrashLine(char* line, size_t size, int signal, const char* module, uint32_t address) {
   size_t used = 0;
-  const char* name = sigabbrev_np(signal);
+  const char* name = signal != 0 ? sigabbrev_np(signal) : nullptr;
   Put(line, size, &used, "scanhost: ");
-  if (module != nullptr) {
-    Put(line, size, &used, "module ");
-    Put(line, size, &used, module);
+  if (module == nullptr) {
+    Put(line, size, &used, "crashed (SIG");
+    Put(line, size, &used, name != nullptr ? name : "?");
+    Put(line, size, &used, ") outside any module's Scan\n");
+    line[used] = '\0';
+    return used;
+  }
+  Put(line, size, &used, "module ");
+  Put(line, size, &used, module);
+  if (signal == 0) {
+    Put(line, size, &used, " called exit while scanning ");
+  } else {
     Put(line, size, &used, " crashed (SIG");
     Put(line, size, &used, name != nullptr ? name : "?");
     Put(line, size, &used, ") while scanning ");
-    const auto* octet = reinterpret_cast<const unsigned char*>(&address);
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0) Put(line, size, &used, ".");
-      PutNumber(line, size, &used, octet[i]);
-    }
-  } else {
-    Put(line, size, &used, "crashed (SIG");
-    Put(line, size, &used, name != nullptr ? name : "?");
-    Put(line, size, &used, ") outside any module's Scan");
   }
+  const auto* octet = reinterpret_cast<const unsigned char*>(&address);
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) Put(line, size, &used, ".");
+    PutNumber(line, size, &used, octet[i]);
+  }
+  if (signal == 0) Put(line, size, &used, "; the scan is unfinished");
   Put(line, size, &used, "\n");
   line[used] = '\0';
   return used;
@@ -81,6 +99,8 @@ void WatchCrashes() {
   action.sa_flags = SA_RESETHAND;
   for (const int signal : kCrashSignals) sigaction(signal, &action, nullptr);
 }
+
+void WatchModuleExits() { std::atexit(OnExit); }
 
 void NoteCallStart(const char* module, uint32_t address) { current = CallRecord{module, address}; }
 

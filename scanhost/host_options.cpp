@@ -3,7 +3,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -64,35 +63,6 @@ bool IsKnownOption(const CLI::App& app, const std::string& given) {
       if (bare.compare(0, 2, "-" + name) == 0) return true;
   }
   return false;
-}
-
-// The whole of a file, or of standard input for "-"; false with errno set
-// when it cannot be read (a folder, no permission...).
-bool ReadList(const std::string& path, std::string* text) {
-  FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  if (file != stdin) std::fclose(file);
-  errno = error;
-  return !failed;
-}
-
-bool ReadLists(const std::vector<std::string>& paths, const char* option,
-               std::vector<std::string>* targets) {
-  for (const std::string& path : paths) {
-    std::string text;
-    if (!ReadList(path, &text)) {
-      std::fprintf(stderr, "scanhost: %s: cannot read %s: %s\n", option,
-                   path == "-" ? "standard input" : path.c_str(), std::strerror(errno));
-      return false;
-    }
-    for (std::string& target : SplitTargets(text)) targets->push_back(std::move(target));
-  }
-  return true;
 }
 
 // An option as given, else its variable from the environment.
@@ -174,8 +144,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "leading zeros; a target ending in a number that is not such an address\n"
                  "(127.1, 0x7f000001, 010.0.0.1) is refused, never looked up as a name.\n"
                  "Repeated addresses are scanned once.");
-  std::vector<std::string> inputLists;
-  app.add_option("--input-list", inputLists,
+  app.add_option("--input-list", options->inputLists,
                  "(also -iL) Read targets from this file, - for standard input; separated\n"
                  "by blanks, commas or line ends, # starts a comment (repeatable).")
       ->allow_extra_args(false)
@@ -185,8 +154,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "Do not scan these targets (comma-separated, repeatable).")
       ->allow_extra_args(false)
       ->option_text("LIST");
-  std::vector<std::string> excludeFiles;
-  app.add_option("--exclude-file", excludeFiles,
+  app.add_option("--exclude-file", options->excludeFiles,
                  "Do not scan the targets in this file (as for -iL; repeatable).")
       ->allow_extra_args(false)
       ->option_text("FILE");
@@ -249,9 +217,18 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
                  "'Name,ARP MAC'); the others are not scanned. Default: Name, SysName,\n"
-                 "ARP MAC, Aliases, SysDescr, SystimeUp, SysObjectID, SysLocation,\n"
-                 "SysContact, then other plug-ins' columns by name.")
+                 "ARP MAC, Vendor, Aliases, SysDescr, SystimeUp, SysObjectID, SysLocation,\n"
+                 "SysContact, then other plug-ins' columns by name. Vendor (with ARP MAC)\n"
+                 "is the organisation registered with the IEEE for the hardware address's\n"
+                 "prefix; blank for locally administered or unknown prefixes.")
       ->option_text("LIST");
+  app.add_option("--vendor-file", options->vendorFiles,
+                 "Read the IEEE registry of hardware address prefixes for the Vendor\n"
+                 "column from this file, in the layout of the registry's oui.txt, mam.txt\n"
+                 "and oui36.txt (repeatable; default: those three in /usr/share/ieee-data,\n"
+                 "from Debian's ieee-data package; -v says when they are missing).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"
                "shows each address's primary name from the system resolver, its hosts\n"
@@ -314,9 +291,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Ctrl-C stops the scan at once: the rows finished so far are printed, calls\n"
-      "still running are abandoned. A module that crashes is named with the address\n"
-      "it was scanning, and scanhost ends with that signal.\n"
+      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+      "are printed, calls still running are abandoned. A module that crashes is\n"
+      "named with the address it was scanning, and scanhost ends with that signal;\n"
+      "one that calls exit is named too (exit status 1). An output that cannot be\n"
+      "written stops the scan at its first failed write.\n"
       "The SNMP settings reach the SNMP modules as PROBE_SNMP_COMMUNITY,\n"
       "PROBE_SNMP_WAIT, PROBE_SNMP_RETRIES, PROBE_SNMP_VERSION, PROBE_SNMP_USER,\n"
       "PROBE_SNMP_AUTH_PROTOCOL, PROBE_SNMP_AUTH_PASSWORD, PROBE_SNMP_PRIV_PROTOCOL\n"
@@ -325,7 +304,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "Report (unknown user, wrong digest, ...) is told on standard error.\n"
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
       "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
-      "2 bad usage, 130 interrupted.");
+      "2 bad usage, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
 
   // nmap's spelling of the target file option; CLI11 names have one dash
   // and one letter, or two dashes.
@@ -366,10 +345,8 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   options->maxWidth = static_cast<size_t>(maxWidth);
   for (const std::string& each : targets)
     for (std::string& target : SplitTargets(each)) options->targets.push_back(std::move(target));
-  if (!ReadLists(inputLists, "-iL", &options->targets)) return kExitUsage;
   for (const std::string& each : excluded)
     for (std::string& target : SplitTargets(each)) options->excluded.push_back(std::move(target));
-  if (!ReadLists(excludeFiles, "--exclude-file", &options->excluded)) return kExitUsage;
   options->communitySet = community->count() > 0;
   options->snmpWaitSet = snmpWait->count() > 0;
   options->snmpRetriesSet = snmpRetries->count() > 0;
@@ -378,9 +355,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
     std::fprintf(stderr, "scanhost: %s\n", snmpProblem);
     return kExitUsage;
   }
-  if (options->targets.empty() && !options->listPlugins && options->optionsOf.empty()) {
-    std::fprintf(stderr, inputLists.empty() ? "scanhost: no target given; see scanhost --help\n"
-                                            : "scanhost: no target given (the -iL lists are empty)\n");
+  // Lists are read with the targets, after the modules are loaded: an empty
+  // one is found there.
+  if (options->targets.empty() && options->inputLists.empty() && !options->listPlugins &&
+      options->optionsOf.empty()) {
+    std::fprintf(stderr, "scanhost: no target given; see scanhost --help\n");
     return kExitUsage;
   }
   return -1;

@@ -8,8 +8,10 @@
 #include "scanhost/row_writer.h"
 
 struct HostOptions {
-  std::vector<std::string> targets;       // from the arguments and -iL, split
-  std::vector<std::string> excluded;      // --exclude and --exclude-file, split
+  std::vector<std::string> targets;       // from the arguments, split
+  std::vector<std::string> inputLists;    // -iL files, read with the targets
+  std::vector<std::string> excluded;      // --exclude, split
+  std::vector<std::string> excludeFiles;  // --exclude-file
   std::vector<std::string> plugins;       // --plugin, in the given order
   std::vector<std::string> pluginDirs;    // --plugin-dir
   bool listPlugins = false;
@@ -20,6 +22,7 @@ struct HostOptions {
   std::string output;                     // empty: standard output
   std::string only;                       // --only COLUMN
   std::string columns;                    // --columns LIST; empty: every column
+  std::vector<std::string> vendorFiles;   // --vendor-file; empty: ieee-data's files
   bool all = false;                       // --all: list silent addresses too
   bool noNames = false;                   // -n: no Name column, no reverse lookups
   bool csvSafe = false;                   // --csv-safe

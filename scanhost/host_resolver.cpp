@@ -1,11 +1,16 @@
 // ResolveHostName through getaddrinfo (IPv4 only), LookUpAddressName through
-// getnameinfo.
+// getnameinfo and, for a name from DNS, the alias column's ordering of DNS's
+// names.
 #include "scanhost/host_resolver.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netdb.h>
 #include <sys/socket.h>
+
+#include <memory>
+
+#include "dnsnames/reverse_dns_names.h"
 
 bool ResolveHostName(const std::string& name, uint32_t* address, std::string* error) {
   addrinfo hints{};
@@ -35,5 +40,10 @@ bool LookUpAddressName(uint32_t address, std::string* name, int* localError) {
   if (status == EAI_MEMORY) *localError = ENOMEM;
   if (status != 0) return false;
   *name = host;
+  // The resolver took the first name of DNS's answer, whichever a rotating
+  // server sent first; the primary name is the first in canonical order, as
+  // the alias column has it, so that the two columns show each name once.
+  const auto names = std::make_unique<NameList>();
+  if (ReverseDnsNames(address, host, names.get())) *name = NextName(*names, nullptr);
   return true;
 }

@@ -1,4 +1,4 @@
-// Signal handlers that only set a flag (a lock-free atomic) for the scan.
+// Signal handlers that only set flags (lock-free atomics) for the scan.
 #include "scanhost/interrupt_signal.h"
 
 #include <signal.h>
@@ -10,11 +10,12 @@ std::atomic<bool> requested{false};
 std::atomic<int> received{0};
 
 extern "C" void OnInterrupt(int signal) {
-  if (requested.exchange(true)) _exit(128 + signal);  // asked twice: stop now
-  received.store(signal);
+  if (received.exchange(signal) != 0) _exit(128 + signal);  // asked twice: stop now
+  requested.store(true);
 }
 
 static_assert(std::atomic<bool>::is_always_lock_free, "signal handler needs a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "signal handler needs a lock-free flag");
 
 }  // namespace
 
@@ -25,8 +26,18 @@ void WatchInterrupts() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or session (SIGHUP) ends the scan as SIGTERM does:
+  // the rows so far are written and the output's format closed. Under
+  // nohup, which ignores it, it stays ignored.
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 const std::atomic<bool>& InterruptRequested() { return requested; }
+
+void RequestStop() { requested.store(true); }
+
+bool InterruptSignalled() { return received.load() != 0; }
 
 int InterruptExitStatus() { return 128 + (received.load() == 0 ? SIGINT : received.load()); }

@@ -2,6 +2,7 @@
 // prints one row per address. main() is two halves: PrepareScan turns the
 // command line into a plan (modules, targets, columns, output) and RunPlan
 // carries it out (Init, the scan, Finalize, the summary and exit status).
+#include <errno.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "snmp_query/snmp_security.h"
 #include "scanhost/target_list.h"
 #include "scanhost/terminal.h"
+#include "scanhost/vendor_registry.h"
 
 namespace {
 
@@ -36,11 +38,14 @@ struct ScanPlan {
   PluginList plugins;
   bool allLoaded = true;  // false: some module was skipped, the exit is 1
   AddressSet addresses;
-  std::vector<ChosenColumn> columns;
+  std::vector<ChosenColumn> columns;  // scanned
+  std::vector<ShownColumn> shown;     // written, in their order
+  VendorRegistry vendors;             // read only when Vendor shows
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
   std::unique_ptr<RowWriter> writer;
+  bool writeFailed = false;  // said once; the scan stops at the first failed write
   bool sharesTerminal = false;  // rows stream to the terminal of the progress line
 };
 
@@ -67,8 +72,9 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   if (!options.optionsOf.empty()) return ShowOptions(plan->plugins, options.optionsOf);
 
   std::string error;
-  if (!BuildTargetSet(options.targets, options.excluded, options.allowLarge, ResolveHostName,
-                      &plan->addresses, &error)) {
+  const TargetSources sources{options.targets, options.inputLists, options.excluded,
+                              options.excludeFiles};
+  if (!BuildTargetSet(sources, options.allowLarge, ResolveHostName, &plan->addresses, &error)) {
     Complain(error);
     return kExitUsage;
   }
@@ -77,7 +83,14 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitFailure;
   }
   SortPlugins(&plan->plugins);
-  if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->filter, &error)) {
+  if (!ChooseScanColumns(options, plan->plugins, &plan->columns, &plan->shown, &plan->filter,
+                         &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  std::string vendorNote;  // why the registry is missing, for -v
+  if (ShowsVendor(plan->shown) &&
+      !LoadVendorRegistry(options.vendorFiles, &plan->vendors, &error, &vendorNote)) {
     Complain(error);
     return kExitUsage;
   }
@@ -85,6 +98,7 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     for (const auto& plugin : plan->plugins)
       Complain("loaded " + plugin->path() + " (column " + plugin->Name() +
                (IsChosen(plan->columns, plugin.get()) ? ")" : "; not in --columns, not scanned)"));
+    if (!vendorNote.empty()) Complain(vendorNote);
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);
@@ -107,6 +121,19 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   plan->writer = MakeRowWriter(options.format, *plan->out, writing);
   plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
   return kRunThePlan;
+}
+
+// Whether the output has failed; the first time, says so with the reason
+// (the failed write has just set errno).
+bool OutputFailed(ScanPlan& plan) {
+  if (plan.writeFailed) return true;
+  if (*plan.out) return false;
+  const int error = errno;
+  plan.writeFailed = true;
+  const std::string& file = plan.options.output;
+  Complain("cannot write " + (file.empty() ? std::string("standard output") : file) +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return true;
 }
 
 // Hands the SNMP settings to the SNMP modules, which read them at Init.
@@ -203,6 +230,8 @@ int RunPlan(ScanPlan& plan) {
       columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
     names.push_back(chosen.name);
   }
+  std::vector<std::string> shownNames;
+  for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
   const ScanSettings settings = ChooseSettings(plan, columns);
 
@@ -213,16 +242,25 @@ int RunPlan(ScanPlan& plan) {
   // leaves every row already written.
   const bool streamed = options.format != OutputFormat::Table;
   plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(names);
+  plan.writer->Begin(shownNames);
+  if (OutputFailed(plan)) {
+    // Nothing would reach the output: nothing is scanned.
+    for (const auto& plugin : plan.plugins) plugin->Finalize();
+    return kExitFailure;
+  }
+  WatchModuleExits();
   const ScanSummary summary = RunScan(
       plan.addresses, columns, settings, InterruptRequested(),
       [&](uint32_t address, const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
           answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        if (!plan.filter.Shows(texts)) return;
+        const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors);
+        if (!plan.filter.Shows(shown) || plan.writeFailed) return;
         if (plan.sharesTerminal) progress.Clear();
-        plan.writer->Row(address, texts);
+        plan.writer->Row(address, shown);
         if (streamed) plan.out->flush();
+        // A full disk or a closed pipe: no further call is worth its wait.
+        if (OutputFailed(plan)) RequestStop();
       },
       [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
   progress.Clear();
@@ -239,21 +277,22 @@ int RunPlan(ScanPlan& plan) {
     failed = true;
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
-  if (!*plan.out) {
-    Complain("writing the results failed");
-    failed = true;
-  }
+  if (OutputFailed(plan)) failed = true;
   if (summary.interrupted && InterruptRequested().load()) {
-    Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
-             std::to_string(summary.addresses) + " addresses left unfinished");
+    // Stopped by a signal, or by the output's failure (already said).
+    const bool signalled = InterruptSignalled();
+    if (signalled)
+      Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
+               std::to_string(summary.addresses) + " addresses left unfinished");
+    const int status = signalled ? InterruptExitStatus() : kExitFailure;
     if (summary.callsRunning) {
       // Calls still run inside the modules: no Finalize, no unload, no exit
       // handlers; the process ends here.
       std::fflush(nullptr);
-      _exit(InterruptExitStatus());
+      _exit(status);
     }
     for (const auto& plugin : plan.plugins) plugin->Finalize();
-    return InterruptExitStatus();
+    return status;
   }
   for (const auto& plugin : plan.plugins) plugin->Finalize();
   plan.plugins.clear();  // unloads every module

@@ -2,6 +2,7 @@
 #include "scanhost/plugin_set.h"
 
 #include "scanhost/column_layout.h"
+#include "scanhost/vendor_registry.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -76,7 +77,7 @@ std::vector<std::string> ColumnNames(const PluginList& plugins) {
     std::string name = plugin->Name();
     int copy = 1;
     auto taken = [&](const std::string& n) {
-      if (n == "address" || n == "Address" || n == kNameColumn) return true;
+      if (n == "address" || n == "Address" || n == kNameColumn || n == kVendorColumn) return true;
       for (const auto& each : names)
         if (each == n) return true;
       return false;

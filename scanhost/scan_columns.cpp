@@ -1,6 +1,8 @@
 // SortPlugins, ChooseScanColumns and what follows from the choice.
 #include "scanhost/scan_columns.h"
 
+#include <algorithm>
+
 #include "scanhost/host_resolver.h"
 
 void SortPlugins(PluginList* plugins) {
@@ -12,12 +14,22 @@ void SortPlugins(PluginList* plugins) {
 }
 
 bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
-                       std::vector<ChosenColumn>* columns, RowFilter* filter, std::string* error) {
+                       std::vector<ChosenColumn>* columns, std::vector<ShownColumn>* shown,
+                       RowFilter* filter, std::string* error) {
+  constexpr size_t kNone = static_cast<size_t>(-1);
   std::vector<ChosenColumn> available;
   if (!options.noNames) available.push_back({kNameColumn, nullptr, ScanAddressName});
   const std::vector<std::string> names = ColumnNames(plugins);
-  for (size_t i = 0; i < plugins.size(); ++i)
+  size_t hardwareAt = kNone;  // the ARP MAC column among the available
+  size_t vendorAt = kNone;    // the Vendor column, beside it
+  for (size_t i = 0; i < plugins.size(); ++i) {
     available.push_back({names[i], plugins[i].get(), plugins[i]->Scan});
+    if (names[i] == kHardwareAddressColumn && hardwareAt == kNone) {
+      hardwareAt = available.size() - 1;
+      available.push_back({kVendorColumn, nullptr, nullptr});
+      vendorAt = available.size() - 1;
+    }
+  }
   std::vector<size_t> chosen;
   if (options.columns.empty()) {
     for (size_t i = 0; i < available.size(); ++i) chosen.push_back(i);
@@ -29,25 +41,59 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
       return false;
     }
   }
+  // Every chosen column is scanned but Vendor, which reads ARP MAC's text:
+  // ARP MAC is scanned for it even when it does not show.
+  std::vector<size_t> scannedAt(available.size(), kNone);
   bool anyPlugin = false;
   for (const size_t at : chosen) {
+    anyPlugin = anyPlugin || available[at].plugin != nullptr || at == vendorAt;
+    if (at == vendorAt) continue;
+    scannedAt[at] = columns->size();
     columns->push_back(available[at]);
-    anyPlugin = anyPlugin || available[at].plugin != nullptr;
+  }
+  const bool vendorShown = std::find(chosen.begin(), chosen.end(), vendorAt) != chosen.end();
+  if (vendorShown && scannedAt[hardwareAt] == kNone) {
+    scannedAt[hardwareAt] = columns->size();
+    columns->push_back(available[hardwareAt]);
+  }
+  for (const size_t at : chosen) {
+    const bool vendor = at == vendorAt;
+    shown->push_back({available[at].name, scannedAt[vendor ? hardwareAt : at], vendor});
   }
   // The plug-ins' answers decide which addresses are listed; a name alone
   // only when no plug-in column is shown.
   filter->all = options.all;
-  for (const ChosenColumn& column : *columns)
-    filter->counts.push_back(column.plugin != nullptr || !anyPlugin);
+  for (const size_t at : chosen)
+    filter->counts.push_back(available[at].plugin != nullptr || at == vendorAt || !anyPlugin);
   if (!options.only.empty()) {
-    for (size_t i = 0; i < columns->size(); ++i)
-      if ((*columns)[i].name == options.only) filter->only = i;
+    for (size_t i = 0; i < shown->size(); ++i)
+      if ((*shown)[i].name == options.only) filter->only = i;
     if (filter->only == RowFilter::kNone) {
       *error = "--only: no column named '" + options.only + "'";
       return false;
     }
   }
   return true;
+}
+
+bool ShowsVendor(const std::vector<ShownColumn>& shown) {
+  return std::any_of(shown.begin(), shown.end(),
+                     [](const ShownColumn& each) { return each.vendor; });
+}
+
+std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
+                                    const std::vector<std::string>& scanned,
+                                    const VendorRegistry& vendors) {
+  std::vector<std::string> texts;
+  texts.reserve(shown.size());
+  for (const ShownColumn& column : shown) {
+    if (column.source >= scanned.size())
+      texts.emplace_back();
+    else
+      texts.push_back(column.vendor ? vendors.Find(scanned[column.source])
+                                    : scanned[column.source]);
+  }
+  return texts;
 }
 
 bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin) {

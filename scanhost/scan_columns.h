@@ -1,5 +1,6 @@
-// The columns of one run: the host's Name column and the plug-ins' columns,
-// in their order, as --columns, -n and --only choose them.
+// The columns of one run: the host's Name column, the plug-ins' columns and
+// the Vendor column read from ARP MAC's, in their order, as --columns, -n and
+// --only choose them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "scanhost/column_layout.h"
 #include "scanhost/host_options.h"
 #include "scanhost/plugin_set.h"
+#include "scanhost/vendor_registry.h"
 
 // Descriptors that one Name lookup may hold: the resolver's sockets.
 constexpr uint32_t kNameLookupDescriptors = 2;
@@ -20,13 +22,31 @@ struct ChosenColumn {
   ScanFunction scan;     // what the worker pool calls for it
 };
 
+// One column the writers show: a scanned column's text, or the organisation
+// registered for the hardware address in one (the Vendor column).
+struct ShownColumn {
+  std::string name;
+  size_t source;        // position among the scanned columns
+  bool vendor = false;  // looked up from the source's text
+};
+
 // Puts the plug-ins in the order of their columns (DefaultColumnOrder).
 void SortPlugins(PluginList* plugins);
 
-// The columns to scan and show, in their order, and the filter of the rows;
-// false with a message for a bad --columns or --only.
+// The columns to scan, those to show (in their order) and the filter of the
+// rows, which reads the shown texts; false with a message for a bad
+// --columns or --only. Vendor shown without ARP MAC still scans ARP MAC.
 bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
-                       std::vector<ChosenColumn>* columns, RowFilter* filter, std::string* error);
+                       std::vector<ChosenColumn>* columns, std::vector<ShownColumn>* shown,
+                       RowFilter* filter, std::string* error);
+
+// Whether the Vendor column shows (and the registry must be read).
+bool ShowsVendor(const std::vector<ShownColumn>& shown);
+
+// The texts of the shown columns, from those of the scanned ones.
+std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
+                                    const std::vector<std::string>& scanned,
+                                    const VendorRegistry& vendors);
 
 // Whether one of `columns` is `plugin`'s.
 bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin);

@@ -1,8 +1,11 @@
 // Target parsing and the ordered, duplicate-free address set.
 #include "scanhost/target_list.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -64,34 +67,74 @@ bool IsHostName(const std::string& text) {
 
 }  // namespace
 
-void AddressSet::Add(AddressInterval interval) {
+void IntervalCollector::Add(AddressInterval interval) {
   intervals_.push_back(interval);
+  // Merging whenever the unmerged tail outgrows the merged part keeps the
+  // memory within about twice the distinct ranges, at n log n in all.
+  if (intervals_.size() - merged_ > std::max<size_t>(merged_, 4096)) Merge();
+}
+
+void IntervalCollector::Merge() {
   std::sort(intervals_.begin(), intervals_.end(),
             [](const AddressInterval& a, const AddressInterval& b) { return a.first < b.first; });
-  // Merge overlapping and touching intervals, so that each address is once.
-  std::vector<AddressInterval> merged;
+  // Overlapping and touching intervals become one, so that each address is once.
+  size_t kept = 0;
   for (const AddressInterval& next : intervals_) {
-    if (!merged.empty() && static_cast<uint64_t>(next.first) <= uint64_t{merged.back().last} + 1)
-      merged.back().last = std::max(merged.back().last, next.last);
+    if (kept > 0 && uint64_t{next.first} <= uint64_t{intervals_[kept - 1].last} + 1)
+      intervals_[kept - 1].last = std::max(intervals_[kept - 1].last, next.last);
     else
-      merged.push_back(next);
+      intervals_[kept++] = next;
   }
-  intervals_ = merged;
+  intervals_.resize(kept);
+  merged_ = kept;
+}
+
+std::vector<AddressInterval> IntervalCollector::Take() {
+  Merge();
+  std::vector<AddressInterval> taken;
+  taken.swap(intervals_);
+  taken.shrink_to_fit();
+  merged_ = 0;
+  return taken;
+}
+
+AddressSet::AddressSet(const std::vector<AddressInterval>& included,
+                       const std::vector<AddressInterval>& excluded) {
+  auto gone = excluded.begin();
+  for (AddressInterval rest : included) {
+    // Exclusions wholly below this interval cannot touch the later ones.
+    while (gone != excluded.end() && gone->last < rest.first) ++gone;
+    bool left = true;
+    for (auto cut = gone; cut != excluded.end() && cut->first <= rest.last; ++cut) {
+      if (cut->first > rest.first) intervals_.push_back({rest.first, cut->first - 1});
+      if (cut->last >= rest.last) {
+        left = false;
+        break;
+      }
+      rest.first = cut->last + 1;
+    }
+    if (left) intervals_.push_back(rest);
+  }
+  Reindex();
+}
+
+void AddressSet::Add(AddressInterval interval) {
+  // Beyond every interval held, apart from the last: appended as it is.
+  if (intervals_.empty() || uint64_t{interval.first} > uint64_t{intervals_.back().last} + 1) {
+    startIndex_.push_back(count_);
+    count_ += uint64_t{interval.last} - interval.first + 1;
+    intervals_.push_back(interval);
+    return;
+  }
+  IntervalCollector all;
+  for (const AddressInterval& each : intervals_) all.Add(each);
+  all.Add(interval);
+  intervals_ = all.Take();
   Reindex();
 }
 
 void AddressSet::Remove(AddressInterval gone) {
-  std::vector<AddressInterval> kept;
-  for (const AddressInterval& each : intervals_) {
-    if (each.last < gone.first || each.first > gone.last) {
-      kept.push_back(each);
-      continue;
-    }
-    if (each.first < gone.first) kept.push_back({each.first, gone.first - 1});
-    if (each.last > gone.last) kept.push_back({gone.last + 1, each.last});
-  }
-  intervals_ = kept;
-  Reindex();
+  *this = AddressSet(intervals_, {gone});
 }
 
 void AddressSet::Reindex() {
@@ -116,6 +159,11 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
     return false;
   };
   if (text.empty()) return fail("empty");
+  // No address, range or host name is this long (names end at 253).
+  if (text.size() > 253) {
+    *error = "invalid target '" + text.substr(0, 40) + "...': longer than any address or host name";
+    return false;
+  }
 
   const size_t slash = text.find('/');
   if (slash != std::string::npos) {
@@ -163,22 +211,83 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
   return true;
 }
 
-bool BuildTargetSet(const std::vector<std::string>& targets,
-                    const std::vector<std::string>& excluded, bool allowLarge,
-                    const HostResolver& resolve, AddressSet* set, std::string* error) {
-  for (const std::string& target : targets) {
+namespace {
+
+// Parses every target of one source into `into`; the messages name the
+// source (an option, or a list file and its line).
+class SourceReader {
+ public:
+  SourceReader(const HostResolver& resolve, IntervalCollector* into, std::string* error)
+      : resolve_(resolve), into_(into), error_(error) {}
+
+  bool Parse(const std::string& target, const std::string& where) {
+    ++read_;
     AddressInterval interval{};
-    if (!ParseTarget(target, resolve, &interval, error)) return false;
-    set->Add(interval);
-  }
-  for (const std::string& target : excluded) {
-    AddressInterval interval{};
-    if (!ParseTarget(target, resolve, &interval, error)) {
-      *error = "--exclude: " + *error;
+    if (!ParseTarget(target, resolve_, &interval, error_)) {
+      if (!where.empty()) *error_ = where + ": " + *error_;
       return false;
     }
-    set->Remove(interval);
+    into_->Add(interval);
+    return true;
   }
+
+  bool ParseList(const std::string& path, const char* option) {
+    const bool standardInput = path == "-";
+    const std::string shown = standardInput ? "standard input" : path;
+    FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    std::string why;
+    bool good = false;  // set by the handler: the last target was fine
+    bool readable = file != nullptr;
+    if (readable) {
+      good = true;
+      readable = ReadTargets(
+          file,
+          [&](const std::string& target, uint64_t line) {
+            good = Parse(target, std::string(option) + " " + shown + ":" + std::to_string(line));
+            return good;
+          },
+          &why);
+      if (!standardInput) std::fclose(file);
+    } else {
+      why = std::strerror(errno);
+    }
+    if (!readable) *error_ = std::string(option) + ": cannot read " + shown + ": " + why;
+    return readable && good;
+  }
+
+  uint64_t Read() const { return read_; }
+
+ private:
+  const HostResolver& resolve_;
+  IntervalCollector* into_;
+  std::string* error_;
+  uint64_t read_ = 0;  // targets met, good or bad
+};
+
+}  // namespace
+
+bool BuildTargetSet(const TargetSources& sources, bool allowLarge, const HostResolver& resolve,
+                    AddressSet* set, std::string* error) {
+  IntervalCollector included;
+  SourceReader targets(resolve, &included, error);
+  for (const std::string& target : sources.targets)
+    if (!targets.Parse(target, "")) return false;
+  for (const std::string& path : sources.lists)
+    if (!targets.ParseList(path, "-iL")) return false;
+  if (targets.Read() == 0 && !sources.lists.empty()) {
+    *error = "no target given (the -iL lists are empty)";
+    return false;
+  }
+  // The targets are merged before the exclusions are read, so that both
+  // lists never need memory at once beyond their own ranges.
+  const std::vector<AddressInterval> scanned = included.Take();
+  IntervalCollector excluded;
+  SourceReader exclusions(resolve, &excluded, error);
+  for (const std::string& target : sources.excluded)
+    if (!exclusions.Parse(target, "--exclude")) return false;
+  for (const std::string& path : sources.excludeLists)
+    if (!exclusions.ParseList(path, "--exclude-file")) return false;
+  *set = AddressSet(scanned, excluded.Take());
   if (set->Count() > kLargeRange && !allowLarge) {
     *error = std::to_string(set->Count()) + " addresses to scan, more than " +
              std::to_string(kLargeRange) + "; add --allow-large to scan them";
@@ -187,28 +296,74 @@ bool BuildTargetSet(const std::vector<std::string>& targets,
   return true;
 }
 
+bool BuildTargetSet(const std::vector<std::string>& targets,
+                    const std::vector<std::string>& excluded, bool allowLarge,
+                    const HostResolver& resolve, AddressSet* set, std::string* error) {
+  TargetSources sources;
+  sources.targets = targets;
+  sources.excluded = excluded;
+  return BuildTargetSet(sources, allowLarge, resolve, set, error);
+}
+
 bool BuildTargetSet(const std::vector<std::string>& targets, bool allowLarge,
                     const HostResolver& resolve, AddressSet* set, std::string* error) {
   return BuildTargetSet(targets, {}, allowLarge, resolve, set, error);
 }
 
-std::vector<std::string> SplitTargets(const std::string& text) {
-  std::vector<std::string> targets;
-  std::string target;
-  bool inComment = false;
-  for (const char c : text + "\n") {
-    if (c == '\n') inComment = false;
-    if (inComment) continue;
-    if (c == '#') {
-      inComment = true;
+bool TargetSplitter::EndTarget() {
+  if (target_.empty() || stopped_) return !stopped_;
+  stopped_ = !each_(target_, targetLine_);
+  target_.clear();
+  return !stopped_;
+}
+
+bool TargetSplitter::Feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size && !stopped_; ++i) {
+    const char c = data[i];
+    if (c == '\n') {
+      inComment_ = false;
+      EndTarget();
+      ++line_;
+    } else if (inComment_) {
+      continue;
+    } else if (c == '#') {
+      inComment_ = true;
+      EndTarget();
     } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-      if (!target.empty()) targets.push_back(target);
-      target.clear();
+      EndTarget();
     } else {
-      target += c;
+      if (target_.empty()) targetLine_ = line_;
+      if (target_.size() < kLongestTarget) target_ += c;
     }
   }
+  return !stopped_;
+}
+
+bool TargetSplitter::Finish() { return EndTarget(); }
+
+std::vector<std::string> SplitTargets(const std::string& text) {
+  std::vector<std::string> targets;
+  TargetSplitter splitter([&](const std::string& target, uint64_t) {
+    targets.push_back(target);
+    return true;
+  });
+  splitter.Feed(text.data(), text.size());
+  splitter.Finish();
   return targets;
+}
+
+bool ReadTargets(std::FILE* file, const TargetSplitter::Handler& each, std::string* error) {
+  TargetSplitter splitter(each);
+  char buffer[64 * 1024];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    if (!splitter.Feed(buffer, got)) return true;
+  if (std::ferror(file) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  splitter.Finish();
+  return true;
 }
 
 std::string FormatAddress(uint32_t address) {

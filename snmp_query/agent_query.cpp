@@ -1,32 +1,47 @@
-// AgentQuery: sends the request and reads the events of the socket steps
-// until one of them settles the exchange.
+// ExchangeWithAgent and AgentQuery: send the request, then read the events
+// of the socket steps until one settles the exchange or its time is up.
 #include "snmp_query/agent_query.h"
 
 #include "platform_io/monotonic_clock.h"
-#include "snmp_query/community_request.h"
 #include "snmp_query/query_decision.h"
+#include "snmp_query/reply_value.h"
 
 namespace {
 
-// More wake-ups without a decision than any real wait sees; a bound on the
-// loop even if the clock were to stand still.
-constexpr int kMaxWaitsPerAttempt = 1000;
+constexpr ReplyJudgement kNoJudgement{ReplyVerdict::NotOurs, {0, nullptr, 0}};
 
-// One request and its wait. Answered, Failed or TimedOut; *last is the event
-// that decided it.
-QueryOutcome Attempt(AgentSocket socket, uint32_t address, const uint8_t* request,
-                     std::size_t size, ReplyBuffer& reply, const AgentEndpoint& endpoint,
-                     IoEvent* last) {
+// What the event is for this exchange; a datagram from the agent is
+// handed to the judge, and one that is no answer to us counts as such.
+IoEventKind KindForExchange(const IoEvent& event, const IoPeer& agent,
+                            const AgentExchange& exchange, ReplyBuffer& reply) {
+  const IoEventKind kind = KindForAgent(event, agent);
+  if (kind != IoEventKind::Datagram || event.received < 0 || event.received > kReplyCapacity)
+    return kind;
+  reply.judgement = exchange.judge(exchange.judgeContext, reply.bytes,
+                                   static_cast<std::size_t>(event.received));
+  if (reply.judgement.verdict != ReplyVerdict::NotOurs) return kind;
+  reply.judgement = kNoJudgement;
+  return IoEventKind::DatagramNotAnAnswer;
+}
+
+// One request and its wait: Answered, Failed or TimedOut; *last is the
+// event that decided it. Only the time ends the wait, however many events
+// arrive that decide nothing (a flood of forged errors, say).
+QueryOutcome Attempt(AgentSocket socket, uint32_t address, const AgentExchange& exchange,
+                     ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* last) {
   const int32_t sendError =
-      SendAgentRequest(socket, address, endpoint.port, request, static_cast<int32_t>(size));
+      SendAgentRequest(socket, address, endpoint.port, exchange.request,
+                       static_cast<int32_t>(exchange.requestSize));
   if (sendError != 0) {
     *last = IoEvent{IoEventKind::CallFailed, 0, sendError};
     return QueryOutcome::Failed;
   }
+  const IoPeer agent{address, endpoint.port};
   const int64_t deadline = NowMilliseconds() + endpoint.waitMilliseconds;
   int32_t remaining = endpoint.waitMilliseconds;  // the first wait gets the whole bound
-  for (int waits = 0; waits < kMaxWaitsPerAttempt && remaining > 0; ++waits) {
+  while (remaining > 0) {
     *last = WaitForAgentEvent(socket, remaining, reply.bytes, kReplyCapacity);
+    last->kind = KindForExchange(*last, agent, exchange, reply);
     switch (DecideOnEvent(last->kind)) {
       case QueryStep::Answered:
         if (last->received < 0 || last->received > kReplyCapacity) {
@@ -48,39 +63,42 @@ QueryOutcome Attempt(AgentSocket socket, uint32_t address, const uint8_t* reques
 
 }  // namespace
 
-QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
-                        const AgentEndpoint& endpoint, IoEvent* deciding) {
+QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
+                               ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                               IoEvent* deciding) {
   reply.received = 0;
-  // Built once per call, on the stack; a community out of range sends nothing.
-  CommunityRequest request;
-  const bool built =
-      endpoint.community == nullptr
-          ? BuildCommunityRequest(systemArc, kDefaultCommunity, kDefaultCommunityLength, request,
-                                  endpoint.communityVersion)
-          : BuildCommunityRequest(systemArc, endpoint.community, endpoint.communityLength, request,
-                                  endpoint.communityVersion);
-  if (!built) {
-    if (deciding != nullptr) *deciding = IoEvent{IoEventKind::CallFailed, 0, 0};
-    return QueryOutcome::Failed;
-  }
-  return AgentExchange(address, request.bytes, request.size, reply, endpoint, deciding);
-}
-
-QueryOutcome AgentExchange(uint32_t address, const uint8_t* request, std::size_t size,
-                           ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* deciding) {
-  reply.received = 0;
+  reply.judgement = kNoJudgement;
   IoEvent last{IoEventKind::CallFailed, 0, 0};
-  reply.requestSize = static_cast<int32_t>(size);
   QueryOutcome outcome = QueryOutcome::Failed;
   const AgentSocket socket = OpenAgentSocket(&last.code);
   if (socket != kNoAgentSocket) {
     const int32_t attempts = endpoint.attempts > 1 ? endpoint.attempts : 1;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-      outcome = Attempt(socket, address, request, size, reply, endpoint, &last);
+      outcome = Attempt(socket, address, exchange, reply, endpoint, &last);
       if (outcome != QueryOutcome::TimedOut) break;
     }
     CloseAgentSocket(socket);
   }
+  if (outcome != QueryOutcome::Answered) reply.judgement = kNoJudgement;
   if (deciding != nullptr) *deciding = last;
   return outcome;
+}
+
+QueryOutcome AgentQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
+                        const AgentEndpoint& endpoint, IoEvent* deciding) {
+  reply.received = 0;
+  reply.judgement = kNoJudgement;
+  const bool defaultCommunity = endpoint.community == nullptr;
+  const CommunityQuestion question{
+      endpoint.version, defaultCommunity ? kDefaultCommunity : endpoint.community,
+      defaultCommunity ? kDefaultCommunityLength : endpoint.communityLength, object};
+  // Built once per call, on the stack; a community out of range sends nothing.
+  CommunityRequest request;
+  if (!BuildCommunityRequest(object.arc, question.community, question.communityLength, request,
+                             question.version)) {
+    if (deciding != nullptr) *deciding = IoEvent{IoEventKind::CallFailed, 0, 0};
+    return QueryOutcome::Failed;
+  }
+  const AgentExchange exchange{request.bytes, request.size, JudgeCommunityReplyFor, &question};
+  return ExchangeWithAgent(address, exchange, reply, endpoint, deciding);
 }

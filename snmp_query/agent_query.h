@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "snmp_query/agent_socket.h"
+#include "snmp_query/community_request.h"
 #include "snmp_query/reply_buffer.h"
 #include "snmp_query/snmp_request.h"
+#include "snmp_query/system_object.h"
 
 enum class QueryOutcome {
-  Answered,  // a datagram was received into the reply buffer
-  TimedOut,  // nothing arrived within the wait
-  Failed,    // the send, the wait or the receive failed
-  Refused,   // the agent answered without a value (an SNMPv3 Report, a digest that fails)
+  Answered,  // an answer to the request was received into the reply buffer
+  TimedOut,  // no answer arrived within the wait
+  Failed,    // the send, the wait or the receive failed, or the port is closed
 };
 
 // Where the request goes, how long the reply is waited for and how often the
@@ -26,23 +27,34 @@ struct AgentEndpoint {
   // The community of the request; nullptr: the default "varnek".
   const char* community = nullptr;
   std::size_t communityLength = 0;
-  // The version field of a community message: 0 SNMPv1, 1 SNMPv2c.
-  uint8_t communityVersion = 0;
+  uint8_t version = kSnmpV1;  // kSnmpV1 or kSnmpV2c
 };
 
-// Sends the request for `systemArc` and the endpoint's community (with the
-// default community, BuildRequest(systemArc)) in one UDP datagram to `address` (in_addr
-// form, passed on unchanged) and waits for the reply; a wait that expires
-// sends again while attempts remain. The socket is closed on every path.
-// `deciding`, when given, receives the event that settled the outcome, so a
-// local failure (no descriptor) stays told apart from what the network said.
-QueryOutcome AgentQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
+// One request's bytes and the judge of what comes back.
+struct AgentExchange {
+  const uint8_t* request;
+  std::size_t requestSize;
+  ReplyJudge judge;
+  const void* judgeContext;
+};
+
+// Sends the request in one UDP datagram to `address` (in_addr form, passed
+// on unchanged) and the endpoint's port, and waits for its answer; a wait
+// that expires sends again while attempts remain. Only a datagram from that
+// address and port goes to the judge, and only one the judge takes as an
+// answer ends the wait; only an ICMP error about our datagram to that
+// address and port counts (a port unreachable only from the address
+// itself). The wait is bounded by time alone. The socket is closed on every
+// path. `deciding`, when given, receives the event that settled the
+// outcome, so a local failure (no descriptor) stays told apart from what
+// the network said.
+QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
+                               ReplyBuffer& reply, const AgentEndpoint& endpoint = AgentEndpoint{},
+                               IoEvent* deciding = nullptr);
+
+// The SNMPv1/v2c GetNextRequest for `object` with the endpoint's community
+// and version (with the defaults, BuildRequest(object.arc)), judged by
+// JudgeCommunityReply.
+QueryOutcome AgentQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint = AgentEndpoint{},
                         IoEvent* deciding = nullptr);
-
-// The exchange itself: sends the `size` bytes of `request` as they are and
-// waits for the reply as AgentQuery does. For messages built elsewhere
-// (SNMPv3).
-QueryOutcome AgentExchange(uint32_t address, const uint8_t* request, std::size_t size,
-                           ReplyBuffer& reply, const AgentEndpoint& endpoint,
-                           IoEvent* deciding = nullptr);

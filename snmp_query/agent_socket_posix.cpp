@@ -17,47 +17,76 @@ namespace {
 
 IoEvent Event(IoEventKind kind, int32_t code = 0) { return IoEvent{kind, 0, code}; }
 
-// Takes every ICMP error queued on the socket (IP_RECVERR) and names the
-// weightiest: a port unreachable before any other. Interrupted when the
-// queue held nothing.
-IoEvent TakeQueuedErrors(const PosixSocketCalls& calls, int fd) {
-  IoEvent seen = Event(IoEventKind::Interrupted);
-  for (int i = 0; i < 16; ++i) {
-    char control[256];
-    msghdr message{};
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (calls.receiveMessage(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-      if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_RECVERR) continue;
-      sock_extended_err error;
-      std::memcpy(&error, CMSG_DATA(header), sizeof error);
-      if (error.ee_errno == ECONNREFUSED) return Event(IoEventKind::PortUnreachable);
-      seen = Event(IoEventKind::OtherIcmpError, static_cast<int32_t>(error.ee_errno));
-    }
-  }
-  if (seen.kind != IoEventKind::Interrupted) return seen;
-  // Nothing on the queue: take the pending error itself so that the next
-  // poll does not report it again.
-  int pending = 0;
-  socklen_t length = sizeof pending;
-  calls.getOption(fd, SOL_SOCKET, SO_ERROR, &pending, &length);
-  if (pending == ECONNREFUSED) return Event(IoEventKind::PortUnreachable);
-  if (pending != 0) return Event(IoEventKind::OtherIcmpError, pending);
-  return seen;
+IoPeer PeerOf(const sockaddr_in& address) {
+  return IoPeer{address.sin_addr.s_addr, ntohs(address.sin_port)};
 }
 
-// What a failed recvfrom says: the errors of ICMP messages for the request,
-// nothing at all, or a failure of the call itself.
-IoEvent ReceiveError(int error) {
-  // Nothing to read after all (EWOULDBLOCK may be EAGAIN's other name).
-  if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+// Takes one error from the socket's error queue (IP_RECVERR) and reports
+// it with what it is about: the destination of the datagram it quotes
+// (msg_name) and the host that sent it (SO_EE_OFFENDER). Only ICMP errors
+// are reported; a local notice on the queue is taken and is no event.
+// Interrupted when the queue held no ICMP error.
+IoEvent TakeQueuedError(const PosixSocketCalls& calls, int fd) {
+  sockaddr_in quoted{};
+  // Room for the extended error and its offender's address.
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in))];
+  msghdr message{};
+  message.msg_name = &quoted;
+  message.msg_namelen = sizeof quoted;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  if (calls.receiveMessage(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+    // Nothing on the queue: take the pending error itself so that the next
+    // poll does not report it again. Without its message nobody can tell
+    // what it was about, so it is no event.
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    calls.getOption(fd, SOL_SOCKET, SO_ERROR, &pending, &length);
     return Event(IoEventKind::Interrupted);
-  if (error == ECONNREFUSED) return Event(IoEventKind::PortUnreachable);
-  if (error == EHOSTUNREACH || error == ENETUNREACH)
-    return Event(IoEventKind::OtherIcmpError, error);
-  return Event(IoEventKind::CallFailed, error);
+  }
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+       header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_RECVERR) continue;
+    if (header->cmsg_len < CMSG_LEN(sizeof(sock_extended_err))) continue;
+    sock_extended_err error;
+    std::memcpy(&error, CMSG_DATA(header), sizeof error);
+    if (error.ee_origin != SO_EE_ORIGIN_ICMP) continue;
+    IoEvent event = error.ee_errno == ECONNREFUSED
+                        ? Event(IoEventKind::PortUnreachable)
+                        : Event(IoEventKind::OtherIcmpError, static_cast<int32_t>(error.ee_errno));
+    event.told = message.msg_namelen >= sizeof quoted && quoted.sin_family == AF_INET;
+    event.about = PeerOf(quoted);
+    // SO_EE_OFFENDER: the address right after the extended error.
+    if (header->cmsg_len >= CMSG_LEN(sizeof error + sizeof(sockaddr_in))) {
+      sockaddr_in offender;
+      std::memcpy(&offender, CMSG_DATA(header) + sizeof error, sizeof offender);
+      if (offender.sin_family == AF_INET) event.offender = offender.sin_addr.s_addr;
+    }
+    return event;
+  }
+  return Event(IoEventKind::Interrupted);
+}
+
+// What a failed recvfrom says. An ICMP error for the socket makes it fail
+// with the error's number, while the error itself, with what it is about,
+// waits on the error queue for the next wake-up: nothing to report yet.
+IoEvent ReceiveError(int error) {
+  switch (error) {
+    case EAGAIN:  // nothing to read after all (EWOULDBLOCK is its other name)
+    case EINTR:
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENONET:
+    case ENOPROTOOPT:
+    case EACCES:
+    case EMSGSIZE:
+    case EOPNOTSUPP:
+    case EPROTO:
+      return Event(IoEventKind::Interrupted);
+    default: return Event(IoEventKind::CallFailed, error);
+  }
 }
 
 }  // namespace
@@ -100,8 +129,10 @@ IoEvent WaitForAgentEvent(AgentSocket socket, int32_t waitMilliseconds, uint8_t*
   if (ready < 0)
     return errno == EINTR ? Event(IoEventKind::Interrupted) : Event(IoEventKind::CallFailed, errno);
   if (waiting.revents & POLLNVAL) return Event(IoEventKind::CallFailed, EBADF);
+  // The error queue first: a pending error would make recvfrom fail
+  // before it gave the datagram.
   if (waiting.revents & POLLERR) {
-    const IoEvent queued = TakeQueuedErrors(calls, fd);
+    const IoEvent queued = TakeQueuedError(calls, fd);
     if (queued.kind != IoEventKind::Interrupted) return queued;
   }
   if (waiting.revents & POLLIN) {
@@ -111,7 +142,10 @@ IoEvent WaitForAgentEvent(AgentSocket socket, int32_t waitMilliseconds, uint8_t*
         calls.receiveFrom(fd, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT,
                           reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (received < 0) return ReceiveError(errno);
-    return IoEvent{IoEventKind::Datagram, static_cast<int32_t>(received), 0};
+    IoEvent event{IoEventKind::Datagram, static_cast<int32_t>(received), 0};
+    event.told = senderLength >= sizeof sender && sender.sin_family == AF_INET;
+    event.about = PeerOf(sender);
+    return event;
   }
   return Event(IoEventKind::Interrupted);
 }

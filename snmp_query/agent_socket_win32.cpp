@@ -3,7 +3,8 @@
 
 #include "snmp_query/winsock_calls_win32.h"
 
-WinsockCalls winsockCalls{&::socket, &::sendto, &::select, &::recvfrom, &::closesocket};
+WinsockCalls winsockCalls{&::socket,      &::sendto,     &::select,    &::recvfrom,
+                          &::closesocket, &::WSAStartup, &::WSACleanup};
 
 AgentSocket OpenAgentSocket(int32_t* error) {
   const SOCKET handle = winsockCalls.openSocket(AF_INET, SOCK_DGRAM, 0);
@@ -46,19 +47,25 @@ IoEvent WaitForAgentEvent(AgentSocket socket, int32_t waitMilliseconds, uint8_t*
 
   // Windows has no IP_RECVERR: an ICMP error for the request is not queued
   // with its kind but makes recvfrom fail. Only port unreachable is reported
-  // (as WSAECONNRESET); any other failure is one of the call itself, so this
-  // layer never reports OtherIcmpError or Interrupted.
+  // (as WSAECONNRESET), and without what it was about; any other failure is
+  // one of the call itself, so this layer never reports OtherIcmpError or
+  // Interrupted. A datagram larger than the buffer fails with WSAEMSGSIZE
+  // after its first bytes and its sender were given: it is reported as the
+  // datagram it was, cut to the buffer.
   sockaddr_in sender{};
   int senderLength = static_cast<int>(sizeof sender);
-  const int received =
-      calls.receiveFrom(handle, reinterpret_cast<char*>(buffer), capacity, 0,
-                        reinterpret_cast<sockaddr*>(&sender), &senderLength);
+  int received = calls.receiveFrom(handle, reinterpret_cast<char*>(buffer), capacity, 0,
+                                   reinterpret_cast<sockaddr*>(&sender), &senderLength);
   if (received == SOCKET_ERROR) {
     const int error = WSAGetLastError();
     if (error == WSAECONNRESET) return IoEvent{IoEventKind::PortUnreachable, 0, error};
-    return IoEvent{IoEventKind::CallFailed, 0, error};
+    if (error != WSAEMSGSIZE) return IoEvent{IoEventKind::CallFailed, 0, error};
+    received = capacity;
   }
-  return IoEvent{IoEventKind::Datagram, received, 0};
+  IoEvent event{IoEventKind::Datagram, received, 0};
+  event.told = senderLength >= static_cast<int>(sizeof sender) && sender.sin_family == AF_INET;
+  event.about = IoPeer{sender.sin_addr.s_addr, ntohs(sender.sin_port)};
+  return event;
 }
 
 void CloseAgentSocket(AgentSocket socket) {

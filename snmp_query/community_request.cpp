@@ -12,7 +12,6 @@ constexpr uint8_t kPdu[] = {0xA1, 0x18, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02
                             0x01, 0x00, 0x30, 0x0D, 0x30, 0x0B, 0x06, 0x07, 0x2B,
                             0x06, 0x01, 0x02, 0x01, 0x01, 0x00, 0x05, 0x00};
 constexpr std::size_t kArcOffset = 23;  // within kPdu
-constexpr uint8_t kVersion[] = {0x02, 0x01, 0x00};
 
 // A BER length: one byte below 128, else 0x81 or 0x82 and the length.
 std::size_t PutLength(uint8_t* at, std::size_t length) {
@@ -33,19 +32,29 @@ std::size_t PutLength(uint8_t* at, std::size_t length) {
 
 std::size_t LengthSize(std::size_t length) { return length < 128 ? 1 : length < 256 ? 2 : 3; }
 
+// The message's content: version, community, PDU.
+std::size_t ContentSize(std::size_t length) {
+  return 3 + 1 + LengthSize(length) + length + sizeof kPdu;
+}
+
 }  // namespace
+
+std::size_t CommunityRequestSize(std::size_t length) {
+  return 1 + LengthSize(ContentSize(length)) + ContentSize(length);
+}
 
 bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t length,
                            CommunityRequest& request, uint8_t version) {
   request.size = 0;
   if (community == nullptr || length == 0 || length > kMostCommunity) return false;
-  const std::size_t content = sizeof kVersion + 1 + LengthSize(length) + length + sizeof kPdu;
+  if (version != kSnmpV1 && version != kSnmpV2c) return false;
+  const std::size_t content = ContentSize(length);
   uint8_t* at = request.bytes;
   *at++ = 0x30;
   at += PutLength(at, content);
-  std::memcpy(at, kVersion, sizeof kVersion);
-  at[2] = version;
-  at += sizeof kVersion;
+  *at++ = 0x02;  // INTEGER, the version
+  *at++ = 0x01;
+  *at++ = version;
   *at++ = 0x04;
   at += PutLength(at, length);
   std::memcpy(at, community, length);

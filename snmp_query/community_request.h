@@ -1,5 +1,5 @@
-// The GetNextRequest for any community: the default request's bytes with
-// only the lengths that BER requires changed.
+// The GetNextRequest for any community and SNMP version 1 or 2c: the
+// default request's bytes with only the lengths that BER requires changed.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,14 @@
 // The community of the default request, BuildRequest's.
 constexpr const char* kDefaultCommunity = "varnek";
 constexpr std::size_t kDefaultCommunityLength = 6;
+
+// The message's version field: SNMPv1 (the default) and SNMPv2c share the
+// PDU's layout.
+constexpr uint8_t kSnmpV1 = 0;
+constexpr uint8_t kSnmpV2c = 1;
+
+// The request-id of every request.
+constexpr uint8_t kRequestId = 1;
 
 // Communities are 1 to 255 bytes.
 constexpr std::size_t kMostCommunity = 255;
@@ -21,9 +29,11 @@ struct CommunityRequest {
 };
 
 // Writes the request for 1.3.6.1.2.1.1.<systemArc> with `community`
-// (`length` bytes, 1 to kMostCommunity) into `request`. With "varnek" it is
-// BuildRequest(systemArc), byte for byte. `version` is the message's version
-// field: 0 for SNMPv1, 1 for SNMPv2c (the PDU is the same). False for a
-// community out of range.
+// (`length` bytes, 1 to kMostCommunity) and `version` into `request`. With
+// "varnek" and SNMPv1 it is BuildRequest(systemArc), byte for byte. False
+// for a community out of range or a version other than 1 and 2c.
 bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t length,
-                           CommunityRequest& request, uint8_t version = 0);
+                           CommunityRequest& request, uint8_t version = kSnmpV1);
+
+// The size of that request for a community of `length` bytes.
+std::size_t CommunityRequestSize(std::size_t length);

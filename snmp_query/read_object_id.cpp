@@ -1,9 +1,10 @@
-// ReadObjectId: the subidentifiers through ByteReader, the text built in
+// WriteObjectId: the subidentifiers through ByteReader, the text built in
 // a buffer of its own and appended once whole.
 #include "snmp_query/read_object_id.h"
 
 #include "plugin_api/byte_reader.h"
 #include "plugin_api/column_text.h"
+#include "snmp_query/reply_buffer.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ void PutNumber(char* text, int32_t& at, uint32_t value) {
 
 }  // namespace
 
-void ReadObjectId(const ReceivedReply& reply, char* text, int32_t textSize) {
-  const auto value = FindReplyValue(reply);
-  if (!value || value->tag != 0x06 || value->length <= 0) return;
-  ByteReader reader(value->bytes, static_cast<std::size_t>(value->length));
+void WriteObjectId(const SnmpValue& value, char* text, int32_t textSize) {
+  if (value.bytes == nullptr || value.length <= 0) return;
+  ByteReader reader(value.bytes, static_cast<std::size_t>(value.length));
   char dotted[kMostText + 1];
   int32_t at = 0;
   uint32_t first = 0;

@@ -1,116 +1,137 @@
-// FindReplyValue: a bounds-checked walk of the reply's BER structure.
+// JudgeCommunityReply: the reply's header held against the request, its
+// first binding walked through ByteReader, the fixed layout as a last resort.
 #include "snmp_query/reply_value.h"
 
-#include <cstddef>
+#include "snmp_query/community_request.h"
+#include "snmp_query/snmp_request.h"
 
 namespace {
 
-constexpr std::size_t kFixedValueOffset = 40;
+ReplyJudgement Judgement(ReplyVerdict verdict) { return {verdict, {0, nullptr, 0}}; }
 
-// The fixed layout of a reply to a request of `requestSize` bytes: the
-// echoed community moves everything after it, and a request whose message
-// needs a long-form length is answered with one of the same form.
-struct FixedLayout {
-  std::size_t valueOffset;
-  uint8_t outerLengthForm;  // below 0x80: short form, any length
+// 1.3.6.1.2.1.1.<arc>.0 as the content of an OBJECT IDENTIFIER.
+struct ObjectName {
+  uint8_t bytes[8];
 };
+ObjectName NameOf(uint8_t arc) { return {{0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, arc, 0x00}}; }
 
-FixedLayout LayoutFor(int32_t requestSize) {
-  const std::size_t size = requestSize > 0 ? static_cast<std::size_t>(requestSize) : kRequestSize;
-  FixedLayout layout{kFixedValueOffset + size - kRequestSize, 0};
-  if (size - 2 >= 128) layout.outerLengthForm = size - 3 < 256 ? 0x81 : 0x82;
-  return layout;
-}
-
-bool SameLengthForm(uint8_t reply, uint8_t request) {
-  return request < 0x80 ? reply < 0x80 : reply == request;
-}
-
-// The value where the fixed layout puts it, only when all of it was received.
-std::optional<ReplyValue> FixedLayoutValue(const ReceivedReply& reply, const FixedLayout& layout) {
-  const std::size_t received = static_cast<std::size_t>(reply.received);
-  if (received < 2 || !SameLengthForm(reply.bytes[1], layout.outerLengthForm)) return std::nullopt;
-  if (received < layout.valueOffset) return std::nullopt;
-  const std::size_t length = reply.bytes[layout.valueOffset - 1];
-  if (received - layout.valueOffset < length) return std::nullopt;
-  return ReplyValue{reply.bytes + layout.valueOffset, static_cast<int32_t>(length),
-                    reply.bytes[layout.valueOffset - 2]};
-}
-
-// One type-length-value element inside [begin, end).
-struct Element {
-  const uint8_t* content;
-  std::size_t length;
-  const uint8_t* next;  // first byte after the element
-};
-
-// Reads the element starting at `at`; fails unless the header and the whole
-// content lie inside `end`. Lengths: short form, or long form of 1 to 4 bytes.
-bool ReadElement(const uint8_t* at, const uint8_t* end, Element* element) {
-  if (end - at < 2) return false;
-  const uint8_t first = at[1];
-  const uint8_t* cursor = at + 2;
-  std::size_t length = first;
-  if (first & 0x80) {
-    const std::size_t count = first & 0x7F;
-    if (count == 0 || count > 4 || static_cast<std::size_t>(end - cursor) < count) return false;
-    length = 0;
-    for (std::size_t i = 0; i < count; ++i) length = (length << 8) | *cursor++;
-  }
-  if (static_cast<std::size_t>(end - cursor) < length) return false;
-  element->content = cursor;
-  element->length = length;
-  element->next = cursor + length;
+bool IsZeroInteger(const BerElement& element) {
+  if (element.tag != kBerInteger || element.content.Left() == 0) return false;
+  for (std::size_t i = 0; i < element.content.Left(); ++i)
+    if (element.content.Here()[i] != 0) return false;
   return true;
 }
 
-// Steps over `count` elements inside [*at, end).
-bool Skip(const uint8_t** at, const uint8_t* end, int count) {
-  Element element;
-  for (int i = 0; i < count; ++i) {
-    if (!ReadElement(*at, end, &element)) return false;
-    *at = element.next;
-  }
+// Whether the datagram starts as our answer: a SEQUENCE holding our version
+// and community, then a GetResponse with our request-id. The lengths of the
+// SEQUENCE and of the PDU are read but not held against the datagram, so an
+// answer whose outer lengths are wrong is still known as ours.
+bool StartsAsOurAnswer(const CommunityQuestion& question, ByteReader reader) {
+  uint8_t tag = 0;
+  std::size_t length = 0;
+  BerElement version, community, requestId;
+  const uint8_t versionByte = question.version;
+  const uint8_t requestIdByte = kRequestId;
+  return ReadBerHeader(reader, &tag, &length) && tag == kBerSequence &&
+         ReadBerElement(reader, &version) &&
+         BerElementIs(version, kBerInteger, &versionByte, 1) &&
+         ReadBerElement(reader, &community) &&
+         BerElementIs(community, kBerOctetString,
+                      reinterpret_cast<const uint8_t*>(question.community),
+                      question.communityLength) &&
+         ReadBerHeader(reader, &tag, &length) && tag == kGetResponsePdu &&
+         ReadBerElement(reader, &requestId) &&
+         BerElementIs(requestId, kBerInteger, &requestIdByte, 1);
+}
+
+// The answer's error-status and first binding, every length held to the
+// element around it. False when the structure does not hold.
+bool WalkAnswer(ByteReader reader, BerElement* status, BerElement* name, BerElement* value) {
+  BerElement message, skipped, pdu, bindings, binding;
+  if (!ReadBerElement(reader, &message)) return false;
+  ByteReader& fields = message.content;
+  if (!ReadBerElement(fields, &skipped) || !ReadBerElement(fields, &skipped) ||  // version, community
+      !ReadBerElement(fields, &pdu))
+    return false;
+  ByteReader& pduFields = pdu.content;
+  if (!ReadBerElement(pduFields, &skipped) || !ReadBerElement(pduFields, status) ||  // request-id
+      !ReadBerElement(pduFields, &skipped) || !ReadBerElement(pduFields, &bindings) ||  // error-index
+      bindings.tag != kBerSequence)
+    return false;
+  if (!ReadBerElement(bindings.content, &binding) || binding.tag != kBerSequence) return false;
+  return ReadBerElement(binding.content, name) && ReadBerElement(binding.content, value);
+}
+
+bool TakeBytes(ByteReader& reader, const uint8_t* expected, std::size_t size) {
+  const uint8_t* view = nullptr;
+  if (!reader.Take(size, &view)) return false;
+  for (std::size_t i = 0; i < size; ++i)
+    if (view[i] != expected[i]) return false;
   return true;
 }
 
-bool IsZeroInteger(const Element& element) {
-  for (std::size_t i = 0; i < element.length; ++i)
-    if (element.content[i] != 0) return false;
-  return true;
+bool TakeByte(ByteReader& reader, uint8_t expected) { return TakeBytes(reader, &expected, 1); }
+
+// Our answer read where the request's fixed layout puts each field (the
+// request's own offsets, moved by a longer or shorter community): the
+// lengths are not trusted, every other byte must be the expected one.
+ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_t* bytes,
+                                 std::size_t received) {
+  const std::size_t requestSize = CommunityRequestSize(question.communityLength);
+  const std::size_t shift = requestSize - kRequestSize;
+  // A request whose message needs a long-form length is answered with one
+  // of the same form.
+  uint8_t form = 0;  // short form, any length
+  if (requestSize - 2 >= 128) form = requestSize - 3 < 256 ? 0x81 : 0x82;
+  ByteReader reader(bytes, received);
+  uint8_t outer = 0;
+  if (!reader.Skip(1) || !reader.Byte(&outer)) return Judgement(ReplyVerdict::NoValue);
+  if (form == 0 ? outer >= 0x80 : outer != form) return Judgement(ReplyVerdict::NoValue);
+  // From the request-id (offset 15) to the value's type (38).
+  const uint8_t statusFields[] = {0x02, 0x01, kRequestId, 0x02, 0x01, 0x00, 0x02, 0x01};
+  const ObjectName name = NameOf(question.object.arc);
+  uint8_t length = 0;
+  const uint8_t* content = nullptr;
+  const bool laidOut =
+      reader.SeekTo(15 + shift) && TakeBytes(reader, statusFields, sizeof statusFields) &&
+      reader.Skip(1) && TakeByte(reader, kBerSequence) && reader.Skip(1) &&  // bindings
+      TakeByte(reader, kBerSequence) && reader.Skip(1) &&                     // the binding
+      TakeByte(reader, kBerObjectIdentifier) && TakeByte(reader, sizeof name.bytes) &&
+      TakeBytes(reader, name.bytes, sizeof name.bytes) &&
+      TakeByte(reader, question.object.valueType) && reader.Byte(&length) &&
+      reader.Take(length, &content);
+  if (!laidOut) return Judgement(ReplyVerdict::NoValue);
+  return {ReplyVerdict::Value, {question.object.valueType, content, length}};
 }
 
 }  // namespace
 
-std::optional<ReplyValue> FindReplyValue(const ReceivedReply& reply) {
-  if (reply.bytes == nullptr || reply.received <= 0) return std::nullopt;
-  const uint8_t* const begin = reply.bytes;
-  const uint8_t* const end = begin + reply.received;
-  const FixedLayout layout = LayoutFor(reply.requestSize);
+ReplyJudgement JudgeCommunityReply(const CommunityQuestion& question, const uint8_t* bytes,
+                                   std::size_t received) {
+  if (bytes == nullptr || received == 0) return Judgement(ReplyVerdict::NotOurs);
+  const ByteReader datagram(bytes, received);
+  if (!StartsAsOurAnswer(question, datagram)) return Judgement(ReplyVerdict::NotOurs);
+  BerElement status, name, value;
+  if (!WalkAnswer(datagram, &status, &name, &value))
+    return FixedLayoutAnswer(question, bytes, received);
+  return JudgeAnswerValue(question.object, bytes, received);
+}
 
-  Element message, pdu, status, bindings, binding, value;
-  if (!ReadElement(begin, end, &message)) return FixedLayoutValue(reply, layout);
-  const uint8_t* at = message.content;
-  const uint8_t* const messageEnd = message.next;
-  if (!Skip(&at, messageEnd, 2) || !ReadElement(at, messageEnd, &pdu))  // version, community
-    return FixedLayoutValue(reply, layout);
-  at = pdu.content;
-  if (!Skip(&at, pdu.next, 1) || !ReadElement(at, pdu.next, &status))  // request-id
-    return FixedLayoutValue(reply, layout);
-  at = status.next;
-  if (!Skip(&at, pdu.next, 1) || !ReadElement(at, pdu.next, &bindings))  // error-index
-    return FixedLayoutValue(reply, layout);
-  at = bindings.content;
-  if (!ReadElement(at, bindings.next, &binding)) return FixedLayoutValue(reply, layout);
-  at = binding.content;
-  if (!Skip(&at, binding.next, 1) || !ReadElement(at, binding.next, &value))  // name
-    return FixedLayoutValue(reply, layout);
-  // SNMPv2's noSuchObject, noSuchInstance and endOfMibView: no value at all.
-  const uint8_t tag = *at;
-  if (tag >= 0x80 && tag <= 0x82) return std::nullopt;
+ReplyJudgement JudgeAnswerValue(const SystemObject& object, const uint8_t* bytes,
+                                std::size_t received) {
+  BerElement status, name, value;
+  if (bytes == nullptr || !WalkAnswer(ByteReader(bytes, received), &status, &name, &value))
+    return Judgement(ReplyVerdict::NoValue);
+  const ObjectName expected = NameOf(object.arc);
+  if (!IsZeroInteger(status) ||
+      !BerElementIs(name, kBerObjectIdentifier, expected.bytes, sizeof expected.bytes) ||
+      value.tag != object.valueType)
+    return Judgement(ReplyVerdict::NoValue);
+  return {ReplyVerdict::Value,
+          {value.tag, value.content.Here(), static_cast<int32_t>(value.content.Left())}};
+}
 
-  const bool fixedLayout = value.content == begin + layout.valueOffset &&
-                           value.content[-1] == value.length;
-  if (!fixedLayout && !IsZeroInteger(status)) return std::nullopt;
-  return ReplyValue{value.content, static_cast<int32_t>(value.length), tag};
+ReplyJudgement JudgeCommunityReplyFor(const void* question, const uint8_t* bytes,
+                                      std::size_t received) {
+  return JudgeCommunityReply(*static_cast<const CommunityQuestion*>(question), bytes, received);
 }

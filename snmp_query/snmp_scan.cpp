@@ -74,7 +74,7 @@ void NoteReport(uint32_t address, ReportKind report) {
     put(digits + 3 - count);
     if (i < 3) put(".");
   }
-  put(report == ReportKind::None ? ": a reply that fails its checks" : ": Report: ");
+  put(": Report: ");
   put(ReportText(report));
   put("\n");
   WriteScanNote(line, at);
@@ -83,16 +83,16 @@ void NoteReport(uint32_t address, ReportKind report) {
 }  // namespace
 
 void ShowOutcome(QueryOutcome outcome, const ReplyBuffer& reply, char* text, int32_t textSize,
-                 ReplyReader reader) {
+                 const SystemColumn& column) {
   switch (outcome) {
     case QueryOutcome::Answered:
-      reader(reply, text, textSize);
+      if (reply.judgement.verdict == ReplyVerdict::Value)
+        column.write(reply.judgement.value, text, textSize);
       break;
     case QueryOutcome::TimedOut:
       AppendText(text, textSize, kTimeOutText, textSize);
       break;
     case QueryOutcome::Failed:
-    case QueryOutcome::Refused:
       break;
   }
 }
@@ -126,8 +126,7 @@ int32_t SnmpFinalize() {
   return 1;
 }
 
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader) {
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column) {
   // A refusal is local: it must never look like an agent's answer or silence.
   if (scanSettings.refused) return 1;
   AgentEndpoint endpoint;
@@ -135,21 +134,22 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemA
   endpoint.attempts = scanSettings.values.retries + 1;
   endpoint.community = scanSettings.values.community;
   endpoint.communityLength = scanSettings.values.communityLength;
-  endpoint.communityVersion = scanSettings.version == SnmpVersion::V2c ? 1 : 0;
+  endpoint.version = scanSettings.version == SnmpVersion::V2c ? kSnmpV2c : kSnmpV1;
   if (scanSettings.version != SnmpVersion::V3)
-    return SnmpScan(address, text, textSize, systemArc, reader, endpoint);
+    return SnmpScan(address, text, textSize, column, endpoint);
   ReplyBuffer reply;
   ReportKind report = ReportKind::None;
-  const QueryOutcome outcome = UsmQuery(address, systemArc, reply, endpoint, scanSettings.user, &report);
-  if (outcome == QueryOutcome::Refused && scanSettings.notes) NoteReport(address, report);
-  ShowOutcome(outcome, reply, text, textSize, reader);
+  const QueryOutcome outcome =
+      UsmQuery(address, column.object, reply, endpoint, scanSettings.user, &report);
+  if (report != ReportKind::None && scanSettings.notes) NoteReport(address, report);
+  ShowOutcome(outcome, reply, text, textSize, column);
   return 1;
 }
 
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader, const AgentEndpoint& endpoint) {
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column,
+                 const AgentEndpoint& endpoint) {
   ReplyBuffer reply;  // lives in the call: nothing is allocated per Scan
   reply.received = 0;
-  ShowOutcome(AgentQuery(address, systemArc, reply, endpoint), reply, text, textSize, reader);
+  ShowOutcome(AgentQuery(address, column.object, reply, endpoint), reply, text, textSize, column);
   return 1;
 }

@@ -4,9 +4,7 @@
 #include <cstdint>
 
 #include "snmp_query/agent_query.h"
-
-// Appends what a plug-in shows of an answered reply to the column text.
-using ReplyReader = void (*)(const ReceivedReply& reply, char* text, int32_t textSize);
+#include "snmp_query/system_object.h"
 
 constexpr const char* kTimeOutText = "TimeOut";
 
@@ -22,21 +20,22 @@ constexpr const char* kTimeOutText = "TimeOut";
 int32_t SnmpInit();
 int32_t SnmpFinalize();
 
-// What an exchange's outcome shows: an answer through `reader`, "TimeOut"
-// after silence, nothing for a local failure or a refusal.
+// What an exchange's outcome shows: an answer's value through the column's
+// writer, "TimeOut" after silence, nothing for a local failure or an answer
+// without the value.
 void ShowOutcome(QueryOutcome outcome, const ReplyBuffer& reply, char* text, int32_t textSize,
-                 ReplyReader reader);
+                 const SystemColumn& column);
 
 // The exported Scan: the exchange with the settings Init took. With nothing
 // set, one request with community "varnek" and one wait of 10 s. Each
 // retry re-sends the same request on the same socket and waits again, so a
 // silent address takes wait x (retries + 1). After a refusal at Init:
 // nothing is sent and the text stays as it was. Always returns 1.
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader);
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column);
 
-// Asks the agent for 1.3.6.1.2.1.1.<systemArc> as `endpoint` says: an
-// answer goes through `reader`, a timeout appends "TimeOut", a failure
-// leaves the text alone. Always returns 1.
-int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, uint8_t systemArc,
-                 ReplyReader reader, const AgentEndpoint& endpoint);
+// Asks the agent for the column's object as `endpoint` says: the value of
+// an answer goes through the column's writer (an answer without the value
+// leaves the text alone), a timeout appends "TimeOut", a failure leaves
+// the text alone. Always returns 1.
+int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column,
+                 const AgentEndpoint& endpoint);

@@ -1,4 +1,5 @@
-// UsmQuery: discovery, then the secured request and the checks of its reply.
+// UsmQuery: discovery, then the secured request; the judge of each datagram
+// checks msgID, digest and PDU, decrypts, and finds the value.
 #include "snmp_query/usm_query.h"
 
 #include <atomic>
@@ -6,6 +7,7 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/engine_cache.h"
+#include "snmp_query/reply_value.h"
 
 namespace {
 
@@ -64,10 +66,107 @@ bool Cipher(CipherDirection direction, PrivProtocol priv, const uint8_t* key, co
   return AesCfb128(direction, key, PrivKeySize(priv), iv, in, length, out);
 }
 
+// What the judge learnt from the datagram it took, and its scratch room.
+struct UsmFindings {
+  ReportKind report;
+  bool clockMoved;          // an authenticated Report gave the agent's boots and time
+  AgentEngine engine;       // discovery's engine, or the corrected clock
+  bool decrypted;           // the value lies in `plain`
+  std::size_t plainLength;
+  uint8_t scratch[kReplyCapacity];  // the message with its digest zeroed
+  uint8_t plain[kReplyCapacity];
+};
+
+// What the request asked and with which keys; `found` is where the judge writes.
+struct UsmQuestion {
+  uint32_t id;
+  bool discovery;
+  const UsmUser* user;
+  const LocalKeys* keys;
+  const AgentEngine* engine;
+  SystemObject object;
+  UsmFindings* found;
+};
+
+ReplyJudgement NoValue() { return {ReplyVerdict::NoValue, {0, nullptr, 0}}; }
+ReplyJudgement NotOurs() { return {ReplyVerdict::NotOurs, {0, nullptr, 0}}; }
+
+ReplyJudgement JudgeDiscovery(const V3Reply& v3, UsmFindings& found) {
+  if (v3.engineId.length == 0 || v3.engineId.length > kMostEngineId) return NotOurs();
+  std::memcpy(found.engine.id, v3.engineId.bytes, v3.engineId.length);
+  found.engine.idLength = v3.engineId.length;
+  found.engine.boots = v3.boots;
+  found.engine.time = v3.time;
+  found.engine.learntAt = NowMilliseconds();
+  return NoValue();
+}
+
+ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::size_t received) {
+  const UsmQuestion& question = *static_cast<const UsmQuestion*>(context);
+  UsmFindings& found = *question.found;
+  V3Reply v3;
+  if (!ReadV3Message(bytes, received, &v3) || v3.msgId != question.id) return NotOurs();
+  if (question.discovery) return JudgeDiscovery(v3, found);
+  const UsmUser& user = *question.user;
+  const bool auth = user.auth != AuthProtocol::None;
+  const bool priv = user.priv != PrivProtocol::None;
+  const std::size_t authSize = AuthParamsSize(user.auth);
+  const bool authenticated = (v3.flags & kV3FlagAuth) != 0;
+  if (authenticated) {
+    // A digest that fails is a forgery or another's: not an answer to us.
+    if (!auth || v3.authLength != authSize ||
+        v3.engineId.length != question.engine->idLength ||
+        !SameBytes(v3.engineId.bytes, question.engine->id, v3.engineId.length))
+      return NotOurs();
+    std::memcpy(found.scratch, bytes, received);
+    std::memset(found.scratch + v3.authOffset, 0, authSize);  // the digest covers zeros there
+    uint8_t mac[kMostDigestSize];
+    if (!Hmac(DigestOf(user.auth), question.keys->auth, DigestSize(DigestOf(user.auth)),
+              found.scratch, received, mac) ||
+        !SameBytes(bytes + v3.authOffset, mac, authSize))
+      return NotOurs();
+  }
+  ByteView scoped = v3.data;
+  if (v3.encrypted) {
+    if (!authenticated || !priv || v3.privParams.length != 8 ||
+        v3.data.length > sizeof found.plain ||
+        (user.priv == PrivProtocol::Des && v3.data.length % 8 != 0))
+      return NotOurs();
+    uint8_t iv[16];
+    MakeIv(user.priv, question.keys->priv, v3.boots, v3.time, v3.privParams.bytes, iv);
+    if (!Cipher(CipherDirection::Decrypt, user.priv, question.keys->priv, iv, v3.data.bytes,
+                v3.data.length, found.plain))
+      return NotOurs();
+    scoped = ByteView{found.plain, v3.data.length};
+  }
+  ScopedPduReply pdu;
+  if (!ReadScopedPdu(scoped.bytes, scoped.length, &pdu)) return NotOurs();
+  if (pdu.pduTag == kReportTag) {
+    // Reports of an unknown user or a wrong digest come unauthenticated.
+    found.report = pdu.report;
+    // Only an authenticated Report may move our idea of the agent's clock.
+    if (authenticated && pdu.report == ReportKind::NotInTimeWindow) {
+      found.engine = *question.engine;
+      found.engine.boots = v3.boots;
+      found.engine.time = v3.time;
+      found.engine.learntAt = NowMilliseconds();
+      found.clockMoved = true;
+    }
+    return NoValue();
+  }
+  // A response to a secured request must itself be as secure.
+  if (pdu.pduTag != kResponseTag || pdu.requestId != question.id || authenticated != auth ||
+      v3.encrypted != priv)
+    return NotOurs();
+  found.decrypted = v3.encrypted;
+  found.plainLength = pdu.whole.length;
+  return JudgeAnswerValue(question.object, pdu.whole.bytes, pdu.whole.length);
+}
+
 // Discovery: an empty, reportable, unauthenticated request whose Report
 // carries the agent's engine ID, boots and time.
 QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint& endpoint,
-                      AgentEngine* engine) {
+                      UsmFindings& found, AgentEngine* engine) {
   const uint32_t id = NextId();
   ScopedPdu pdu;
   V3Message message;
@@ -75,44 +174,34 @@ QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint&
   if (!BuildScopedPdu(ByteView{}, id, true, 0, pdu) ||
       !BuildV3Message(header, ByteView{pdu.bytes, pdu.size}, false, message))
     return QueryOutcome::Failed;
-  const QueryOutcome outcome = AgentExchange(address, message.bytes, message.size, reply, endpoint);
-  if (outcome != QueryOutcome::Answered) return outcome;
-  V3Reply v3;
-  if (!ReadV3Message(reply.bytes, static_cast<std::size_t>(reply.received), &v3) ||
-      v3.msgId != id || v3.engineId.length == 0 || v3.engineId.length > kMostEngineId)
-    return QueryOutcome::Refused;
-  std::memcpy(engine->id, v3.engineId.bytes, v3.engineId.length);
-  engine->idLength = v3.engineId.length;
-  engine->boots = v3.boots;
-  engine->time = v3.time;
-  engine->learntAt = NowMilliseconds();
-  return QueryOutcome::Answered;
+  const UsmQuestion question{id, true, nullptr, nullptr, nullptr, SystemObject{0, 0}, &found};
+  const AgentExchange exchange{message.bytes, message.size, JudgeUsmReply, &question};
+  const QueryOutcome outcome = ExchangeWithAgent(address, exchange, reply, endpoint);
+  if (outcome == QueryOutcome::Answered) *engine = found.engine;
+  return outcome;
 }
 
-// One secured request and the checks of its reply. On a Report that
-// corrects the time window, *engine takes the agent's boots and time.
-QueryOutcome Request(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
-                     const AgentEndpoint& endpoint, const UsmUser& user, AgentEngine* engine,
-                     ReportKind* report, bool* clockMoved) {
-  *report = ReportKind::None;
-  *clockMoved = false;
+// One secured request for `object`, judged by JudgeUsmReply.
+QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
+                     const AgentEndpoint& endpoint, const UsmUser& user,
+                     const AgentEngine& engine, UsmFindings& found) {
   LocalKeys keys;
-  if (!Localize(user, *engine, &keys)) return QueryOutcome::Failed;
+  if (!Localize(user, engine, &keys)) return QueryOutcome::Failed;
   const bool auth = user.auth != AuthProtocol::None;
   const bool priv = user.priv != PrivProtocol::None;
   const uint32_t id = NextId();
-  const int64_t elapsed = (NowMilliseconds() - engine->learntAt) / 1000;
-  const uint32_t time = engine->time + static_cast<uint32_t>(elapsed > 0 ? elapsed : 0);
+  const int64_t elapsed = (NowMilliseconds() - engine.learntAt) / 1000;
+  const uint32_t time = engine.time + static_cast<uint32_t>(elapsed > 0 ? elapsed : 0);
 
   ScopedPdu pdu;
-  if (!BuildScopedPdu(ByteView{engine->id, engine->idLength}, id, false, systemArc, pdu))
+  if (!BuildScopedPdu(ByteView{engine.id, engine.idLength}, id, false, object.arc, pdu))
     return QueryOutcome::Failed;
   ByteView data{pdu.bytes, pdu.size};
   uint8_t salt[8];
   uint8_t cipherText[kMostScopedPdu];
   if (priv) {
     const uint32_t count = nextSalt.fetch_add(1, std::memory_order_relaxed);
-    PutBe32(salt, user.priv == PrivProtocol::Des ? engine->boots : id);
+    PutBe32(salt, user.priv == PrivProtocol::Des ? engine.boots : id);
     PutBe32(salt + 4, count);
     // DES takes whole blocks: the scoped PDU's own length tells where it ends.
     std::size_t length = pdu.size;
@@ -120,7 +209,7 @@ QueryOutcome Request(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
       while (length % 8 != 0) pdu.bytes[length++] = 0;
     }
     uint8_t iv[16];
-    MakeIv(user.priv, keys.priv, engine->boots, time, salt, iv);
+    MakeIv(user.priv, keys.priv, engine.boots, time, salt, iv);
     if (!Cipher(CipherDirection::Encrypt, user.priv, keys.priv, iv, pdu.bytes, length, cipherText))
       return QueryOutcome::Failed;
     data = ByteView{cipherText, length};
@@ -128,14 +217,14 @@ QueryOutcome Request(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
   const std::size_t authSize = AuthParamsSize(user.auth);
   const uint8_t flags = static_cast<uint8_t>(kV3FlagReportable | (auth ? kV3FlagAuth : 0) |
                                              (priv ? kV3FlagPriv : 0));
-  V3Header header{id,
-                  flags,
-                  ByteView{engine->id, engine->idLength},
-                  engine->boots,
-                  time,
-                  ByteView{reinterpret_cast<const uint8_t*>(user.name), user.nameLength},
-                  authSize,
-                  priv ? ByteView{salt, 8} : ByteView{}};
+  const V3Header header{id,
+                        flags,
+                        ByteView{engine.id, engine.idLength},
+                        engine.boots,
+                        time,
+                        ByteView{reinterpret_cast<const uint8_t*>(user.name), user.nameLength},
+                        authSize,
+                        priv ? ByteView{salt, 8} : ByteView{}};
   V3Message message;
   if (!BuildV3Message(header, data, priv, message)) return QueryOutcome::Failed;
   if (auth) {
@@ -145,62 +234,9 @@ QueryOutcome Request(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
       return QueryOutcome::Failed;
     std::memcpy(message.bytes + message.authOffset, mac, authSize);
   }
-
-  const QueryOutcome outcome = AgentExchange(address, message.bytes, message.size, reply, endpoint);
-  if (outcome != QueryOutcome::Answered) return outcome;
-  const std::size_t received = static_cast<std::size_t>(reply.received);
-  V3Reply v3;
-  if (!ReadV3Message(reply.bytes, received, &v3) || v3.msgId != id) return QueryOutcome::Refused;
-
-  const bool authenticated = (v3.flags & kV3FlagAuth) != 0;
-  if (authenticated) {
-    if (!auth || v3.authLength != authSize || v3.engineId.length != engine->idLength ||
-        !SameBytes(v3.engineId.bytes, engine->id, engine->idLength))
-      return QueryOutcome::Refused;
-    uint8_t sent[kMostDigestSize];
-    uint8_t mac[kMostDigestSize];
-    std::memcpy(sent, reply.bytes + v3.authOffset, authSize);
-    std::memset(reply.bytes + v3.authOffset, 0, authSize);  // the digest covers zeros there
-    if (!Hmac(DigestOf(user.auth), keys.auth, DigestSize(DigestOf(user.auth)), reply.bytes,
-              received, mac))
-      return QueryOutcome::Failed;
-    if (!SameBytes(sent, mac, authSize)) return QueryOutcome::Refused;
-  }
-
-  uint8_t plain[kReplyCapacity];
-  ByteView scoped = v3.data;
-  if (v3.encrypted) {
-    if (!authenticated || !priv || v3.privParams.length != 8 || v3.data.length > sizeof plain ||
-        (user.priv == PrivProtocol::Des && v3.data.length % 8 != 0))
-      return QueryOutcome::Refused;
-    uint8_t iv[16];
-    MakeIv(user.priv, keys.priv, v3.boots, v3.time, v3.privParams.bytes, iv);
-    if (!Cipher(CipherDirection::Decrypt, user.priv, keys.priv, iv, v3.data.bytes, v3.data.length,
-                plain))
-      return QueryOutcome::Failed;
-    scoped = ByteView{plain, v3.data.length};
-  }
-  ScopedPduReply pduReply;
-  if (!ReadScopedPdu(scoped.bytes, scoped.length, &pduReply)) return QueryOutcome::Refused;
-  if (pduReply.pduTag == kReportTag) {
-    *report = pduReply.report;
-    // Only an authenticated Report may move our idea of the agent's clock.
-    if (authenticated && pduReply.report == ReportKind::NotInTimeWindow) {
-      engine->boots = v3.boots;
-      engine->time = v3.time;
-      engine->learntAt = NowMilliseconds();
-      *clockMoved = true;
-    }
-    return QueryOutcome::Refused;
-  }
-  // A response to a secured request must itself be as secure.
-  if (pduReply.pduTag != kResponseTag || pduReply.requestId != id || authenticated != auth ||
-      v3.encrypted != priv)
-    return QueryOutcome::Refused;
-  std::memmove(reply.bytes, pduReply.whole.bytes, pduReply.whole.length);
-  reply.received = static_cast<int32_t>(pduReply.whole.length);
-  reply.requestSize = kScopedPduRequestSize;
-  return QueryOutcome::Answered;
+  const UsmQuestion question{id, false, &user, &keys, &engine, object, &found};
+  const AgentExchange exchange{message.bytes, message.size, JudgeUsmReply, &question};
+  return ExchangeWithAgent(address, exchange, reply, endpoint);
 }
 
 }  // namespace
@@ -225,32 +261,49 @@ bool MakeUsmUser(const SnmpSecurity& security, UsmUser* user) {
          PasswordToKey(kind, security.privPassword, security.privPasswordLength, user->privKey);
 }
 
-QueryOutcome UsmQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
+QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
                       const AgentEndpoint& endpoint, const UsmUser& user, ReportKind* report) {
   reply.received = 0;
   *report = ReportKind::None;
+  UsmFindings found;  // in the call: nothing is allocated per Scan
   AgentEngine engine;
   bool known = FindAgentEngine(address, endpoint.port, &engine);
   // At most: discovery, the request, and once more after a Report that set
   // the clock or said the engine had changed.
   for (int round = 0; round < 2; ++round) {
     if (!known) {
-      const QueryOutcome found = Discover(address, reply, endpoint, &engine);
-      if (found != QueryOutcome::Answered) return found;
+      found.report = ReportKind::None;
+      const QueryOutcome discovered = Discover(address, reply, endpoint, found, &engine);
+      if (discovered != QueryOutcome::Answered) return discovered;
       KeepAgentEngine(address, endpoint.port, engine);
       known = true;
     }
-    bool clockMoved = false;
-    const QueryOutcome outcome =
-        Request(address, systemArc, reply, endpoint, user, &engine, report, &clockMoved);
-    if (outcome != QueryOutcome::Refused || round == 1) return outcome;
-    if (clockMoved) {
+    found.report = ReportKind::None;
+    found.clockMoved = false;
+    found.decrypted = false;
+    const QueryOutcome outcome = Request(address, object, reply, endpoint, user, engine, found);
+    *report = found.report;
+    if (outcome != QueryOutcome::Answered) return outcome;
+    if (reply.judgement.verdict == ReplyVerdict::Value) {
+      // The value must outlive this call: the plaintext moves into the reply.
+      if (found.decrypted) {
+        const std::size_t offset =
+            static_cast<std::size_t>(reply.judgement.value.bytes - found.plain);
+        std::memcpy(reply.bytes, found.plain, found.plainLength);
+        reply.received = static_cast<int32_t>(found.plainLength);
+        reply.judgement.value.bytes = reply.bytes + offset;
+      }
+      return outcome;
+    }
+    if (round == 1) return outcome;
+    if (found.clockMoved) {
+      engine = found.engine;
       KeepAgentEngine(address, endpoint.port, engine);
-    } else if (*report == ReportKind::UnknownEngineId) {
+    } else if (found.report == ReportKind::UnknownEngineId) {
       known = false;
     } else {
       return outcome;
     }
   }
-  return QueryOutcome::Refused;
+  return QueryOutcome::Answered;
 }

@@ -8,6 +8,7 @@
 
 #include "snmp_query/agent_query.h"
 #include "snmp_query/snmp_security.h"
+#include "snmp_query/system_object.h"
 #include "snmp_query/usm_keys.h"
 #include "snmp_query/usm_message.h"
 
@@ -30,14 +31,12 @@ void StartUsmQueries();
 // digest fails.
 bool MakeUsmUser(const SnmpSecurity& security, UsmUser* user);
 
-// A reply answered here holds the plaintext scoped PDU, which has the shape
-// of a community message (SEQUENCE of two strings and the PDU), and a
-// request size that no fixed layout matches.
-constexpr int32_t kScopedPduRequestSize = kReplyCapacity;
-
-// Asks the agent for 1.3.6.1.2.1.1.<systemArc> as `user`. Answered: `reply`
-// holds the response's scoped PDU. Refused: the agent sent a Report or a
-// message that fails its checks; *report says which Report (None for a
-// message that failed). TimedOut and Failed as for AgentQuery.
-QueryOutcome UsmQuery(uint32_t address, uint8_t systemArc, ReplyBuffer& reply,
+// Asks the agent for `object` as `user`, over ExchangeWithAgent: only a
+// message with our msgID, its digest right (when authenticated) and its
+// scoped PDU readable is an answer; any other datagram is passed over.
+// Answered: the judgement says whether the value came (Value, its bytes in
+// `reply`, decrypted there when the answer was encrypted) or not (NoValue:
+// a Report, *report saying which, or an answer without the object).
+// TimedOut and Failed as for AgentQuery.
+QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
                       const AgentEndpoint& endpoint, const UsmUser& user, ReportKind* report);

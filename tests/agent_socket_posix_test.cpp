@@ -59,7 +59,7 @@ int SetOptionStandIn(int fd, int level, int name, const void* value, socklen_t l
 ssize_t SendStandIn(int fd, const void* bytes, size_t length, int flags, const sockaddr* to,
                     socklen_t toLength) noexcept {
   ++standIn.sends;
-  const SnmpRequest request = BuildRequest(kDescriptionArc);
+  const SnmpRequest request = BuildRequest(kSysDescr.arc);
   Fault(fd == kStandInFd, "sendto on another descriptor");
   Fault(length == 39 && std::memcmp(bytes, request.data(), 39) == 0,
         "sendto not handed the 39 request bytes");
@@ -88,9 +88,16 @@ int PollStandIn(pollfd* fds, nfds_t count, int timeout) noexcept {
       if (!first) return 0;
       errno = EINTR;
       return -1;
-    case Happening::PortUnreachable:
-    case Happening::PendingPortError: fds[0].revents = POLLERR; return 1;
-    case Happening::OtherIcmpThenAnswer: fds[0].revents = first ? POLLERR : POLLIN; return 1;
+    case Happening::PortUnreachable: fds[0].revents = POLLERR; return 1;
+    case Happening::PendingPortError:
+      if (!first) return 0;
+      fds[0].revents = POLLERR;
+      return 1;
+    case Happening::OtherIcmpThenAnswer:
+    case Happening::ForgedPortUnreachableThenAnswer:
+    case Happening::ForeignPortUnreachableThenAnswer:
+      fds[0].revents = first ? POLLERR : POLLIN;
+      return 1;
     case Happening::ReceiveUnreachableThenExpires:
       if (!first) return 0;
       fds[0].revents = POLLIN;
@@ -118,16 +125,43 @@ ssize_t ReceiveStandIn(int fd, void* buffer, size_t length, int flags, sockaddr*
     errno = EHOSTUNREACH;
     return -1;
   }
+  // The first datagram of some rows is not the agent's answer.
+  const bool first = standIn.receives == 1;
+  sockaddr_in sender{};
+  sender.sin_family = AF_INET;
+  sender.sin_port = htons(161);
+  sender.sin_addr.s_addr = kAgent;
+  if (first && standIn.happening == Happening::StrangerThenAnswer)
+    sender.sin_addr.s_addr = kSeamStranger;
+  if (first && standIn.happening == Happening::OtherPortThenAnswer) sender.sin_port = htons(162);
+  std::memcpy(from, &sender, sizeof sender);
+  *fromLength = sizeof sender;
+  if (first && standIn.happening == Happening::GarbageThenAnswer) {
+    std::memcpy(buffer, kSeamGarbage, sizeof kSeamGarbage);
+    return static_cast<ssize_t>(sizeof kSeamGarbage);
+  }
   std::memcpy(buffer, kSeamReply, sizeof kSeamReply);
   return static_cast<ssize_t>(sizeof kSeamReply);
 }
 
-// The error queue: one ICMP error for the first read, then empty.
+sockaddr_in Ipv4Address(uint32_t address, uint16_t port) {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  where.sin_addr.s_addr = address;
+  return where;
+}
+
+// The error queue: one ICMP error for the first read, then empty. Its
+// message names the destination of the datagram it quotes, and the
+// offender follows the extended error, as the kernel writes them.
 ssize_t ReceiveMessageStandIn(int fd, msghdr* message, int flags) noexcept {
   Fault(fd == kStandInFd && (flags & MSG_ERRQUEUE) != 0 && (flags & MSG_DONTWAIT) != 0,
         "recvmsg not a non-blocking read of the error queue");
-  const bool queued = (standIn.happening == Happening::PortUnreachable ||
-                       standIn.happening == Happening::OtherIcmpThenAnswer) &&
+  const Happening h = standIn.happening;
+  const bool queued = (h == Happening::PortUnreachable || h == Happening::OtherIcmpThenAnswer ||
+                       h == Happening::ForgedPortUnreachableThenAnswer ||
+                       h == Happening::ForeignPortUnreachableThenAnswer) &&
                       standIn.queueReads == 0;
   ++standIn.queueReads;
   if (!queued) {
@@ -136,14 +170,24 @@ ssize_t ReceiveMessageStandIn(int fd, msghdr* message, int flags) noexcept {
   }
   sock_extended_err error{};
   error.ee_origin = SO_EE_ORIGIN_ICMP;
-  error.ee_errno = standIn.happening == Happening::PortUnreachable ? ECONNREFUSED : EHOSTUNREACH;
-  Fault(message->msg_controllen >= CMSG_SPACE(sizeof error), "no room for the control message");
+  error.ee_errno = h == Happening::OtherIcmpThenAnswer ? EHOSTUNREACH : ECONNREFUSED;
+  const sockaddr_in quoted = Ipv4Address(
+      h == Happening::ForeignPortUnreachableThenAnswer ? kSeamOtherDestination : kAgent, 161);
+  const sockaddr_in offender =
+      Ipv4Address(h == Happening::ForgedPortUnreachableThenAnswer ? kSeamStranger : kAgent, 0);
+  Fault(message->msg_name != nullptr && message->msg_namelen >= sizeof quoted,
+        "recvmsg not given room for the quoted destination");
+  std::memcpy(message->msg_name, &quoted, sizeof quoted);
+  message->msg_namelen = sizeof quoted;
+  Fault(message->msg_controllen >= CMSG_SPACE(sizeof error + sizeof offender),
+        "no room for the control message");
   cmsghdr* header = reinterpret_cast<cmsghdr*>(message->msg_control);
   header->cmsg_level = IPPROTO_IP;
   header->cmsg_type = IP_RECVERR;
-  header->cmsg_len = CMSG_LEN(sizeof error);
+  header->cmsg_len = CMSG_LEN(sizeof error + sizeof offender);
   std::memcpy(CMSG_DATA(header), &error, sizeof error);
-  message->msg_controllen = CMSG_SPACE(sizeof error);
+  std::memcpy(CMSG_DATA(header) + sizeof error, &offender, sizeof offender);
+  message->msg_controllen = CMSG_SPACE(sizeof error + sizeof offender);
   return 0;
 }
 
@@ -199,7 +243,7 @@ TEST_P(SocketEventTest, AgentQueryReportsTheDecidingEvent) {
   const SocketEventCase& row = GetParam();
   ReplyBuffer reply;
   IoEvent deciding{};
-  EXPECT_EQ(AgentQuery(kAgent, kDescriptionArc, reply, AgentEndpoint{}, &deciding), row.outcome);
+  EXPECT_EQ(AgentQuery(kAgent, kSysDescr, reply, AgentEndpoint{}, &deciding), row.outcome);
   EXPECT_EQ(deciding.kind, row.deciding);
   EXPECT_EQ(reply.received,
             row.outcome == QueryOutcome::Answered ? static_cast<int32_t>(sizeof kSeamReply) : 0);
@@ -216,7 +260,7 @@ TEST_P(SocketEventTest, AgentQueryReportsTheDecidingEvent) {
 TEST_P(SocketEventTest, ScanShowsTheOutcome) {
   const SocketEventCase& row = GetParam();
   char text[256] = "ab";
-  EXPECT_EQ(SnmpScan(kAgent, text, sizeof text, kDescriptionArc, ReadDescription), 1);
+  EXPECT_EQ(SnmpScan(kAgent, text, sizeof text, kDescriptionColumn), 1);
   EXPECT_STREQ(text, row.text);
   ExpectCalls(row);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dnsnames/dnsnames_scan.h"
+#include "dnsnames/name_list.h"
 #include "dnsnames/ptr_answer.h"
 #include "dnsnames/resolver_sources.h"
 #include "tests/fakes/fake_alias_lookup.h"
@@ -149,6 +150,37 @@ INSTANTIATE_TEST_SUITE_P(
         PtrCase{"NoAnswers", Reply(0, {}), {}}),
     CaseName());
 
+// Cut anywhere, at every fetch of the walk (header, question, each
+// record's owner, type, class, time to live, length and data), a reply
+// gives no names at all.
+TEST(PtrAnswer, ACutReplyGivesNothing) {
+  const Bytes whole =
+      Reply(2, Record(kAtQuestion, kPtr, kIn, Wire("switch.lab")) + Ptr(kQuestion, "core-switch.lab"));
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadPtrAnswer(cut.data(), cut.size(), kAddress, Collect, &names), 0) << size;
+    EXPECT_TRUE(names.empty()) << size;
+  }
+}
+
+// DNS's canonical order of PTR data: wire form in lower case, byte by byte,
+// so a label's length counts before its letters.
+TEST(NameOrder, CanonicalOrderOfNames) {
+  struct Pair {
+    const char* first;
+    const char* second;
+  };
+  for (const Pair& pair : {Pair{"rr-a.lab", "rr-b.lab"}, Pair{"switch.lab", "core-switch.lab"},
+                           Pair{"a.lab", "lab"}, Pair{"a", "a.lab"}, Pair{"A.lab", "b.lab"},
+                           Pair{"a.lab", "B.lab"}, Pair{"x.a.lab", "x.b"}}) {
+    EXPECT_TRUE(CanonicalNameBefore(pair.first, pair.second)) << pair.first << " " << pair.second;
+    EXPECT_FALSE(CanonicalNameBefore(pair.second, pair.first)) << pair.first << " " << pair.second;
+  }
+  EXPECT_FALSE(CanonicalNameBefore("a.lab", "A.LAB"));
+  EXPECT_FALSE(CanonicalNameBefore("A.LAB", "a.lab"));
+}
+
 TEST(PtrAnswer, NothingToRead) {
   std::vector<std::string> names;
   EXPECT_EQ(ReadPtrAnswer(nullptr, 0, kAddress, Collect, &names), 0);
@@ -216,6 +248,27 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     CaseName());
 
+// Cut anywhere, the files' readers never read past the bytes given and the
+// decision matches what the bytes before the cut say.
+TEST(ResolverSources, CutFilesAreReadWithinTheirBytes) {
+  const std::string nsswitch = "passwd: files\nhosts: files [!UNAVAIL=return] dns\n";
+  const std::string hosts = "127.0.0.1 localhost\n0306.022.0.015 many.lab\n";
+  for (std::size_t size = 0; size <= nsswitch.size(); ++size) {
+    std::vector<char> exact(nsswitch.begin(), nsswitch.begin() + static_cast<std::ptrdiff_t>(size));
+    const HostsOrder order = ParseHostsOrder({exact.data(), exact.size(), true});
+    // Before "dns" is whole, the hosts line names no DNS (or there is no line yet).
+    const bool dnsWhole = size >= nsswitch.find("dns") + 3;
+    const bool lineStarted = size >= nsswitch.find("hosts:") + 6;
+    EXPECT_EQ(order.dnsListed, dnsWhole || !lineStarted) << size;
+  }
+  for (std::size_t size = 0; size <= hosts.size(); ++size) {
+    std::vector<char> exact(hosts.begin(), hosts.begin() + static_cast<std::ptrdiff_t>(size));
+    const bool found = HostsFileHasAddress({exact.data(), exact.size(), true}, kAddress);
+    // The address counts once its last part and a name's first letter are there.
+    EXPECT_EQ(found, size > hosts.find("many")) << size;
+  }
+}
+
 // The Scan: which names DNS may add to an entry without aliases.
 struct ScanCase {
   const char* name;
@@ -250,6 +303,14 @@ TEST_P(FurtherNamesScanTest, FollowsTheResolver) {
   }
 }
 
+// Three PTR records, rotated by `first` as a round-robin server sends them.
+Bytes Rotated(int first) {
+  const char* names[] = {"rr-a.lab", "rr-b.lab", "rr-c.lab"};
+  Bytes answers;
+  for (int i = 0; i < 3; ++i) answers = answers + Ptr(kQuestion, names[(first + i) % 3]);
+  return Reply(3, answers);
+}
+
 const Bytes kSwitchReply = Reply(2, Ptr(kQuestion, "switch.lab") + Ptr(kQuestion, "core-switch.lab"));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,10 +327,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"HostileOwner", "hosts: files dns\n", "", "switch.lab",
                  Reply(2, Ptr(kQuestion, "switch.lab") + Ptr("9.9.9.9.in-addr.arpa", "evil.lab")), 0,
                  "kept", 1},
+        // Every name once; the first in canonical order is the primary name.
         ScanCase{"RepeatsAndEntryNameOnce", "hosts: files dns\n", "", "switch.lab",
                  Reply(4, Ptr(kQuestion, "a.lab") + Ptr(kQuestion, "SWITCH.lab") + Ptr(kQuestion, "A.lab") +
                               Ptr(kQuestion, "b.lab")),
-                 1, "<a.lab><b.lab>", 1}),
+                 1, "<b.lab><SWITCH.lab>", 1},
+        // A server that rotates its records: whichever came first in the
+        // resolver's entry, the same aliases in the same order.
+        ScanCase{"RotatedABC", "hosts: files dns\n", "", "rr-a.lab", Rotated(0), 1,
+                 "<rr-b.lab><rr-c.lab>", 1},
+        ScanCase{"RotatedBCA", "hosts: files dns\n", "", "rr-b.lab", Rotated(1), 1,
+                 "<rr-b.lab><rr-c.lab>", 1},
+        ScanCase{"RotatedCAB", "hosts: files dns\n", "", "rr-c.lab", Rotated(2), 1,
+                 "<rr-b.lab><rr-c.lab>", 1},
+        // The entry from one query, the names from the next, rotated again.
+        ScanCase{"RotatedBetweenQueries", "hosts: files dns\n", "", "rr-b.lab", Rotated(2), 1,
+                 "<rr-b.lab><rr-c.lab>", 1}),
     CaseName());
 
 TEST(FurtherNamesScan, AnEntryWithAliasesSendsNoQuery) {

@@ -33,7 +33,7 @@ trap '"$labctl" down "$name"' EXIT
 
 "$labctl" down "$name"  # a lab that never existed
 check "up" "$labctl" up "$name"
-check "seven namespaces" test "$(lab_namespaces | wc -l)" -eq 7
+check "eight namespaces" test "$(lab_namespaces | wc -l)" -eq 8
 check "scanning side 198.18.0.1 at 0a:1b:2c:3d:4e:01" \
   bash -c "'$labctl' exec '$name' -- ip -br link show br0 | grep -q 0a:1b:2c:3d:4e:01"
 for octet in 10 11 12 20 21; do
@@ -41,6 +41,9 @@ for octet in 10 11 12 20 21; do
     bash -c "ip -n '$name-h$octet' -br link show eth0 | grep -q 0a:1b:2c:3d:4e:$octet &&
              ip -n '$name-h$octet' -br addr show eth0 | grep -q 198.18.0.$octet/24"
 done
+check "host .23 at its registered 00:00:0c:00:00:23" \
+  bash -c "ip -n '$name-h23' -br link show eth0 | grep -q 00:00:0c:00:00:23 &&
+           ip -n '$name-h23' -br addr show eth0 | grep -q 198.18.0.23/24"
 for octet in 10 11 12; do
   check "snmpd of .$octet answers" in_scan snmpget -v1 -c varnek -m "" -t 1 -r 1 -On "198.18.0.$octet" 1.3.6.1.2.1.1.1.0
 done
@@ -58,7 +61,7 @@ first_pids=$(pids_of)
 check "up again" "$labctl" up "$name"
 # shellcheck disable=SC2086
 check "up again stopped the first processes" none_alive $first_pids
-check "still seven namespaces" test "$(lab_namespaces | wc -l)" -eq 7
+check "still eight namespaces" test "$(lab_namespaces | wc -l)" -eq 8
 
 pids=$(pids_of)
 check "down" "$labctl" down "$name"

@@ -44,7 +44,7 @@ verdict() {
   fi
 }
 
-all="verdict: 6 of 6 hosts, 3 of 3 agents, 6 of 6 hardware addresses as expected"
+all="verdict: 7 of 7 hosts, 3 of 3 agents, 7 of 7 hardware addresses as expected"
 table Address SysDescr MAC >"$work/plain"
 verdict "the lab's own hosts" 0 "$all" "$work/plain"
 table Address Name MAC SysDescr >"$work/reordered"
@@ -52,19 +52,19 @@ verdict "other column order, a Name column" 0 "$all" "$work/reordered"
 
 sed 's/0A:1B:2C:3D:4E:21/0A:1B:2C:3D:4E:99/' "$work/plain" >"$work/wrong-mac"
 verdict "a wrong hardware address" 1 \
-  "verdict: 6 of 6 hosts, 3 of 3 agents, 5 of 6 hardware addresses as expected; hardware addresses differ at 198.18.0.21" \
+  "verdict: 7 of 7 hosts, 3 of 3 agents, 6 of 7 hardware addresses as expected; hardware addresses differ at 198.18.0.21" \
   "$work/wrong-mac"
 grep -v '^198\.18\.0\.20 ' "$work/plain" >"$work/missing"
 verdict "a host that did not answer" 1 \
-  "verdict: 5 of 6 hosts, 3 of 3 agents, 5 of 6 hardware addresses as expected; no ARP answer from 198.18.0.20" \
+  "verdict: 6 of 7 hosts, 3 of 3 agents, 6 of 7 hardware addresses as expected; no ARP answer from 198.18.0.20" \
   "$work/missing"
 sed 's/Lab printer, 3rd floor/TimeOut               /' "$work/plain" >"$work/silent"
 verdict "an agent that did not answer" 1 \
-  "verdict: 6 of 6 hosts, 2 of 3 agents, 6 of 6 hardware addresses as expected; agents differ at 198.18.0.12" \
+  "verdict: 7 of 7 hosts, 2 of 3 agents, 7 of 7 hardware addresses as expected; agents differ at 198.18.0.12" \
   "$work/silent"
 { cat "$work/plain"; sed -n 's/^198\.18\.0\.21 /198.18.0.77 /p' "$work/plain"; } >"$work/extra"
 verdict "a host the lab does not have" 1 \
-  "verdict: 6 of 6 hosts, 3 of 3 agents, 6 of 6 hardware addresses as expected; unexpected hosts 198.18.0.77" \
+  "verdict: 7 of 7 hosts, 3 of 3 agents, 7 of 7 hardware addresses as expected; unexpected hosts 198.18.0.77" \
   "$work/extra"
 : >"$work/empty"
 verdict "no table" 1 "verdict: no table in $work/empty" "$work/empty"

@@ -95,13 +95,15 @@ TEST(DnsNamesScan, SizeZeroOrNegativeWritesNothing) {
 
 struct HardwareCase {
   const char* name;
-  uint32_t result;
+  ArpResult result;
   std::vector<uint8_t> filled;
   std::string before;
   int32_t textSize;
   std::string after;
   friend void PrintTo(const HardwareCase& row, std::ostream* out) { *out << row.name; }
 };
+
+constexpr ArpResult kAnswered = ArpResult::Answered;
 
 class LinkAddrScanTest : public ::testing::TestWithParam<HardwareCase> {};
 
@@ -124,14 +126,28 @@ TEST_P(LinkAddrScanTest, WritesTheHardwareAddressOrLeavesTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkAddrScanTest,
     ::testing::Values(
-        HardwareCase{"SixBytes", 0, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 64,
+        HardwareCase{"SixBytes", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 64,
                      "0A:1B:2C:3D:4E:5F"},
-        HardwareCase{"FourBytesFilled", 0, {0x0A, 0x1B, 0x2C, 0x3D}, "", 64, "0A:1B:2C:3D:FF:FF"},
-        HardwareCase{"FailureLeavesText", 67, {}, "kept", 64, "kept"},
-        HardwareCase{"FailureWithBytesLeavesText", 31, {1, 2, 3, 4, 5, 6}, "kept", 64, "kept"},
-        HardwareCase{"SizeNine", 0, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 9, "0A:1B:2C"},
-        HardwareCase{"FormerTextReplaced", 0, {0xAB, 0xCD, 0xEF, 0x00, 0x01, 0xFE}, "old text", 64,
-                     "AB:CD:EF:00:01:FE"}),
+        HardwareCase{"FourBytesFilled", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D}, "", 64,
+                     "0A:1B:2C:3D:FF:FF"},
+        HardwareCase{"FailureLeavesText", ArpResult::NoAnswer, {}, "kept", 64, "kept"},
+        HardwareCase{"FailureWithBytesLeavesText", ArpResult::Failed, {1, 2, 3, 4, 5, 6}, "kept",
+                     64, "kept"},
+        HardwareCase{"SizeNine", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 9, "0A:1B:2C"},
+        HardwareCase{"FormerTextReplaced", kAnswered, {0xAC, 0xCD, 0xEF, 0x00, 0x01, 0xAB}, "old text",
+                     64, "AC:CD:EF:00:01:AB"},
+        // Answers that name no host leave the text as it was.
+        HardwareCase{"BroadcastIsNoAnswer", kAnswered, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "kept",
+                     64, "kept"},
+        HardwareCase{"ZerosAreNoAnswer", kAnswered, {0, 0, 0, 0, 0, 0}, "kept", 64, "kept"},
+        HardwareCase{"MulticastIsNoAnswer", kAnswered, {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, "kept",
+                     64, "kept"},
+        HardwareCase{"GroupBitIsNoAnswer", kAnswered, {0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, "kept",
+                     64, "kept"},
+        HardwareCase{"FourBytesOfBroadcastIsNoAnswer", kAnswered, {0xFF, 0xFF, 0xFF, 0xFF}, "kept",
+                     64, "kept"},
+        HardwareCase{"LocallyAdministeredIsAnAnswer", kAnswered, {0x02, 0, 0, 0, 0, 0}, "", 64,
+                     "02:00:00:00:00:00"}),
     CaseName());
 
 TEST(FormatHardwareAddress, TwoUpperCaseDigitsPerByte) {
@@ -197,6 +213,13 @@ std::vector<uint8_t> Answer(uint8_t operation, uint8_t senderLast, std::size_t c
   return bytes;
 }
 
+// The sender hardware address of `bytes` made `first` followed by five `rest`.
+std::vector<uint8_t> Senders(std::vector<uint8_t> bytes, uint8_t first, uint8_t rest) {
+  bytes[8] = first;
+  for (std::size_t i = 9; i < 14; ++i) bytes[i] = rest;
+  return bytes;
+}
+
 class ArpAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ArpAnswerTest, TakesOnlyWhatTheTargetSent) {
@@ -225,6 +248,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"NotEthernet", WithByte(Answer(2, 10), 1, 6), false},
                       AnswerCase{"NotIpv4", WithByte(Answer(2, 10), 2, 0x86), false},
                       AnswerCase{"OtherLengths", WithByte(Answer(2, 10), 4, 8), false},
+                      // Forged senders: no host has these addresses.
+                      AnswerCase{"BroadcastSender", Senders(Answer(2, 10), 0xFF, 0xFF), false},
+                      AnswerCase{"ZeroSender", Senders(Answer(2, 10), 0x00, 0x00), false},
+                      AnswerCase{"MulticastSender", Senders(Answer(2, 10), 0x01, 0x5E), false},
+                      AnswerCase{"TruncatedInTheHeader", Answer(2, 10, 5), false},
+                      AnswerCase{"TruncatedInTheOperation", Answer(2, 10, 7), false},
+                      AnswerCase{"TruncatedInTheSenderHardware", Answer(2, 10, 11), false},
+                      AnswerCase{"TruncatedInTheSenderAddress", Answer(2, 10, 16), false},
+                      AnswerCase{"TruncatedInTheTargetHardware", Answer(2, 10, 20), false},
+                      AnswerCase{"TruncatedInTheTargetAddress", Answer(2, 10, 25), false},
                       AnswerCase{"PaddedFrame", [] {
                                    auto bytes = Answer(2, 10);
                                    bytes.resize(46, 0);  // Ethernet minimum frame padding

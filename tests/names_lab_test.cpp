@@ -2,6 +2,9 @@
 // the scanning side of a lab (lab/with-lab): a real resolver with a hosts
 // file and dnsmasq, real ARP toward test hosts in their own namespaces.
 #include <fcntl.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,12 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,7 +153,8 @@ TEST_F(NamesLabTest, AliasesFromTheHostsFileAndFromDns) {
 // A name server of the test's own on 127.0.0.2: to the reverse question for
 // 198.18.0.14 it answers with the true name first, then a record owned by
 // another name and one whose name holds terminal escapes; for 198.18.0.15
-// with two good names. It answers at most kMostQueries datagrams and stops
+// with two good names; for 198.18.0.16 with three names, rotated at each
+// query as a round-robin server does. It answers at most kMostQueries datagrams and stops
 // at `deadline` or when `stop` is set.
 class HostileNameServer {
  public:
@@ -221,6 +228,12 @@ class HostileNameServer {
         AppendPtr(reply, "9.9.9.9.in-addr.arpa", "evil.lab");
         AppendPtr(reply, "", "bad\x1b]0;owned\x07.lab");
         answers = 3;
+      } else if (name == "16.0.18.198.in-addr.arpa") {
+        // A round-robin server: the same three records, rotated per query.
+        const char* rotating[] = {"rr-a.lab", "rr-b.lab", "rr-c.lab"};
+        const int first = rotation_++ % 3;
+        for (int i = 0; i < 3; ++i) AppendPtr(reply, "", rotating[(first + i) % 3]);
+        answers = 3;
       } else if (name == "15.0.18.198.in-addr.arpa") {
         AppendPtr(reply, "", "first.lab");
         AppendPtr(reply, "15.0.18.198.IN-ADDR.ARPA", "second.lab");
@@ -236,6 +249,7 @@ class HostileNameServer {
 
   int fd_ = -1;
   bool bound_ = false;
+  int rotation_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -292,6 +306,31 @@ TEST_F(NamesLabTest, AHostileNameServerGetsOnlyAnswersToTheQuestion) {
   // 198.18.0.14: the entry is real.lab; nothing else DNS sent is believed.
   // 198.18.0.15: the second name, owned by the question's name in other case.
   EXPECT_EQ(report, "0 kept\n1 <second.lab>\n");
+}
+
+// scanhost's Name column and the Aliases column together, for an address
+// whose server rotates its three names: each name once, in the same places
+// whatever the rotation when each lookup asked.
+TEST_F(NamesLabTest, ARotatingNameServerShowsEachNameOnce) {
+  HostileNameServer server;
+  ASSERT_TRUE(server.bound()) << "could not bind 127.0.0.2:53";
+  ScratchDir scratch("rotating-dns");
+  const std::string resolvConf =
+      scratch.Write("resolv.conf", "nameserver 127.0.0.2\noptions timeout:2 attempts:1\n");
+  const std::string output = scratch.File("rows.jsonl");
+  // The scan in a mount namespace of its own, where the resolver's
+  // configuration names our server.
+  const std::string command = "timeout 30 unshare -m --propagation private sh -c 'mount --bind " +
+                              resolvConf + " /etc/resolv.conf && exec " + SCANHOST_PROGRAM +
+                              " -q --format jsonl --columns Name,Aliases 198.18.0.16' >" + output;
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream rows(output);
+    const std::string shown((std::istreambuf_iterator<char>(rows)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shown,
+              "{\"address\":\"198.18.0.16\",\"Name\":\"rr-a.lab\",\"Aliases\":\"<rr-b.lab><rr-c.lab>\"}\n");
+  }
 }
 
 TEST_F(NamesLabTest, EachHostShowsItsOwnHardwareAddress) {
@@ -353,6 +392,163 @@ TEST_F(NamesLabTest, WithoutRawSocketsTheKernelAsks) {
   EXPECT_TRUE(KernelKnows("198.18.0.11")) << "the kernel did not resolve it";
   EXPECT_EQ(absent.result, 1);
   EXPECT_EQ(absent.text, "kept");
+}
+
+using HardwareBytes = std::array<uint8_t, 6>;
+
+// A responder of the test's own on the lab's link: a veth pair whose one end
+// joins br0 and whose other end answers every ARP request for `address` with
+// one reply per entry of `senders`, 20 ms apart, each naming that sender
+// hardware address. It answers at most kMostReplies and stops after 20 s.
+class ForgingArpResponder {
+ public:
+  ForgingArpResponder(const std::string& address, std::vector<HardwareBytes> senders)
+      : target_(Ipv4(address.c_str())), senders_(std::move(senders)) {
+    const std::string id = std::to_string(getpid());
+    answering_ = "fa" + id;
+    bridged_ = "fb" + id;
+    const std::string command = "ip link add " + answering_ + " type veth peer name " + bridged_ +
+                                " && ip link set " + bridged_ + " master br0 up && ip link set " +
+                                answering_ + " arp off up";
+    if (std::system(command.c_str()) != 0) return;
+    linked_ = true;
+    const int index = static_cast<int>(if_nametoindex(answering_.c_str()));
+    fd_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_ARP));
+    sockaddr_ll link{};
+    link.sll_family = AF_PACKET;
+    link.sll_protocol = htons(ETH_P_ARP);
+    link.sll_ifindex = index;
+    if (index == 0 || fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&link), sizeof link) != 0)
+      return;
+    index_ = index;
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~ForgingArpResponder() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+    if (linked_) std::system(("ip link del " + answering_).c_str());
+  }
+  bool ready() const { return index_ != 0; }
+
+ private:
+  static constexpr int kMostReplies = 200;
+
+  void Serve() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int sent = 0; sent < kMostReplies && !stop_ && std::chrono::steady_clock::now() < deadline;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      uint8_t request[256];
+      const ssize_t got = recv(fd_, request, sizeof request, 0);
+      // An Ethernet/IPv4 request whose target address is ours.
+      const uint8_t kHeader[8] = {0, 1, 8, 0, 6, 4, 0, 1};
+      if (got < 28 || std::memcmp(request, kHeader, 8) != 0 ||
+          std::memcmp(request + 24, &target_, 4) != 0)
+        continue;
+      for (const HardwareBytes& sender : senders_) {
+        uint8_t reply[28] = {0, 1, 8, 0, 6, 4, 0, 2};
+        std::memcpy(reply + 8, sender.data(), 6);
+        std::memcpy(reply + 14, &target_, 4);
+        std::memcpy(reply + 18, request + 8, 10);  // the asker's hardware and address
+        sockaddr_ll asker{};
+        asker.sll_family = AF_PACKET;
+        asker.sll_protocol = htons(ETH_P_ARP);
+        asker.sll_ifindex = index_;
+        asker.sll_halen = 6;
+        std::memcpy(asker.sll_addr, request + 8, 6);
+        sendto(fd_, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&asker), sizeof asker);
+        ++sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  }
+
+  uint32_t target_;
+  std::vector<HardwareBytes> senders_;
+  std::string answering_, bridged_;
+  bool linked_ = false;
+  int fd_ = -1;
+  int index_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+const HardwareBytes kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const HardwareBytes kZeros = {0, 0, 0, 0, 0, 0};
+const HardwareBytes kMulticast = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+const HardwareBytes kGenuine = {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x97};
+
+// Replies whose sender is no host's hardware address are no answer, asked
+// with our own requests or by the kernel; a true reply after a forged one
+// is still taken.
+TEST_F(NamesLabTest, ForgedArpRepliesAreNoAnswer) {
+  struct ForgeryRow {
+    const char* name;
+    std::vector<HardwareBytes> senders;
+    std::string shown;          // asked with our own requests
+    bool askedByKernelToo;      // the same without the right to send them
+  };
+  const ForgeryRow rows[] = {
+      {"broadcast", {kBroadcast}, "kept", true},
+      {"zeros", {kZeros}, "kept", true},
+      {"multicast", {kMulticast}, "kept", true},
+      {"broadcast, then the host", {kBroadcast, kGenuine}, "0A:1B:2C:3D:4E:97", false},
+  };
+  for (const ForgeryRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ForgingArpResponder responder("198.18.0.97", row.senders);
+    ASSERT_TRUE(responder.ready()) << "could not set up the responder's link";
+    ForgetNeighbours();
+    EXPECT_EQ(ScanText(link.Scan, "198.18.0.97", "kept").text, row.shown);
+    if (!row.askedByKernelToo) continue;
+    ForgetNeighbours();
+    Scanned unprivileged{};
+    bool dropped = false;
+    std::thread thread([&] {
+      dropped = DropRawSocketRight();
+      if (dropped) unprivileged = ScanText(link.Scan, "198.18.0.97", "kept");
+    });
+    thread.join();
+    ASSERT_TRUE(dropped) << "could not take CAP_NET_RAW away from a thread";
+    EXPECT_EQ(unprivileged.text, "kept") << "asked by the kernel";
+  }
+  ForgetNeighbours();
+}
+
+// A neighbour entry the kernel has not confirmed lately (STALE) is not taken
+// as it stands: a host that has gone is no answer, one still there is found
+// again, with our requests and through the kernel's.
+TEST_F(NamesLabTest, AStaleNeighbourCountsOnlyOnceConfirmed) {
+  struct StaleRow {
+    const char* address;
+    const char* hardware;  // what the stale entry holds
+    bool privileged;
+    std::string shown;
+  };
+  const StaleRow rows[] = {
+      {"198.18.0.95", "0a:1b:2c:3d:4e:95", true, "kept"},   // gone
+      {"198.18.0.95", "0a:1b:2c:3d:4e:95", false, "kept"},
+      {"198.18.0.20", "0a:1b:2c:3d:4e:20", true, HardwareText(20)},  // still there
+      {"198.18.0.20", "0a:1b:2c:3d:4e:20", false, HardwareText(20)},
+  };
+  for (const StaleRow& row : rows) {
+    SCOPED_TRACE(std::string(row.address) + (row.privileged ? "" : " without raw sockets"));
+    ForgetNeighbours();
+    const std::string stale = std::string("ip neigh replace ") + row.address + " lladdr " +
+                              row.hardware + " dev br0 nud stale";
+    ASSERT_EQ(std::system(stale.c_str()), 0);
+    Scanned scanned{};
+    bool dropped = row.privileged;
+    std::thread thread([&] {
+      if (!row.privileged) dropped = DropRawSocketRight();
+      if (dropped) scanned = ScanText(link.Scan, row.address, "kept");
+    });
+    thread.join();
+    ASSERT_TRUE(dropped) << "could not take CAP_NET_RAW away from a thread";
+    EXPECT_EQ(scanned.text, row.shown);
+  }
+  ForgetNeighbours();
 }
 
 TEST_F(NamesLabTest, UnansweredAddressesLeaveTheTextAlone) {

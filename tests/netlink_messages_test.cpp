@@ -66,6 +66,18 @@ Bytes Message(uint16_t type, uint32_t sequence, const Body& body,
   return out;
 }
 
+// The first `size` bytes of a message, its length field unchanged.
+Bytes Cut(Bytes message, std::size_t size) {
+  message.resize(size);
+  return message;
+}
+
+// A message with the 16-bit field at `at` set to `value` (an attribute's length).
+Bytes Bent(Bytes message, std::size_t at, uint16_t value) {
+  std::memcpy(message.data() + at, &value, 2);
+  return message;
+}
+
 const Bytes kHardware = {0x02, 0x00, 0x5E, 0x10, 0x20, 0x30};
 const uint32_t kTarget = Ip(198, 18, 0, 10);
 
@@ -94,11 +106,11 @@ TEST_P(NeighbourMessageTest, ReadsTheEntry) {
   const NeighbourCase& c = GetParam();
   // Exactly the message's bytes, so a read past them is caught by ASan.
   std::vector<uint8_t> exact(c.message);
-  const uint8_t* at = exact.data();
+  ByteReader at(exact.data(), exact.size());
   NetlinkMessage message{};
   NeighbourState state = NeighbourState::Unknown;
   uint8_t hardware[6] = {};
-  const bool whole = NextNetlinkMessage(&at, exact.data() + exact.size(), &message);
+  const bool whole = NextNetlinkMessage(&at, &message);
   const bool about = whole && ReadNeighbourMessage(message, 3, kTarget, &state, hardware);
   EXPECT_EQ(about, c.about);
   if (about) {
@@ -114,7 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NeighbourCase{"Reachable", Neighbour(3, NUD_REACHABLE, kTarget, kHardware), true,
                       NeighbourState::Resolved},
+        // Known to the kernel but not confirmed lately: the host may have gone.
         NeighbourCase{"Stale", Neighbour(3, NUD_STALE, kTarget, kHardware), true,
+                      NeighbourState::Unconfirmed},
+        NeighbourCase{"Delay", Neighbour(3, NUD_DELAY, kTarget, kHardware), true,
+                      NeighbourState::Unconfirmed},
+        NeighbourCase{"Probe", Neighbour(3, NUD_PROBE, kTarget, kHardware), true,
+                      NeighbourState::Unconfirmed},
+        NeighbourCase{"NoArp", Neighbour(3, NUD_NOARP, kTarget, kHardware), true,
                       NeighbourState::Resolved},
         NeighbourCase{"Permanent", Neighbour(3, NUD_PERMANENT, kTarget, kHardware), true,
                       NeighbourState::Resolved},
@@ -136,6 +155,28 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourCase{"LastAttributeCut", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -8),
                       true, NeighbourState::Unknown},
         NeighbourCase{"BodyCut", Neighbour(3, NUD_REACHABLE, kTarget, {}, -16), false,
+                      NeighbourState::Unknown},
+        // Cut at each field (header 16 bytes, body 12, the address attribute 8,
+        // the link address 10 and its padding): nothing read past the length.
+        NeighbourCase{"CutInTheHeader", Cut(Neighbour(3, NUD_REACHABLE, kTarget, kHardware), 10),
+                      false, NeighbourState::Unknown},
+        NeighbourCase{"CutInTheBody",
+                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -28), false,
+                      NeighbourState::Unknown},
+        NeighbourCase{"CutInTheFirstAttributeHeader",
+                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -18), false,
+                      NeighbourState::Unknown},
+        NeighbourCase{"CutInTheAddressValue",
+                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -14), false,
+                      NeighbourState::Unknown},
+        NeighbourCase{"CutInTheLinkAttributeHeader",
+                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -10), true,
+                      NeighbourState::Unknown},
+        NeighbourCase{"CutInTheLinkAddressValue",
+                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -5), true,
+                      NeighbourState::Unknown},
+        NeighbourCase{"AttributeLengthBelowItsHeader",
+                      Bent(Neighbour(3, NUD_REACHABLE, kTarget, kHardware), 16 + 12, 2), false,
                       NeighbourState::Unknown}),
     CaseName());
 
@@ -190,10 +231,10 @@ TEST(NetlinkMessages, AddressMessagePrefersTheLocalAddress) {
   const Bytes bytes = Message(RTM_NEWADDR, 1, body,
                               {Attribute(IFA_ADDRESS, AddressBytes(Ip(198, 18, 3, 2))),
                                Attribute(IFA_LOCAL, AddressBytes(Ip(198, 18, 3, 1)))});
-  const uint8_t* at = bytes.data();
+  ByteReader at(bytes.data(), bytes.size());
   NetlinkMessage message{};
   AddressEntry entry{};
-  ASSERT_TRUE(NextNetlinkMessage(&at, bytes.data() + bytes.size(), &message));
+  ASSERT_TRUE(NextNetlinkMessage(&at, &message));
   ASSERT_TRUE(ReadAddressMessage(message, &entry));
   EXPECT_EQ(entry.local, Ip(198, 18, 3, 1));
   EXPECT_EQ(entry.prefixLength, 30);
@@ -210,10 +251,10 @@ TEST(NetlinkMessages, LinkHardwareOnlyForEthernetThatDoesArp) {
     body.ifi_type = type;
     body.ifi_flags = flags;
     const Bytes bytes = Message(RTM_NEWLINK, 1, body, {Attribute(IFLA_ADDRESS, kHardware)});
-    const uint8_t* at = bytes.data();
+    ByteReader at(bytes.data(), bytes.size());
     NetlinkMessage message{};
     uint8_t hardware[6] = {};
-    ASSERT_TRUE(NextNetlinkMessage(&at, bytes.data() + bytes.size(), &message));
+    ASSERT_TRUE(NextNetlinkMessage(&at, &message));
     EXPECT_EQ(ReadLinkHardware(message, 3, hardware), found) << type << " " << flags;
   }
 }
@@ -224,10 +265,10 @@ TEST(NetlinkMessages, WalksEveryWholeMessageAndStopsAtACutOne) {
   const Bytes second = Message(NLMSG_DONE, 1, body, {});
   buffer.insert(buffer.end(), second.begin(), second.end());
   buffer.insert(buffer.end(), second.begin(), second.begin() + 10);  // a cut third
-  const uint8_t* at = buffer.data();
+  ByteReader at(buffer.data(), buffer.size());
   NetlinkMessage message{};
   std::vector<NetlinkReplyKind> kinds;
-  while (NextNetlinkMessage(&at, buffer.data() + buffer.size(), &message))
+  while (NextNetlinkMessage(&at, &message))
     kinds.push_back(ClassifyNetlinkReply(message));
   EXPECT_EQ(kinds, (std::vector<NetlinkReplyKind>{NetlinkReplyKind::Content,
                                                   NetlinkReplyKind::Done}));
@@ -239,9 +280,9 @@ TEST(NetlinkMessages, ErrorAndAcknowledgement) {
     nlmsgerr body{};
     body.error = error;
     const Bytes bytes = Message(NLMSG_ERROR, 1, body, {});
-    const uint8_t* at = bytes.data();
+    ByteReader at(bytes.data(), bytes.size());
     NetlinkMessage message{};
-    ASSERT_TRUE(NextNetlinkMessage(&at, bytes.data() + bytes.size(), &message));
+    ASSERT_TRUE(NextNetlinkMessage(&at, &message));
     EXPECT_EQ(ClassifyNetlinkReply(message), kind);
   }
 }

@@ -176,7 +176,7 @@ TEST_F(SnmpAgentTest, ShortWaitAndRetriesOnASilentAddress) {
   // is for the benchmark.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   // Three datagrams, each the same default request.
-  const SnmpRequest fixed = BuildRequest(kDescriptionArc);
+  const SnmpRequest fixed = BuildRequest(kSysDescr.arc);
   EXPECT_EQ(Datagrams(silent.fd), std::vector<Bytes>(3, Bytes(fixed.begin(), fixed.end())));
   label.Finalize();
 }
@@ -273,7 +273,7 @@ TEST_F(SnmpAgentTest, SilentAgentGivesTimeOut) {
   BoundSocket silent("127.0.0.3", 161);  // reads nothing, answers nothing
   ASSERT_TRUE(silent.bound);
   char text[32] = "was ";
-  SnmpScan(Ipv4("127.0.0.3"), text, sizeof text, kDescriptionArc, ReadDescription,
+  SnmpScan(Ipv4("127.0.0.3"), text, sizeof text, kDescriptionColumn,
            AgentEndpoint{161, 300});
   EXPECT_STREQ(text, "was TimeOut");
 }
@@ -306,7 +306,7 @@ TEST_F(SnmpAgentTest, HostUnreachableDoesNotEndTheWait) {
   UnreachableRouter router;
   ASSERT_TRUE(router.ready());
   char text[32] = "";
-  SnmpScan(Ipv4("198.18.9.9"), text, sizeof text, kDescriptionArc, ReadDescription,
+  SnmpScan(Ipv4("198.18.9.9"), text, sizeof text, kDescriptionColumn,
            AgentEndpoint{161, 500});
   EXPECT_STREQ(text, "TimeOut");
 }
@@ -314,31 +314,37 @@ TEST_F(SnmpAgentTest, HostUnreachableDoesNotEndTheWait) {
 TEST_F(SnmpAgentTest, FailedSendLeavesTheTextUnchanged) {
   char text[32] = "kept";
   // Port 0 is refused by sendto itself: nothing goes out.
-  SnmpScan(Ipv4("127.0.0.1"), text, sizeof text, kDescriptionArc, ReadDescription,
+  SnmpScan(Ipv4("127.0.0.1"), text, sizeof text, kDescriptionColumn,
            AgentEndpoint{0, 5000});
   EXPECT_STREQ(text, "kept");
 }
 
-TEST_F(SnmpAgentTest, DatagramFromAnotherSenderIsTakenAsTheReply) {
+// A stranger answers first, from another address, then the agent: only
+// the agent's answer counts.
+TEST_F(SnmpAgentTest, DatagramFromAnotherSenderIsNotTheReply) {
   BoundSocket agent("127.0.0.4", 161);
-  BoundSocket stranger("127.0.0.5", 40161);
+  BoundSocket stranger("127.0.0.5", 161);
   ASSERT_TRUE(agent.bound && stranger.bound);
   std::thread answer([&] {
+    pollfd ready{agent.fd, POLLIN, 0};
+    if (poll(&ready, 1, 5000) != 1) return;
     uint8_t request[64];
     sockaddr_in asker{};
     socklen_t length = sizeof asker;
     if (recvfrom(agent.fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&asker),
                  &length) <= 0)
       return;
-    const Bytes reply = Response(1, 0x04, Text("from a stranger"));
-    sendto(stranger.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&asker),
+    const Bytes forged = Response(1, 0x04, Text("from a stranger"));
+    sendto(stranger.fd, forged.data(), forged.size(), 0, reinterpret_cast<sockaddr*>(&asker),
            length);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Bytes reply = Response(1, 0x04, Text("from the agent"));
+    sendto(agent.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&asker), length);
   });
   char text[64] = "";
-  SnmpScan(Ipv4("127.0.0.4"), text, sizeof text, kDescriptionArc, ReadDescription,
-           AgentEndpoint{161, 5000});
+  SnmpScan(Ipv4("127.0.0.4"), text, sizeof text, kDescriptionColumn, AgentEndpoint{161, 5000});
   answer.join();
-  EXPECT_STREQ(text, "from a stranger");
+  EXPECT_STREQ(text, "from the agent");
 }
 
 TEST_F(SnmpAgentTest, SixtyFourConcurrentScansEachGetTheirOwnText) {

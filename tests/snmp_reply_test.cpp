@@ -1,4 +1,5 @@
-// The request bytes and the readers of the agent's reply.
+// The request bytes, the judge of the agent's answer and the columns'
+// writers of its value.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "agentclock/uptime.h"
 #include "agentlabel/read_description.h"
 #include "snmp_query/community_request.h"
+#include "snmp_query/reply_value.h"
 #include "snmp_query/snmp_request.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/case_name.h"
@@ -25,6 +27,20 @@ TEST(BuildRequest, GivesTheFixedGetNextForSysDescrAndSysUpTime) {
   const SnmpRequest uptime = BuildRequest(3);
   for (std::size_t i = 0; i < kRequestSize; ++i)
     EXPECT_EQ(uptime[i], i == 36 ? 0x03 : expected[i]) << "offset " << i;
+}
+
+TEST(BuildCommunityRequest, SnmpV2cDiffersOnlyInTheVersionByte) {
+  CommunityRequest v1;
+  CommunityRequest v2c;
+  ASSERT_TRUE(BuildCommunityRequest(3, "varnek", 6, v1));
+  ASSERT_TRUE(BuildCommunityRequest(3, "varnek", 6, v2c, kSnmpV2c));
+  const SnmpRequest fixed = BuildRequest(3);
+  EXPECT_EQ(Bytes(v1.bytes, v1.bytes + v1.size), Bytes(fixed.begin(), fixed.end()));
+  ASSERT_EQ(v2c.size, kRequestSize);
+  for (std::size_t i = 0; i < kRequestSize; ++i)
+    EXPECT_EQ(v2c.bytes[i], i == 4 ? 0x01 : fixed[i]) << "offset " << i;
+  CommunityRequest v3;
+  EXPECT_FALSE(BuildCommunityRequest(3, "varnek", 6, v3, 3));
 }
 
 // Fixed-layout datagram: value bytes from offset 38 on (type, L, content).
@@ -63,12 +79,9 @@ class ReadDescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(ReadDescriptionTest, AppendsWhatTheReplyHolds) {
   const DescriptionCase& c = GetParam();
-  std::vector<char> text(static_cast<std::size_t>(c.textSize) + 1, '!');
-  std::memcpy(text.data(), c.before.c_str(), c.before.size() + 1);
-  const ReplyBuffer reply = AsReceived(c.datagram);
-  ReadDescription(reply, text.data(), c.textSize);
-  EXPECT_EQ(std::string(text.data()), c.after);
-  EXPECT_EQ(text.back(), '!') << "wrote past textSize";
+  const ShownReply shown = ShowReply(kDescriptionColumn, c.datagram, c.before, c.textSize);
+  EXPECT_EQ(shown.text, c.after);
+  EXPECT_TRUE(shown.keptToTextSize) << "wrote past textSize";
 }
 
 const std::string k200(200, 'd');
@@ -86,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                         256, "xLinux lab 12"},
         DescriptionCase{"CutToTextSize", Response(1, 0x04, Text("Linux lab 12")), "", 6,
                         "Linux"},
-        DescriptionCase{"TypeByteNotExamined", Response(1, 0x43, Text("typed")), "", 256,
-                        "typed"},
+        DescriptionCase{"OtherTypeLeavesText", Response(1, 0x43, Text("typed")), "kept", 256,
+                        "kept"},
         DescriptionCase{"LongFormShortValue", Response(1, 0x04, Text("agent"), 0, true), "",
                         256, "agent"},
         DescriptionCase{"LongDescription", Response(1, 0x04, Text(k200)), "", 1024, k200},
@@ -150,11 +163,13 @@ TEST_P(UptimeTest, ReadsTheTicksAndFormatsDaysAndTime) {
   const UptimeCase& c = GetParam();
   Bytes valueBytes{0x43};
   valueBytes.insert(valueBytes.end(), c.lengthAndContent.begin(), c.lengthAndContent.end());
-  const ReplyBuffer reply = AsReceived(FixedReply(3, valueBytes));
-  const auto ticks = ReadTimeTicks(reply);
+  const SnmpValue value{0x43, c.lengthAndContent.data() + 1,
+                        static_cast<int32_t>(c.lengthAndContent.size() - 1)};
+  const auto ticks = ReadTimeTicks(value);
   ASSERT_TRUE(ticks.has_value());
   EXPECT_EQ(*ticks, c.ticks);
   EXPECT_STREQ(FormatUptime(c.ticks).chars, c.text);
+  EXPECT_EQ(ShowReply(kUptimeColumn, FixedReply(3, valueBytes)).text, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,28 +189,153 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(ReadUptime, FollowsTheTextAndKeepsToTextSize) {
-  const ReplyBuffer reply = AsReceived(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}));
-  char text[32] = "up:";
-  ReadUptime(reply, text, sizeof text);
-  EXPECT_STREQ(text, "up:  14 days 06:56:07");
-
-  char small[11] = "";
-  std::memset(small, '!', sizeof small);
-  small[0] = '\0';
-  ReadUptime(reply, small, 10);
-  EXPECT_STREQ(small, "  14 days");
-  EXPECT_EQ(small[10], '!');
+  const Bytes reply = Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15});
+  EXPECT_EQ(ShowReply(kUptimeColumn, reply, "up:", 32).text, "up:  14 days 06:56:07");
+  const ShownReply small = ShowReply(kUptimeColumn, reply, "", 10);
+  EXPECT_EQ(small.text, "  14 days");
+  EXPECT_TRUE(small.keptToTextSize);
 }
 
 TEST(ReadUptime, ReadsTheFixedLayoutUnderAWrongOuterLength) {
   for (const uint8_t outer : {uint8_t{0x00}, uint8_t{0x7F}}) {
-    const ReplyBuffer reply =
-        AsReceived(WithByte(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), 1, outer));
-    char text[32] = "";
-    ReadUptime(reply, text, sizeof text);
-    EXPECT_STREQ(text, "  14 days 06:56:07") << int{outer};
+    const Bytes reply = WithByte(Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), 1, outer);
+    EXPECT_EQ(ShowReply(kUptimeColumn, reply).text, "  14 days 06:56:07") << int{outer};
   }
 }
+
+// Whether a datagram answers our request, and whether the answer holds the
+// object asked for with its type: what the column then shows after "kept".
+struct JudgeCase {
+  const char* name;
+  const SystemColumn* column;
+  Bytes datagram;
+  uint8_t version;  // of our request
+  ReplyVerdict verdict;
+  std::string after;
+  friend void PrintTo(const JudgeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class JudgeReplyTest : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(JudgeReplyTest, OnlyOurAnswerWithTheObjectAskedForCounts) {
+  const JudgeCase& c = GetParam();
+  const ShownReply shown = ShowReply(*c.column, c.datagram, "kept", 256, "varnek", c.version);
+  EXPECT_EQ(shown.verdict, c.verdict);
+  EXPECT_EQ(shown.text, c.after);
+}
+
+MessageShape Shape(void (*change)(MessageShape&)) {
+  MessageShape shape;
+  shape.value = Text("agent");
+  change(shape);
+  return shape;
+}
+
+Bytes WithPdu(uint8_t pdu) {
+  MessageShape shape = Shape([](MessageShape&) {});
+  shape.pdu = pdu;
+  return Message(shape);
+}
+
+// An SNMPv3 message (version 3, header, USM parameters, a plaintext scoped
+// PDU) whose bytes 39 and 40 a fixed-offset reader takes as a value.
+Bytes SnmpV3Message() {
+  const Bytes header = Tlv(0x30, {0x02, 0x02, 0x30, 0x39, 0x02, 0x02, 0x05, 0xDC, 0x04, 0x01,
+                                  0x00, 0x02, 0x01, 0x03});
+  const Bytes usm = Tlv(0x04, Tlv(0x30, {0x04, 0x09, 0x80, 0x00, 0x1F, 0x88, 0x80, 0x01, 0x02,
+                                         0x03, 0x04, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01, 0x04,
+                                         0x00, 0x04, 0x00, 0x04, 0x00}));
+  MessageShape shape;
+  shape.value = Text("v3 agent");
+  const Bytes pdu = Message(shape);  // its PDU, from offset 13, follows the engine fields
+  Bytes content = Tlv(0x02, {0x03});
+  content.insert(content.end(), header.begin(), header.end());
+  content.insert(content.end(), usm.begin(), usm.end());
+  Bytes scoped{0x04, 0x00, 0x04, 0x00};  // context engine and name
+  scoped.insert(scoped.end(), pdu.begin() + 13, pdu.end());
+  const Bytes scopedPdu = Tlv(0x30, scoped);
+  content.insert(content.end(), scopedPdu.begin(), scopedPdu.end());
+  return Tlv(0x30, content);
+}
+
+// net-snmp's own description, as a banner on the port might start; byte 39
+// is 'h' (104), within the 181 bytes.
+const std::string kBanner =
+    "net-snmp agent daemon that does nothing but print this text for every datagram it "
+    "gets on port 161, one hundred and eighty-one bytes long in all, to test readers.....";
+
+const SystemColumn* const kLabel = &kDescriptionColumn;
+const SystemColumn* const kClock = &kUptimeColumn;
+using V = ReplyVerdict;
+const Bytes kUptimeValue = {0x07, 0x5B, 0xCD, 0x15};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JudgeReplyTest,
+    ::testing::Values(
+        JudgeCase{"OurAnswer", kLabel, Response(1, 0x04, Text("agent")), 0, V::Value, "keptagent"},
+        JudgeCase{"AnotherRequestId", kLabel, Message(Shape([](MessageShape& m) { m.requestId = 2; })),
+                  0, V::NotOurs, "kept"},
+        JudgeCase{"AnotherCommunity",
+                  kLabel, Message(Shape([](MessageShape& m) { m.community = "public"; })), 0,
+                  V::NotOurs, "kept"},
+        JudgeCase{"GetRequestPdu", kLabel, WithPdu(0xA0), 0, V::NotOurs, "kept"},
+        JudgeCase{"GetNextRequestEchoed", kLabel, WithPdu(0xA1), 0, V::NotOurs, "kept"},
+        JudgeCase{"TrapPdu", kLabel, WithPdu(0xA4), 0, V::NotOurs, "kept"},
+        JudgeCase{"SnmpV2TrapPdu", kLabel, WithPdu(0xA7), 0, V::NotOurs, "kept"},
+        JudgeCase{"ReportPdu", kLabel, WithPdu(0xA8), 0, V::NotOurs, "kept"},
+        JudgeCase{"SnmpV2cAnswerToV1", kLabel,
+                  Message(Shape([](MessageShape& m) { m.version = 1; })), 0, V::NotOurs, "kept"},
+        JudgeCase{"SnmpV3Message", kLabel, SnmpV3Message(), 0, V::NotOurs, "kept"},
+        JudgeCase{"TextBanner", kLabel, Text(kBanner), 0, V::NotOurs, "kept"},
+        JudgeCase{"Garbage", kLabel, Bytes{0x30, 0x05, 0xFF, 0x00, 0x13, 0x37, 0x42}, 0,
+                  V::NotOurs, "kept"},
+        JudgeCase{"Empty", kLabel, Bytes{}, 0, V::NotOurs, "kept"},
+        // Ours, but no value to show.
+        JudgeCase{"ErrorStatusWithValue", kLabel, Response(1, 0x04, Text("oops"), 5), 0,
+                  V::NoValue, "kept"},
+        JudgeCase{"AnotherObject", kLabel,
+                  Response(2, 0x06, {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A}),
+                  0, V::NoValue, "kept"},
+        JudgeCase{"NameWithoutInstance", kLabel,
+                  Message(Shape([](MessageShape& m) { m.name.pop_back(); })), 0, V::NoValue,
+                  "kept"},
+        JudgeCase{"NullValue", kLabel, Response(1, 0x05, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"NoSuchObject", kLabel, Response(1, 0x80, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"NoSuchInstance", kLabel, Response(1, 0x81, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"EndOfMibView", kLabel, Response(1, 0x82, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"UptimeAnswer", kClock, Response(3, 0x43, kUptimeValue), 0, V::Value,
+                  "kept  14 days 06:56:07"},
+        JudgeCase{"UptimeOfAnotherObject", kClock, Response(4, 0x04, Text("root@lab")), 0,
+                  V::NoValue, "kept"},
+        JudgeCase{"UptimeAsOctetString", kClock, Response(3, 0x04, kUptimeValue), 0, V::NoValue,
+                  "kept"},
+        JudgeCase{"UptimeNull", kClock, Response(3, 0x05, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"UptimeEndOfMibView", kClock, Response(3, 0x82, {}), 0, V::NoValue, "kept"},
+        JudgeCase{"UptimeWithoutContent", kClock, Response(3, 0x43, {}), 0, V::Value, "kept"},
+        // SNMPv2c: the same layout, version 1 both ways.
+        JudgeCase{"SnmpV2cAnswer", kLabel,
+                  Message(Shape([](MessageShape& m) { m.version = 1; })), 1, V::Value,
+                  "keptagent"},
+        JudgeCase{"SnmpV1AnswerToV2c", kLabel, Response(1, 0x04, Text("agent")), 1, V::NotOurs,
+                  "kept"},
+        // A wrong outer length: the fixed layout holds every other field to
+        // the request's.
+        JudgeCase{"FixedLayoutAnswer", kLabel,
+                  WithByte(Response(1, 0x04, Text("agent")), 1, 0x7F), 0, V::Value, "keptagent"},
+        JudgeCase{"FixedLayoutErrorStatus", kLabel,
+                  WithByte(Response(1, 0x04, Text("oops"), 2), 1, 0x7F), 0, V::NoValue, "kept"},
+        JudgeCase{"FixedLayoutAnotherObject", kLabel,
+                  WithByte(Response(2, 0x04, Text("oops")), 1, 0x00), 0, V::NoValue, "kept"},
+        JudgeCase{"FixedLayoutAnotherType", kLabel,
+                  WithByte(Response(1, 0x43, Text("oops")), 1, 0x00), 0, V::NoValue, "kept"},
+        JudgeCase{"FixedLayoutAnotherCommunity", kLabel,
+                  WithByte(Message(Shape([](MessageShape& m) { m.community = "varnej"; })), 1,
+                           0x7F),
+                  0, V::NotOurs, "kept"},
+        JudgeCase{"FixedLayoutAnotherRequestId", kLabel,
+                  WithByte(Message(Shape([](MessageShape& m) { m.requestId = 9; })), 1, 0x7F), 0,
+                  V::NotOurs, "kept"}),
+    CaseName());
 
 // Another community moves the fixed layout by its difference in length
 // (and by the extra length bytes of long-form lengths).
@@ -212,14 +352,9 @@ class CommunityLayoutTest : public ::testing::TestWithParam<CommunityLayoutCase>
 
 TEST_P(CommunityLayoutTest, FixedLayoutFollowsTheCommunity) {
   const CommunityLayoutCase& c = GetParam();
-  CommunityRequest request;
-  ASSERT_TRUE(BuildCommunityRequest(1, c.community.data(), c.community.size(), request));
   const Bytes datagram =
       WithByte(Response(1, 0x04, Text("Lab router 1"), 0, false, c.community), c.outerOffset, c.spoiled);
-  const ReplyBuffer reply = AsReceived(datagram, static_cast<int32_t>(request.size));
-  char text[64] = "";
-  ReadDescription(reply, text, sizeof text);
-  EXPECT_EQ(std::string(text), c.after);
+  EXPECT_EQ(ShowReply(kDescriptionColumn, datagram, "", 64, c.community).text, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,10 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(ReadUptime, LeavesTheTextWhenTheReplyIsAnError) {
-  const ReplyBuffer reply = AsReceived(Response(3, 0x05, {}, 2, true));
-  char text[32] = "kept";
-  ReadUptime(reply, text, sizeof text);
-  EXPECT_STREQ(text, "kept");
+  EXPECT_EQ(ShowReply(kUptimeColumn, Response(3, 0x05, {}, 2, true), "kept").text, "kept");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST_P(SnmpScanTest, ShowsTheOutcomeInTheText) {
   char text[64];
   std::memset(text, '!', sizeof text);
   std::memcpy(text, c.before.c_str(), c.before.size() + 1);
-  const ReplyReader reader = c.arc == kUptimeArc ? ReadUptime : ReadDescription;
+  const SystemColumn& column = c.arc == kSysUpTime.arc ? kUptimeColumn : kDescriptionColumn;
 
-  EXPECT_EQ(SnmpScan(0x0100007Fu, text, c.textSize, c.arc, reader), 1);
+  EXPECT_EQ(SnmpScan(0x0100007Fu, text, c.textSize, column), 1);
   EXPECT_EQ(std::string(text), c.after);
   EXPECT_EQ(text[c.textSize], '!');
   ASSERT_EQ(scriptedSocket.sends.size(), 1u);
@@ -54,17 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, SnmpScanTest,
     ::testing::Values(
         ScanCase{"DescriptionAnswered", QueryOutcome::Answered,
-                 Response(1, 0x04, Text("Linux lab 12")), kDescriptionArc, "", 40,
+                 Response(1, 0x04, Text("Linux lab 12")), kSysDescr.arc, "", 40,
                  "Linux lab 12"},
         ScanCase{"UptimeAnswered", QueryOutcome::Answered,
-                 Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), kUptimeArc, "", 40,
+                 Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), kSysUpTime.arc, "", 40,
                  "  14 days 06:56:07"},
-        ScanCase{"TimeOutAppended", QueryOutcome::TimedOut, {}, kDescriptionArc, "was ", 40,
+        ScanCase{"TimeOutAppended", QueryOutcome::TimedOut, {}, kSysDescr.arc, "was ", 40,
                  "was TimeOut"},
-        ScanCase{"TimeOutCut", QueryOutcome::TimedOut, {}, kUptimeArc, "", 4, "Tim"},
-        ScanCase{"FailedLeavesText", QueryOutcome::Failed, {}, kDescriptionArc, "kept", 40,
+        ScanCase{"TimeOutCut", QueryOutcome::TimedOut, {}, kSysUpTime.arc, "", 4, "Tim"},
+        ScanCase{"FailedLeavesText", QueryOutcome::Failed, {}, kSysDescr.arc, "kept", 40,
                  "kept"},
-        ScanCase{"EmptyDatagram", QueryOutcome::Answered, {}, kUptimeArc, "kept", 40, "kept"}),
+        // Answers without the value asked for leave the text alone.
+        ScanCase{"ErrorAnswer", QueryOutcome::Answered, Response(1, 0x04, Text("oops"), 2),
+                 kSysDescr.arc, "kept", 40, "kept"},
+        ScanCase{"AnotherObject", QueryOutcome::Answered, Response(4, 0x04, Text("root")),
+                 kSysUpTime.arc, "kept", 40, "kept"}),
     CaseName());
 
 TEST(SnmpLifecycle, InitStartsAndFinalizeStopsTheSocketLayer) {
@@ -95,13 +99,13 @@ TEST_P(SnmpSettingsScanTest, InitTakesAllOrNothing) {
   scriptedSocket.variables = c.variables;
   EXPECT_EQ(SnmpInit(), c.init);
   char text[64] = "kept: ";
-  EXPECT_EQ(SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionArc, ReadDescription), 1);
+  EXPECT_EQ(SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn), 1);
   EXPECT_EQ(std::string(text), c.after);
   EXPECT_EQ(scriptedSocket.waits, c.waits);
   ASSERT_EQ(scriptedSocket.sends.size(), c.waits.size());
   CommunityRequest expected;
   if (!c.community.empty()) {
-    ASSERT_TRUE(BuildCommunityRequest(kDescriptionArc, c.community.data(), c.community.size(), expected));
+    ASSERT_TRUE(BuildCommunityRequest(kSysDescr.arc, c.community.data(), c.community.size(), expected));
   }
   for (const SentRequest& sent : scriptedSocket.sends)
     EXPECT_EQ(sent.bytes, Bytes(expected.bytes, expected.bytes + expected.size));

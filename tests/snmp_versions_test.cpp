@@ -1,13 +1,13 @@
 // SNMP v2c and v3 in the codec: the v2c request, the version and SNMPv3
-// security settings read from their variables' texts, and the values only
-// v2c and v3 agents send (exception values, OBJECT IDENTIFIERs).
+// security settings read from their variables' texts, and sysObjectID's
+// OBJECT IDENTIFIER shown dotted.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "agentlabel/read_description.h"
 #include "snmp_query/community_request.h"
+#include "snmp_query/ber_element.h"
 #include "snmp_query/read_object_id.h"
 #include "snmp_query/snmp_request.h"
 #include "snmp_query/snmp_security.h"
@@ -104,48 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
         SecurityCase{"PrivWithoutPassword", "3", "ops", "MD5", "12345678", "AES", nullptr, P::PrivPassword, V::V1, A::None, R::None}),
     CaseName());
 
-struct ValueCase {
+struct ObjectIdCase {
   const char* name;
-  Bytes datagram;
-  std::string objectId;     // what ReadObjectId shows
-  std::string description;  // what ReadDescription shows
+  Bytes content;     // the OBJECT IDENTIFIER's content bytes
+  std::string shown;
 };
 
-class SnmpValueTest : public ::testing::TestWithParam<ValueCase> {};
+class ObjectIdTest : public ::testing::TestWithParam<ObjectIdCase> {};
 
-TEST_P(SnmpValueTest, ShowsTheValue) {
-  const ValueCase& c = GetParam();
-  const ReplyBuffer buffer = AsReceived(c.datagram);
-  const ReceivedReply reply(buffer);
-  char oid[128] = {};
-  ReadObjectId(reply, oid, sizeof oid);
-  EXPECT_EQ(std::string(oid), c.objectId);
-  char text[128] = {};
-  ReadDescription(reply, text, sizeof text);
-  EXPECT_EQ(std::string(text), c.description);
+TEST_P(ObjectIdTest, ShowsTheValueDotted) {
+  const ObjectIdCase& c = GetParam();
+  char text[64] = {};
+  WriteObjectId(SnmpValue{kBerObjectIdentifier, c.content.data(), static_cast<int32_t>(c.content.size())},
+                text, sizeof text);
+  EXPECT_EQ(std::string(text), c.shown);
 }
 
-// net-snmp's Linux agent: 1.3.6.1.4.1.8072.3.2.10.
-const Bytes kNetSnmpLinux = {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A};
-
 INSTANTIATE_TEST_SUITE_P(
-    Replies, SnmpValueTest,
+    Values, ObjectIdTest,
     ::testing::Values(
-        ValueCase{"NetSnmpLinux", Response(2, 0x06, kNetSnmpLinux), "1.3.6.1.4.1.8072.3.2.10",
-                  std::string(kNetSnmpLinux.begin(), kNetSnmpLinux.end())},
-        ValueCase{"JointIsoItuT", Response(2, 0x06, {0x88, 0x37, 0x03}), "2.999.3", "\x88\x37\x03"},
-        ValueCase{"Arc32Bits", Response(2, 0x06, {0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}),
-                  "1.3.4294967295", "+\x8F\xFF\xFF\xFF\x7F"},
+        // net-snmp's Linux agent.
+        ObjectIdCase{"NetSnmpLinux", {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A},
+                     "1.3.6.1.4.1.8072.3.2.10"},
+        ObjectIdCase{"JointIsoItuT", {0x88, 0x37, 0x03}, "2.999.3"},
+        ObjectIdCase{"Arc32Bits", {0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, "1.3.4294967295"},
         // Not a whole OBJECT IDENTIFIER: no dotted text.
-        ValueCase{"ArcBeyond32Bits", Response(2, 0x06, {0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}), "",
-                  "+\x90\x80\x80\x80"},
-        ValueCase{"CutArc", Response(2, 0x06, {0x2B, 0x06, 0x81}), "", "+\x06\x81"},
-        ValueCase{"EmptyValue", Response(2, 0x06, {}), "", ""},
-        // v2c exception values: no value at all.
-        ValueCase{"NoSuchObject", Response(5, 0x80, {}), "", ""},
-        ValueCase{"NoSuchInstance", Response(5, 0x81, {}), "", ""},
-        ValueCase{"EndOfMibView", Response(5, 0x82, {}), "", ""},
-        ValueCase{"SysName", Response(5, 0x04, Text("edge-router")), "", "edge-router"}),
+        ObjectIdCase{"ArcBeyond32Bits", {0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}, ""},
+        ObjectIdCase{"CutArc", {0x2B, 0x06, 0x81}, ""},
+        ObjectIdCase{"Empty", {}, ""}),
     CaseName());
+
+// The text stays within textSize, cut like every other column.
+TEST(ObjectId, KeepsToTheTextSize) {
+  const Bytes content = {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A};
+  char text[8] = {};
+  WriteObjectId(SnmpValue{kBerObjectIdentifier, content.data(), 10}, text, sizeof text);
+  EXPECT_EQ(std::string(text), "1.3.6.1");
+}
 
 }  // namespace

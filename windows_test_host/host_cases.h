@@ -9,6 +9,7 @@
 void RunInfoCases(PluginSet& plugins, CaseReport& report);
 void RunSnmpCases(PluginSet& plugins, CaseReport& report);
 void RunSnmpSettingsCases(PluginSet& plugins, CaseReport& report);
+void RunScenarioCases(PluginSet& plugins, CaseReport& report);
 void RunAliasCases(PluginSet& plugins, CaseReport& report);
 void RunLinkCases(PluginSet& plugins, CaseReport& report);
 void RunOptionsCases(PluginSet& plugins, CaseReport& report);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   RunSeamCases(report);
   RunSnmpCases(plugins, report);
   RunSnmpSettingsCases(plugins, report);
+  RunScenarioCases(plugins, report);
   RunCryptoCases(report);
   RunSnmpV3Cases(plugins, report);
   RunAliasCases(plugins, report);

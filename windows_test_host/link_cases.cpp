@@ -1,6 +1,6 @@
 // Scan of linkaddr.dll, unmodified, over the test IP Helper that Wine loads in
 // place of its own (test_ip_helper.h): six bytes, four bytes, an error,
-// and the cut at textSize; each row also checks what SendARP was handed.
+// the cut at textSize, and answers that name no host; each row also checks what SendARP was handed.
 #include <windows.h>
 
 #include <string>
@@ -22,6 +22,10 @@ const LinkCase kLinkCases[] = {
     {{"no answer keeps the text", kAgentAddress, "kept", 256}, "kept"},
     {{"no answer, empty text", kNoEntry, "", 256}, ""},
     {{"textSize 9", kArpSixBytes, "", 9}, "0A:1B:2C"},
+    // Six bytes that are no host's hardware address: no answer.
+    {{"broadcast is no answer", kArpBroadcast, "kept", 256}, "kept"},
+    {{"zeros are no answer", kArpZeros, "kept", 256}, "kept"},
+    {{"multicast is no answer", kArpMulticast, "kept", 256}, "kept"},
 };
 
 }  // namespace

@@ -48,7 +48,7 @@ SOCKET WSAAPI OpenStandIn(int family, int type, int protocol) {
 int WSAAPI SendStandIn(SOCKET handle, const char* bytes, int length, int flags,
                        const sockaddr* to, int toLength) {
   ++standIn.sends;
-  const SnmpRequest request = BuildRequest(kDescriptionArc);
+  const SnmpRequest request = BuildRequest(kSysDescr.arc);
   ArgumentFault(handle == kStandInSocket, "sendto on another socket");
   ArgumentFault(length == 39 && std::memcmp(bytes, request.data(), 39) == 0,
                 "sendto not handed the 39 request bytes");
@@ -73,8 +73,12 @@ int WSAAPI SelectStandIn(int count, fd_set* readable, fd_set* writable, fd_set* 
                     readable->fd_array[0] == kStandInSocket,
                 "select's read set does not hold just the socket");
   ArgumentFault(writable == nullptr && failed == nullptr, "select given more than a read set");
-  ArgumentFault(wait != nullptr && wait->tv_sec == 10 && wait->tv_usec == 0,
-                "select's timeout not 10 s 0 us");
+  // The first wait is the whole 10 s; one after a datagram that was not
+  // the answer, what is left of them.
+  ArgumentFault(wait != nullptr && (standIn.selects == 1 ? wait->tv_sec == 10 && wait->tv_usec == 0
+                                                        : wait->tv_sec * 1000000 + wait->tv_usec <=
+                                                              10000000),
+                "select's timeout not 10 s 0 us, or not what was left of them");
   if (standIn.happening == Happening::WaitFails) {
     WSASetLastError(WSAENOBUFS);
     return SOCKET_ERROR;
@@ -95,6 +99,21 @@ int WSAAPI ReceiveStandIn(SOCKET handle, char* bytes, int length, int flags, soc
                                                                     : WSAENETDOWN);
     return SOCKET_ERROR;
   }
+  // The first datagram of some rows is not the agent's answer.
+  const bool first = standIn.receives == 1;
+  sockaddr_in sender{};
+  sender.sin_family = AF_INET;
+  sender.sin_port = htons(161);
+  sender.sin_addr.s_addr = kAgentAddress;
+  if (first && standIn.happening == Happening::StrangerThenAnswer)
+    sender.sin_addr.s_addr = kSeamStranger;
+  if (first && standIn.happening == Happening::OtherPortThenAnswer) sender.sin_port = htons(162);
+  std::memcpy(from, &sender, sizeof sender);
+  *fromLength = static_cast<int>(sizeof sender);
+  if (first && standIn.happening == Happening::GarbageThenAnswer) {
+    std::memcpy(bytes, kSeamGarbage, sizeof kSeamGarbage);
+    return static_cast<int>(sizeof kSeamGarbage);
+  }
   std::memcpy(bytes, kSeamReply, sizeof kSeamReply);
   return static_cast<int>(sizeof kSeamReply);
 }
@@ -110,7 +129,6 @@ const char* OutcomeName(QueryOutcome outcome) {
     case QueryOutcome::Answered: return "Answered";
     case QueryOutcome::TimedOut: return "TimedOut";
     case QueryOutcome::Failed: return "Failed";
-    case QueryOutcome::Refused: return "Refused";
   }
   return "?";
 }
@@ -130,7 +148,8 @@ int ExpectedCode(Happening happening, int seen) {
 void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
   CaseCheck check(std::string("AgentQuery seam, ") + row.name);
   const WinsockCalls real = winsockCalls;
-  winsockCalls = {OpenStandIn, SendStandIn, SelectStandIn, ReceiveStandIn, CloseStandIn};
+  winsockCalls = {OpenStandIn,  SendStandIn,    SelectStandIn, ReceiveStandIn,
+                  CloseStandIn, real.startUp,   real.cleanUp};
   for (int pass = 0; pass < 2; ++pass) {
     standIn = StandIn{};
     standIn.happening = row.happening;
@@ -139,7 +158,7 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
       ReplyBuffer reply;
       IoEvent deciding{};
       const QueryOutcome outcome =
-          AgentQuery(kAgentAddress, kDescriptionArc, reply, AgentEndpoint{}, &deciding);
+          AgentQuery(kAgentAddress, kSysDescr, reply, AgentEndpoint{}, &deciding);
       check.Expect(outcome == row.outcome, std::string(step) + OutcomeName(outcome));
       check.Expect(deciding.kind == row.deciding, std::string(step) + "another deciding event");
       check.Expect(deciding.code == ExpectedCode(row.happening, deciding.code),
@@ -150,7 +169,7 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
     } else {
       char text[256] = "ab";
       const int32_t result =
-          SnmpScan(kAgentAddress, text, sizeof text, kDescriptionArc, ReadDescription);
+          SnmpScan(kAgentAddress, text, sizeof text, kDescriptionColumn);
       check.Expect(result == 1, std::string(step) + "returned " + std::to_string(result));
       check.Expect(std::string(text) == row.text, std::string(step) + "text " + Quoted(text));
     }
@@ -184,7 +203,7 @@ void RunRealSocketCases(CaseReport& report) {
     AgentEndpoint endpoint;
     endpoint.port = 40161;
     endpoint.waitMilliseconds = 500;
-    const QueryOutcome outcome = AgentQuery(kAgentAddress, 3, reply, endpoint);
+    const QueryOutcome outcome = AgentQuery(kAgentAddress, kSysUpTime, reply, endpoint);
     check.Expect(outcome == QueryOutcome::TimedOut, OutcomeName(outcome));
     u_long available = 0;
     ioctlsocket(peer, FIONREAD, &available);
@@ -199,10 +218,52 @@ void RunRealSocketCases(CaseReport& report) {
   report.Record(check);
 }
 
+// Start-ups and releases of Windows Sockets seen through the stand-ins.
+struct SocketLayerCalls {
+  int startUps = 0;
+  int cleanUps = 0;
+  bool startUpFails = false;
+};
+SocketLayerCalls layerCalls;
+
+int WSAAPI StartUpStandIn(WORD version, LPWSADATA record) {
+  ++layerCalls.startUps;
+  if (layerCalls.startUpFails || version != 0x0101 || record == nullptr) return WSASYSNOTREADY;
+  return 0;
+}
+
+int WSAAPI CleanUpStandIn() {
+  ++layerCalls.cleanUps;
+  return 0;
+}
+
+// Finalize gives back only the reference that Init took: after a failed
+// start-up it calls no WSACleanup, which would release the host's own.
+void RunSocketLayerCases(CaseReport& report) {
+  const WinsockCalls real = winsockCalls;
+  winsockCalls.startUp = StartUpStandIn;
+  winsockCalls.cleanUp = CleanUpStandIn;
+  for (const bool fails : {false, true}) {
+    CaseCheck check(fails ? "Init whose WSAStartup fails, then Finalize: no WSACleanup"
+                          : "Init, then Finalize: one WSAStartup 1.1, one WSACleanup");
+    layerCalls = SocketLayerCalls{};
+    layerCalls.startUpFails = fails;
+    SnmpInit();
+    SnmpFinalize();
+    SnmpFinalize();  // a second Finalize has nothing left to give back
+    check.Expect(layerCalls.startUps == 1, std::to_string(layerCalls.startUps) + " WSAStartup");
+    check.Expect(layerCalls.cleanUps == (fails ? 0 : 1),
+                 std::to_string(layerCalls.cleanUps) + " WSACleanup");
+    report.Record(check);
+  }
+  winsockCalls = real;
+}
+
 }  // namespace
 
 void RunSeamCases(CaseReport& report) {
   for (const SocketEventCase& row : kSocketEventCases)
     if (row.onWindows) RunSeamCase(row, report);
   RunRealSocketCases(report);
+  RunSocketLayerCases(report);
 }

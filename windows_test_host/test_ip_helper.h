@@ -12,6 +12,11 @@
 // does not answer ARP would.
 constexpr uint32_t kArpSixBytes = Loopback(20);
 constexpr uint32_t kArpFourBytes = Loopback(21);
+// These get all six bytes filled with what no host has: FF FF FF FF FF FF,
+// six zeros, and the multicast 01 00 5E 00 00 01.
+constexpr uint32_t kArpBroadcast = Loopback(22);
+constexpr uint32_t kArpZeros = Loopback(23);
+constexpr uint32_t kArpMulticast = Loopback(24);
 
 // What linkaddr.dll handed to SendARP on its last call.
 struct SendArpCall {

@@ -33,6 +33,7 @@ ip link set lo up
 # What this script runs from its own folder is copied into the build folder
 # first: a checkout under /tmp is hidden by the private /tmp below.
 cp "$(dirname "$0")/oversize_responder.py" "$scratch/oversize_responder.py"
+cp "$(dirname "$0")/../tests/support/scripted_agents.py" "$scratch/scripted_agents.py"
 # A private /tmp keeps the wineserver's and Xvfb's sockets and locks apart
 # from anything else on the machine; it goes away with the namespace. A build
 # folder under /tmp would vanish beneath it, so it is bound again at its own
@@ -62,6 +63,9 @@ done
 # receive buffer. It runs out here: beside the agents above, a socket in the
 # Wine host cannot bind 127.0.0.8:161 (WSAEADDRINUSE).
 python3 "$scratch/oversize_responder.py" 127.0.0.8 &
+started+=($!)
+# The scripted agents of tests/support/agent_scenarios.h, on 127.0.0.31 on.
+python3 "$scratch/scripted_agents.py" >"$scratch/scripted-agents.log" 2>&1 &
 started+=($!)
 
 # A display file left by an earlier run in this scratch folder would be read

@@ -44,16 +44,17 @@ check() {
   fi
 }
 
-header='address,Name,SysName,ARP MAC,Aliases,SysDescr,SystimeUp,SysObjectID,SysLocation,SysContact'
+header='address,Name,SysName,ARP MAC,Vendor,Aliases,SysDescr,SystimeUp,SysObjectID,SysLocation,SysContact'
 switch='"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), stack member 2 of 3, rack B4 slot 17, uplinks 49-52 to core, maintained by the network team"'
 system='1.3.6.1.4.1.8072.3.2.10,Lab rack B4,noc@lab.invalid'  # net-snmp on Linux
-row1='198.18.0.1,,,0A:1B:2C:3D:4E:01,,,,,,'
-row10="198.18.0.10,router.lab,lab-h10,0A:1B:2C:3D:4E:10,<alpha><beta>,Lab router 1,UPTIME,$system"
-row11="198.18.0.11,switch.lab,lab-h11,0A:1B:2C:3D:4E:11,<core-switch.lab>,$switch,UPTIME,$system"
-row12="198.18.0.12,printer-hosts.lab,lab-h12,0A:1B:2C:3D:4E:12,,\"Lab printer, 3rd floor\",UPTIME,$system"
-row20='198.18.0.20,,TimeOut,0A:1B:2C:3D:4E:20,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
-row21='198.18.0.21,,,0A:1B:2C:3D:4E:21,,,,,,'
-row99='198.18.0.99,,TimeOut,,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
+# The lab's hardware addresses are locally administered (0A:...): no Vendor.
+row1='198.18.0.1,,,0A:1B:2C:3D:4E:01,,,,,,,'
+row10="198.18.0.10,router.lab,lab-h10,0A:1B:2C:3D:4E:10,,<alpha><beta>,Lab router 1,UPTIME,$system"
+row11="198.18.0.11,switch.lab,lab-h11,0A:1B:2C:3D:4E:11,,<core-switch.lab>,$switch,UPTIME,$system"
+row12="198.18.0.12,printer-hosts.lab,lab-h12,0A:1B:2C:3D:4E:12,,,\"Lab printer, 3rd floor\",UPTIME,$system"
+row20='198.18.0.20,,TimeOut,0A:1B:2C:3D:4E:20,,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
+row21='198.18.0.21,,,0A:1B:2C:3D:4E:21,,,,,,,'
+row99='198.18.0.99,,TimeOut,,,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
 hosts=(198.18.0.1 198.18.0.10-12 198.18.0.20-21 198.18.0.99)
 
 # By default only addresses where a plug-in answered; --all lists them all.
@@ -85,6 +86,12 @@ check target_file_and_exclusions "$(printf '%s\n' 'address,ARP MAC' '198.18.0.1,
 stdin_text=$'198.18.0.11\n198.18.0.10 # router\n' \
   check targets_from_stdin "$(printf '%s\n' 'address,Name' '198.18.0.10,router.lab' '198.18.0.11,switch.lab')" \
   --columns Name -iL -
+
+# Vendor from the IEEE registry that ieee-data installs: .23 has Cisco's
+# prefix; .22 is no host.
+check vendor "$(printf '%s\n' 'address,ARP MAC,Vendor' '198.18.0.21,0A:1B:2C:3D:4E:21,' \
+  '198.18.0.23,00:00:0C:00:00:23,"Cisco Systems, Inc"')" \
+  -n --columns 'ARP MAC,Vendor' 198.18.0.21-23
 
 # JSON Lines: one whole object per line.
 "$scanhost" -q --format jsonl --columns 'Name,ARP MAC' 198.18.0.10,198.18.0.99,198.18.0.21 >"$work/jsonl"

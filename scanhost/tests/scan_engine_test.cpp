@@ -1,6 +1,7 @@
-// The scan engine seen from the command line: a module that crashes, a module whose Init fails, the SNMP settings, scans under a small
-// descriptor limit, and one agent asked by a whole /24 (in the test's own
-// network namespace).
+// The scan engine seen from the command line: a module that crashes or
+// calls exit, a module whose Init fails, an output that fails, the SNMP
+// settings, scans under a small descriptor limit, and one agent asked by a
+// whole /24 (in the test's own network namespace).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -24,16 +25,21 @@ size_t Count(const std::string& text, const std::string& piece) {
 
 struct CrashCase {
   std::string name;
+  std::string module;
   std::vector<std::string> targets;
   int status;
   std::string line;
 };
 
 const CrashCase kCrashes[] = {
-    {"segfault", {"127.0.0.1-3"}, 128 + SIGSEGV,
+    {"segfault", CRASHING_MODULE, {"127.0.0.1-3"}, 128 + SIGSEGV,
      "scanhost: module " CRASHING_MODULE " crashed (SIGSEGV) while scanning 127.0.0.3\n"},
-    {"abort", {"127.0.0.1-2", "127.0.0.4"}, 128 + SIGABRT,
+    {"abort", CRASHING_MODULE, {"127.0.0.1-2", "127.0.0.4"}, 128 + SIGABRT,
      "scanhost: module " CRASHING_MODULE " crashed (SIGABRT) while scanning 127.0.0.4\n"},
+    // exit(0) inside Scan would end the scan as a success without its rows.
+    {"exit", EXITING_MODULE, {"127.0.0.1-5"}, 1,
+     "scanhost: module " EXITING_MODULE " called exit while scanning 127.0.0.3; the scan is "
+     "unfinished\n"},
 };
 
 class CrashTable : public ::testing::TestWithParam<CrashCase> {};
@@ -41,7 +47,7 @@ class CrashTable : public ::testing::TestWithParam<CrashCase> {};
 TEST_P(CrashTable, OneLineNamesModuleAndAddressAndTheRowsWrittenStay) {
   const CrashCase& row = GetParam();
   // One worker: the addresses before the crash are scanned and written first.
-  std::vector<std::string> arguments{"--plugin", CRASHING_MODULE, "--threads", "1", "--format",
+  std::vector<std::string> arguments{"--plugin", row.module, "--threads", "1", "--format",
                                      "csv", "-q", "-n"};
   arguments.insert(arguments.end(), row.targets.begin(), row.targets.end());
   const ScanhostRun run = RunScanhost(arguments);
@@ -52,6 +58,49 @@ TEST_P(CrashTable, OneLineNamesModuleAndAddressAndTheRowsWrittenStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, CrashTable, ::testing::ValuesIn(kCrashes), CaseName());
+
+// An output that cannot be written ends the run at its first write, not
+// after the whole scan. The tracing module names each address it is given
+// on standard error, 50 ms each.
+struct OutputFailureCase {
+  std::string name;
+  std::string format;
+  std::string scanned;     // an address whose Scan must have run, or ""
+  std::string notScanned;  // one whose Scan must not have run, or ""
+};
+
+const OutputFailureCase kOutputFailures[] = {
+    // The heading is the first write: nothing is scanned.
+    {"csv", "csv", "", "Scan 127.0.0.1\n"},
+    {"json", "json", "", "Scan 127.0.0.1\n"},
+    {"html", "html", "", "Scan 127.0.0.1\n"},
+    // The first row is the first write.
+    {"jsonl", "jsonl", "Scan 127.0.0.1\n", "Scan 127.0.0.20\n"},
+    // The table's first write is its end.
+    {"table", "table", "Scan 127.0.0.20\n", ""},
+};
+
+class OutputFailureTable : public ::testing::TestWithParam<OutputFailureCase> {};
+
+TEST_P(OutputFailureTable, EndsAtTheFirstWriteWithTheReason) {
+  const OutputFailureCase& row = GetParam();
+  const ScanhostRun run = RunScanhost({"--plugin", TRACING_MODULE, "--threads", "1", "--format",
+                                       row.format, "-o", "/dev/full", "-q", "-n", "127.0.0.1-20"});
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const std::string message = "scanhost: cannot write /dev/full: No space left on device\n";
+  const size_t said = run.errors.find(message);
+  EXPECT_NE(said, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find(message, said + 1), std::string::npos) << "said once\n" << run.errors;
+  if (!row.scanned.empty()) {
+    EXPECT_NE(run.errors.find(row.scanned), std::string::npos) << run.errors;
+  }
+  if (!row.notScanned.empty()) {
+    EXPECT_EQ(run.errors.find(row.notScanned), std::string::npos) << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OutputFailureTable, ::testing::ValuesIn(kOutputFailures),
+                         CaseName());
 
 TEST(ScanhostInit, AFailedInitNamesTheModuleAndStopsBeforeAnyScan) {
   const ScanhostRun run = RunScanhost({"--plugin", HOSTILE_MODULE, "--plugin", INIT_FAILING_MODULE,
@@ -175,8 +224,12 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
        "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
-    // Allowed only with a reason on standard error.
-    EXPECT_NE(run.errors.find("scanhost: "), std::string::npos) << run.errors;
+    // Allowed only when calls found no descriptor, said as such (their
+    // cells are then no answers).
+    EXPECT_NE(run.errors.find(" calls lacked a local resource (Too many open files); their "
+                              "cells are not answers from the network\n"),
+              std::string::npos)
+        << run.errors;
     return;
   }
   EXPECT_EQ(Count(run.output, ",TimeOut,TimeOut\r\n"), 40u) << run.output << run.errors;

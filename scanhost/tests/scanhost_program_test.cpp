@@ -6,6 +6,9 @@
 #include "tests/support/case_name.h"
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -162,6 +165,12 @@ const UsageCase kUsage[] = {
     {"unknown_only_column", {"--plugin", HOSTILE_MODULE, "--only", "Nope", "127.0.0.1"}, 2, "Nope"},
     {"unwritable_output", {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
      1, "/nonexistent/out.csv"},
+    {"unreadable_vendor_file", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/nonexistent/oui.txt", "127.0.0.1"},
+     2, "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
+    {"vendor_without_arp_mac", {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
+     2, "--columns: no column named 'Vendor'"},
+    {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/null", "127.0.0.1"},
+     2, "scanhost: --vendor-file: /dev/null holds no registry entries"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
@@ -218,6 +227,95 @@ TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
     EXPECT_NE(run.errors.find(piece), std::string::npos) << piece << "\n" << run.errors;
 }
 
+// The Vendor column beside ARP MAC in every format, from a small copy of the
+// registry: the test module's .1 has Cisco's MA-L prefix, .2 a locally
+// administered address, .3 none, .4 an MA-M block.
+struct VendorCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string expected;
+  bool whole;  // the whole output, else a piece of it
+};
+
+const VendorCase kVendors[] = {
+    {"csv", {"--all", "--format", "csv"},
+     "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\"Cisco Systems, Inc\"\r\n"
+     "127.0.0.2,02:00:0C:00:00:02,\r\n127.0.0.3,,\r\n"
+     "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
+     true},
+    {"json", {"--all", "--format", "json"},
+     "[\n{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\n"
+     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\n"
+     "{\"address\":\"127.0.0.3\",\"ARP MAC\":\"\",\"Vendor\":\"\"},\n"
+     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n]\n",
+     true},
+    {"jsonl", {"--format", "jsonl"},
+     "{\"address\":\"127.0.0.1\",\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"}\n"
+     "{\"address\":\"127.0.0.2\",\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"}\n"
+     "{\"address\":\"127.0.0.4\",\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"}\n",
+     true},
+    {"table", {"--all"},
+     "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
+     "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
+     true},
+    {"html", {"--format", "html"},
+     "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
+     "<tr id=\"a2130706433\" data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
+     "<td>Cisco Systems, Inc</td></tr>\n",
+     false},
+    // Vendor alone still asks ARP MAC, and lists what it found.
+    {"vendor_alone", {"--columns", "Vendor", "--format", "csv"},
+     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.4,\"H3 Industries, Inc.\"\r\n",
+     true},
+    {"only_vendor", {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
+     "address,Vendor,ARP MAC\r\n127.0.0.1,\"Cisco Systems, Inc\",00:00:0C:00:00:01\r\n"
+     "127.0.0.4,\"H3 Industries, Inc.\",20:85:93:A0:00:04\r\n",
+     true},
+};
+
+class VendorTable : public ::testing::TestWithParam<VendorCase> {};
+
+TEST_P(VendorTable, ShowsTheRegisteredOrganisation) {
+  const VendorCase& row = GetParam();
+  std::vector<std::string> arguments{"-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file",
+                                     VENDOR_FIXTURE};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.push_back("127.0.0.1-4");
+  const ScanhostRun run = RunScanhost(arguments);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  if (row.whole)
+    EXPECT_EQ(run.output, row.expected);
+  else
+    EXPECT_NE(run.output.find(row.expected), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VendorTable, ::testing::ValuesIn(kVendors), CaseName());
+
+// Without the registry the column stays blank, and -v says why, once.
+TEST(ScanhostVendor, WithoutTheRegistryTheColumnIsBlankAndVerboseSaysWhy) {
+  std::vector<std::string> launcher;
+  if (access("/usr/share/ieee-data", F_OK) == 0) {
+    if (geteuid() != 0) GTEST_SKIP() << "hiding the installed registry needs root (a mount namespace)";
+    // An empty folder over the registry, seen by this run alone.
+    launcher = {"unshare", "-m", "--", "sh", "-c",
+                "mount -t tmpfs none /usr/share/ieee-data && exec \"$0\" \"$@\""};
+  }
+  const ScanhostRun run = RunScanhost({"-v", "-n", "-q", "--plugin", HARDWARE_MODULE, "--format",
+                                       "csv", "127.0.0.1"},
+                                      {}, launcher);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\r\n");
+  const std::string note =
+      "scanhost: Vendor: cannot read /usr/share/ieee-data/oui36.txt: No such file or directory; "
+      "/usr/share/ieee-data/mam.txt: No such file or directory; /usr/share/ieee-data/oui.txt: No "
+      "such file or directory; the column stays blank (Debian's ieee-data package installs the "
+      "registry, --vendor-file names a copy)\n";
+  const size_t said = run.errors.find(note);
+  EXPECT_NE(said, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("Vendor: cannot read", said + note.size()), std::string::npos)
+      << run.errors;
+}
+
 // On a terminal every format shows the control bytes escaped; the CSV test
 // above reads the exact bytes from a file.
 struct TerminalCase {
@@ -269,25 +367,60 @@ class SilentNetwork : public ::testing::Test {
   }
 };
 
-TEST_F(SilentNetwork, InterruptEndsAtOnceWithTheRowsSoFar) {
+// Ctrl-C, SIGTERM and a hang-up (a closed terminal or session) all stop the
+// scan at once, write the rows so far and close the format.
+struct InterruptCase {
+  std::string name;
+  int signal;
+  std::string format;
+  std::string row;     // how the output shows a finished address, "%" for its last octet
+  std::string ending;  // how the output ends
+};
+
+const InterruptCase kInterrupts[] = {
+    {"sigint_csv", SIGINT, "csv", "127.0.0.%,\r\n", "127.0.0.8,\r\n"},
+    {"sigterm_json", SIGTERM, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
+     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
+    {"sighup_json", SIGHUP, "json", "{\"address\":\"127.0.0.%\",\"SysDescr\":\"\"}",
+     "{\"address\":\"127.0.0.8\",\"SysDescr\":\"\"}\n]\n"},
+    {"sighup_table", SIGHUP, "table", "127.0.0.%\n", "127.0.0.8\n"},
+};
+
+class InterruptTable : public SilentNetwork, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
+  const InterruptCase& row = GetParam();
   // Two workers: the eight loopback addresses (port closed) end at once, then
-  // both workers wait on silent addresses when Ctrl-C comes.
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", "csv", "-q",
-                        "--all", "-n",
-                        "127.0.0.1-8", "198.18.1.2-17"});
-  ASSERT_TRUE(scan.WaitForOutput("127.0.0.8,", 10)) << scan.Output() << scan.Errors();
-  scan.Signal(SIGINT);
+  // both workers wait on silent addresses when the signal comes.
+  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", row.format,
+                        "-q", "--all", "-n", "127.0.0.1-8", "198.18.1.2-17"});
+  if (row.format == "table") {
+    // The table shows only at the end: its loopback rows take milliseconds,
+    // the silent ones 10 s each.
+    sleep(2);
+  } else {
+    ASSERT_TRUE(scan.WaitForOutput("127.0.0.8", 10)) << scan.Output() << scan.Errors();
+  }
+  scan.Signal(row.signal);
   // The calls in flight are not waited for: the end comes well before their
   // 10-second wait.
-  EXPECT_EQ(scan.Wait(8), 130) << scan.Errors();
+  EXPECT_EQ(scan.Wait(8), 128 + row.signal) << scan.Errors();
   const std::string output = scan.Output();
-  for (int host = 1; host <= 8; ++host)
-    EXPECT_NE(output.find("127.0.0." + std::to_string(host) + ",\r\n"), std::string::npos);
+  for (int host = 1; host <= 8; ++host) {
+    std::string shown = row.row;
+    shown.replace(shown.find('%'), 1, std::to_string(host));
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+  }
   EXPECT_EQ(output.find("198.18.1."), std::string::npos) << output;
+  EXPECT_GE(output.size(), row.ending.size());
+  EXPECT_EQ(output.substr(output.size() - std::min(output.size(), row.ending.size())), row.ending)
+      << output;
   EXPECT_NE(scan.Errors().find("interrupted: 16 of 24 addresses left unfinished"),
             std::string::npos)
       << scan.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTable, ::testing::ValuesIn(kInterrupts), CaseName());
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",

@@ -3,10 +3,14 @@
 
 #include "tests/support/case_name.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanhost/target_list.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -125,6 +129,201 @@ TEST(AddressSet, WalksEveryAddressOnceInAscendingOrder) {
   for (uint32_t a = 30; a <= 40; ++a) expected.push_back(0xC6120000 + a);
   EXPECT_EQ(walked, expected);
 }
+
+// The intervals of a set as "first-last" texts, in their order.
+std::vector<std::string> Shown(const std::vector<AddressInterval>& intervals) {
+  std::vector<std::string> shown;
+  for (const AddressInterval& each : intervals)
+    shown.push_back(FormatAddress(each.first) + "-" + FormatAddress(each.last));
+  return shown;
+}
+
+// The whole merge: targets and exclusions in any order, and the intervals
+// that are left, exactly.
+struct MergeCase {
+  std::string name;
+  std::vector<std::string> targets;
+  std::vector<std::string> excluded;
+  std::vector<std::string> intervals;
+};
+
+const MergeCase kMerges[] = {
+    {"overlap", {"198.18.0.10-30", "198.18.0.20-40"}, {}, {"198.18.0.10-198.18.0.40"}},
+    {"inside", {"198.18.0.0/24", "198.18.0.7-9"}, {}, {"198.18.0.0-198.18.0.255"}},
+    {"adjacent_join", {"198.18.0.11-20", "198.18.0.1-10"}, {}, {"198.18.0.1-198.18.0.20"}},
+    {"gap_of_one_stays", {"198.18.0.1-10", "198.18.0.12-20"}, {},
+     {"198.18.0.1-198.18.0.10", "198.18.0.12-198.18.0.20"}},
+    {"adjacent_across_octets", {"198.18.1.0", "198.18.0.255"}, {}, {"198.18.0.255-198.18.1.0"}},
+    {"duplicates", {"198.18.0.5", "198.18.0.5", "198.18.0.5/32", "198.18.0.5-5"}, {},
+     {"198.18.0.5-198.18.0.5"}},
+    {"singles_fill_a_range", {"198.18.0.3", "198.18.0.1", "198.18.0.2", "198.18.0.4"}, {},
+     {"198.18.0.1-198.18.0.4"}},
+    {"bridge_joins_two", {"198.18.0.1-5", "198.18.0.20-25", "198.18.0.6-19"}, {},
+     {"198.18.0.1-198.18.0.25"}},
+    {"lowest_address", {"0.0.0.0", "0.0.0.1-3"}, {}, {"0.0.0.0-0.0.0.3"}},
+    {"highest_address", {"255.255.255.255", "255.255.255.250-254"}, {},
+     {"255.255.255.250-255.255.255.255"}},
+    {"both_ends_apart", {"255.255.255.255", "0.0.0.0"}, {},
+     {"0.0.0.0-0.0.0.0", "255.255.255.255-255.255.255.255"}},
+    {"whole_space", {"128.0.0.0/1", "0.0.0.0/1"}, {}, {"0.0.0.0-255.255.255.255"}},
+    {"exclusion_splits", {"198.18.0.1-20"}, {"198.18.0.10"},
+     {"198.18.0.1-198.18.0.9", "198.18.0.11-198.18.0.20"}},
+    {"exclusion_cuts_both_ends", {"198.18.0.10-20"}, {"198.18.0.5-12", "198.18.0.18-30"},
+     {"198.18.0.13-198.18.0.17"}},
+    {"exclusion_spans_intervals", {"198.18.0.1-5", "198.18.0.10-15", "198.18.0.20-25"},
+     {"198.18.0.3-198.18.0.22"}, {"198.18.0.1-198.18.0.2", "198.18.0.23-198.18.0.25"}},
+    {"exclusions_overlap", {"198.18.0.0/24"}, {"198.18.0.10-20", "198.18.0.15-30", "198.18.0.31"},
+     {"198.18.0.0-198.18.0.9", "198.18.0.32-198.18.0.255"}},
+    {"exclusion_between", {"198.18.0.1-5", "198.18.0.10-15"}, {"198.18.0.6-9"},
+     {"198.18.0.1-198.18.0.5", "198.18.0.10-198.18.0.15"}},
+    {"exclusion_elsewhere", {"198.18.0.1-5"}, {"10.0.0.0/8", "203.0.113.7"},
+     {"198.18.0.1-198.18.0.5"}},
+    {"exclusion_exact", {"198.18.0.1-5", "198.18.0.7"}, {"198.18.0.1-5"}, {"198.18.0.7-198.18.0.7"}},
+    {"exclusion_at_the_edges", {"0.0.0.0/0"}, {"0.0.0.0", "255.255.255.255"},
+     {"0.0.0.1-255.255.255.254"}},
+    {"exclusion_of_everything", {"0.0.0.0", "255.255.255.255", "198.18.0.0/15"}, {"0.0.0.0/0"}, {}},
+    {"exclusion_repeated", {"198.18.0.1-9"}, {"198.18.0.5", "198.18.0.5", "198.18.0.4-6"},
+     {"198.18.0.1-198.18.0.3", "198.18.0.7-198.18.0.9"}},
+};
+
+class MergeTable : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeTable, LeavesTheseIntervals) {
+  const MergeCase& row = GetParam();
+  AddressSet set;
+  std::string error;
+  ASSERT_TRUE(BuildTargetSet(row.targets, row.excluded, true, FakeResolver, &set, &error)) << error;
+  EXPECT_EQ(Shown(set.Intervals()), row.intervals);
+  uint64_t count = 0;
+  for (const AddressInterval& each : set.Intervals()) count += uint64_t{each.last} - each.first + 1;
+  EXPECT_EQ(set.Count(), count);
+  // The same set, whatever the order in which the targets came.
+  std::vector<std::string> reversed(row.targets.rbegin(), row.targets.rend());
+  AddressSet again;
+  ASSERT_TRUE(BuildTargetSet(reversed, row.excluded, true, FakeResolver, &again, &error)) << error;
+  EXPECT_EQ(Shown(again.Intervals()), row.intervals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MergeTable, ::testing::ValuesIn(kMerges), CaseName());
+
+// Enough scattered addresses to merge many times while they come, in an
+// order far from sorted: every other address of 127.0.0.0/16 from the top
+// down, each followed by three it repeats.
+TEST(IntervalCollector, MergesWhileCollectingAndKeepsEveryAddress) {
+  IntervalCollector collector;
+  size_t mostHeld = 0;
+  for (uint32_t i = 16384; i-- > 0;) {
+    collector.Add({0x7F000000u + 2 * i, 0x7F000000u + 2 * i});
+    for (uint32_t again = 0; again < 3; ++again) {  // duplicates of addresses already seen
+      const uint32_t seen = 0x7F000000u + 2 * (16383 - (i + again) % 100);
+      collector.Add({seen, seen});
+    }
+    mostHeld = std::max(mostHeld, collector.Held());
+  }
+  const std::vector<AddressInterval> merged = collector.Take();
+  ASSERT_EQ(merged.size(), 16384u);
+  for (uint32_t i = 0; i < 16384; ++i)
+    ASSERT_EQ(merged[i], (AddressInterval{0x7F000000u + 2 * i, 0x7F000000u + 2 * i})) << i;
+  // Four times as many entries came as there are ranges: the duplicates
+  // never piled up.
+  EXPECT_LE(mostHeld, 2 * 16384u + 1);
+  EXPECT_EQ(collector.Held(), 0u);
+}
+
+TEST(AddressSet, AddsInAnyOrderAndRemoves) {
+  AddressSet set;
+  set.Add({30, 40});
+  set.Add({50, 60});  // after the end: appended
+  set.Add({1, 5});    // before: merged in
+  set.Add({41, 49});  // joins two
+  set.Add({6, 6});
+  EXPECT_EQ(set.Intervals(), (std::vector<AddressInterval>{{1, 6}, {30, 60}}));
+  EXPECT_EQ(set.Count(), 37u);
+  EXPECT_EQ(set.At(6), 30u);
+  set.Remove({3, 35});
+  EXPECT_EQ(set.Intervals(), (std::vector<AddressInterval>{{1, 2}, {36, 60}}));
+  EXPECT_EQ(set.At(2), 36u);
+}
+
+// Lists are read as streams: the pieces a read returns may end anywhere,
+// inside a target or a comment, and a target is never held beyond a bound.
+TEST(TargetSplitter, PiecesEndingAnywhereGiveTheSameTargetsAndLines) {
+  const std::string text =
+      "198.18.0.1,198.18.0.2-5 # a comment, with, commas\r\n"
+      "\n  lab-router.test\t198.18.0.0/28#x\n,,198.18.0.9";
+  const std::vector<std::pair<std::string, uint64_t>> expected{
+      {"198.18.0.1", 1}, {"198.18.0.2-5", 1}, {"lab-router.test", 3},
+      {"198.18.0.0/28", 3}, {"198.18.0.9", 4}};
+  for (size_t piece = 1; piece <= text.size(); ++piece) {
+    std::vector<std::pair<std::string, uint64_t>> got;
+    TargetSplitter splitter([&](const std::string& target, uint64_t line) {
+      got.emplace_back(target, line);
+      return true;
+    });
+    for (size_t at = 0; at < text.size(); at += piece)
+      splitter.Feed(text.data() + at, std::min(piece, text.size() - at));
+    splitter.Finish();
+    EXPECT_EQ(got, expected) << "pieces of " << piece;
+  }
+}
+
+TEST(TargetSplitter, ALongTargetIsCutAndStoppingStops) {
+  const std::string text = std::string(5000, 'a') + " b c";
+  std::vector<std::string> got;
+  TargetSplitter splitter([&](const std::string& target, uint64_t) {
+    got.push_back(target);
+    return got.size() < 2;
+  });
+  EXPECT_FALSE(splitter.Feed(text.data(), text.size()));
+  EXPECT_EQ(got, (std::vector<std::string>{std::string(TargetSplitter::kLongestTarget, 'a'), "b"}));
+}
+
+// A bad target in a list names the option, the file and the line.
+struct ListCase {
+  std::string name;
+  std::string list;
+  std::string excludeList;
+  bool valid;
+  std::string message;  // a piece of the error, or the intervals left
+};
+
+const ListCase kLists[] = {
+    {"bad_target_line", "198.18.0.1\n# two\n\n 198.18.0.1-3,127.1\n", "", false,
+     "-iL LIST:4: invalid target '127.1'"},
+    {"bad_exclusion_line", "198.18.0.0/24", "198.18.0.9\n198.18.0.300", false,
+     "--exclude-file EXCLUDE:2: invalid target '198.18.0.300'"},
+    {"long_target", std::string(3000, '7') + "\n", "", false,
+     "invalid target '7777777777777777777777777777777777777777...': longer than"},
+    {"comments_only", "# nothing here\n  \n", "", false, "no target given (the -iL lists are empty)"},
+    {"crlf_and_exclusions", "198.18.0.1-20\r\n198.18.0.30\r\n", "198.18.0.5-25\r\n", true,
+     "198.18.0.1-198.18.0.4 198.18.0.30-198.18.0.30 "},
+};
+
+class ListTable : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListTable, ReadFromFiles) {
+  const ListCase& row = GetParam();
+  ScratchDir dir("target-lists");
+  TargetSources sources;
+  sources.lists.push_back(dir.Write("LIST", row.list));
+  if (!row.excludeList.empty()) sources.excludeLists.push_back(dir.Write("EXCLUDE", row.excludeList));
+  AddressSet set;
+  std::string error;
+  ASSERT_EQ(BuildTargetSet(sources, false, FakeResolver, &set, &error), row.valid) << error;
+  if (!row.valid) {
+    std::string shown = error;
+    for (const std::string file : {"LIST", "EXCLUDE"})
+      for (size_t at = shown.find(dir.File(file)); at != std::string::npos; at = shown.find(dir.File(file)))
+        shown.replace(at, dir.File(file).size(), file);
+    EXPECT_NE(shown.find(row.message), std::string::npos) << shown;
+    return;
+  }
+  std::string intervals;
+  for (const std::string& each : Shown(set.Intervals())) intervals += each + " ";
+  EXPECT_EQ(intervals, row.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ListTable, ::testing::ValuesIn(kLists), CaseName());
 
 TEST(SplitTargets, CommasBlanksLinesAndComments) {
   EXPECT_EQ(SplitTargets("198.18.0.1,198.18.0.2-5, 198.18.0.0/28\n# lab hosts\n"

@@ -1,12 +1,17 @@
 // Small plug-in modules that only the tests load: one whose column text and
 // names are hostile to CSV and JSON, one whose Info refuses every record, one
-// that lacks its Finalize export, one whose Init fails, and one that crashes
-// (SIGSEGV for an address ending in .3, abort for one ending in .4). Built
-// once per kind from this file.
+// that lacks its Finalize export, one whose Init fails, one that crashes
+// (SIGSEGV for an address ending in .3, abort for one ending in .4), one
+// that calls exit(0) for an address ending in .3, one that says on standard
+// error which address each Scan got and takes 50 ms, and an "ARP MAC" column
+// with fixed hardware addresses (by the last octet: .1 Cisco's MA-L prefix,
+// .2 locally administered, .3 none, .4 an MA-M block). Built once per kind
+// from this file.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "plugin_api/column_text.h"
@@ -15,8 +20,13 @@
 #include "scanhost/tests/hostile_text.h"
 
 namespace {
+#if defined(TEST_MODULE_HARDWARE)
+constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses", "tests",
+                                   "https://probe-columns.example.org/", "none", "Hardware"};
+#else
 constexpr PluginIdentity kIdentity{kHostileColumnName, "Hostile\ntest column", "tests",
                                    "https://probe-columns.example.org/", "none", "Hostile"};
+#endif
 }  // namespace
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
@@ -47,6 +57,25 @@ int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcep
   if (last == 3 || last == 4) usleep(300 * 1000);
   if (last == 3) raise(SIGSEGV);
   if (last == 4) abort();
+#elif defined(TEST_MODULE_EXITING)
+  if ((address >> 24) == 3) {
+    usleep(300 * 1000);
+    exit(0);
+  }
+#elif defined(TEST_MODULE_HARDWARE)
+  const char* const kAddresses[] = {"00:00:0C:00:00:01", "02:00:0C:00:00:02", "",
+                                    "20:85:93:A0:00:04"};
+  const uint32_t last = address >> 24;
+  if (last >= 1 && last <= 4) WriteText(text, textSize, kAddresses[last - 1]);
+  return 1;
+#elif defined(TEST_MODULE_TRACING)
+  const auto* octet = reinterpret_cast<const unsigned char*>(&address);
+  char line[40];
+  const int length = std::snprintf(line, sizeof line, "Scan %u.%u.%u.%u\n", octet[0], octet[1],
+                                   octet[2], octet[3]);
+  ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(length));
+  (void)ignored;
+  usleep(50 * 1000);
 #else
   (void)address;
 #endif

@@ -14,8 +14,26 @@ ScriptedEvent DatagramEvent(const std::vector<uint8_t>& bytes) {
                        bytes, 0};
 }
 
+ScriptedEvent DatagramFrom(const IoPeer& sender, const std::vector<uint8_t>& bytes,
+                           int64_t elapsed) {
+  ScriptedEvent scripted = DatagramEvent(bytes);
+  scripted.event.told = true;
+  scripted.event.about = sender;
+  scripted.elapsed = elapsed;
+  return scripted;
+}
+
 ScriptedEvent KindEvent(IoEventKind kind, int32_t code, int64_t elapsed) {
   return ScriptedEvent{IoEvent{kind, 0, code}, {}, elapsed};
+}
+
+ScriptedEvent IcmpEvent(IoEventKind kind, const IoPeer& about, uint32_t offender,
+                        int64_t elapsed) {
+  ScriptedEvent scripted = KindEvent(kind, 0, elapsed);
+  scripted.event.told = true;
+  scripted.event.about = about;
+  scripted.event.offender = offender;
+  return scripted;
 }
 
 AgentSocket OpenAgentSocket(int32_t* error) {
@@ -52,7 +70,12 @@ IoEvent WaitForAgentEvent(AgentSocket socket, int32_t waitMilliseconds, uint8_t*
   std::size_t copied = scripted.datagram.size();
   if (copied > static_cast<std::size_t>(capacity)) copied = static_cast<std::size_t>(capacity);
   if (copied > 0) std::memcpy(buffer, scripted.datagram.data(), copied);
-  return scripted.event;
+  IoEvent event = scripted.event;
+  if (event.kind == IoEventKind::Datagram && !event.told && !scriptedSocket.sends.empty()) {
+    event.told = true;
+    event.about = IoPeer{scriptedSocket.sends.back().address, scriptedSocket.sends.back().port};
+  }
+  return event;
 }
 
 void CloseAgentSocket(AgentSocket socket) {

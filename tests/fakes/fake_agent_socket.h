@@ -11,6 +11,8 @@
 
 // One wait's event; a Datagram's bytes are copied into the caller's buffer.
 // `elapsed` is how far the clock moves during the wait (-1: the whole wait).
+// A Datagram whose event names no sender comes from where the last request
+// went.
 struct ScriptedEvent {
   IoEvent event;
   std::vector<uint8_t> datagram;
@@ -48,5 +50,11 @@ extern ScriptedSocket scriptedSocket;
 
 // A datagram event carrying `bytes`.
 ScriptedEvent DatagramEvent(const std::vector<uint8_t>& bytes);
+// A datagram event carrying `bytes` from `sender`.
+ScriptedEvent DatagramFrom(const IoPeer& sender, const std::vector<uint8_t>& bytes,
+                           int64_t elapsed = 0);
 // An event of any other kind.
 ScriptedEvent KindEvent(IoEventKind kind, int32_t code = 0, int64_t elapsed = 0);
+// An ICMP error of `kind` quoting a datagram to `about`, sent by `offender`.
+ScriptedEvent IcmpEvent(IoEventKind kind, const IoPeer& about, uint32_t offender,
+                        int64_t elapsed = 0);

@@ -5,8 +5,8 @@
 
 ScriptedArp scriptedArp;
 
-uint32_t SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddress,
-                 uint32_t* length) {
+ArpResult SendArp(uint32_t destination, uint32_t source, uint8_t* hardwareAddress,
+                  uint32_t* length) {
   ++scriptedArp.calls;
   scriptedArp.destination = destination;
   scriptedArp.source = source;

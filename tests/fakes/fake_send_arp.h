@@ -7,7 +7,7 @@
 #include "linkaddr/send_arp.h"
 
 struct ScriptedArp {
-  uint32_t result = 67;        // ERROR_BAD_NET_NAME unless a test says otherwise
+  ArpResult result = ArpResult::NoAnswer;  // unless a test says otherwise
   std::vector<uint8_t> bytes;  // written into the buffer, whatever the result
   // What the last call received.
   int calls = 0;

@@ -31,7 +31,7 @@ bool SnmpAgent::WaitUntilAnswering() {
   // Bounded: at most 50 requests, 100 ms apart.
   for (int attempt = 0; attempt < 50 && process_->Running(); ++attempt) {
     ReplyBuffer reply;
-    if (AgentQuery(Ipv4(address_.c_str()), 1, reply, AgentEndpoint{161, 100}) ==
+    if (AgentQuery(Ipv4(address_.c_str()), kSysDescr, reply, AgentEndpoint{161, 100}) ==
         QueryOutcome::Answered)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,8 +1,12 @@
-// Test encoder for SNMP GetResponse messages.
+// Test encoder for SNMP messages, and the judge and writer run as a Scan
+// runs them.
 #include "tests/support/snmp_reply.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "snmp_query/reply_buffer.h"
+#include "snmp_query/reply_value.h"
 
 Bytes Tlv(uint8_t tag, const Bytes& content, bool longForm) {
   Bytes out{tag};
@@ -18,31 +22,50 @@ Bytes Tlv(uint8_t tag, const Bytes& content, bool longForm) {
   return out;
 }
 
-Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatus,
-               bool longForm, const std::string& community) {
+Bytes SystemName(uint8_t arc) { return {0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, arc, 0x00}; }
+
+Bytes Message(const MessageShape& shape) {
   auto join = [](std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
   };
-  const Bytes name = Tlv(0x06, {0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, arc, 0x00}, longForm);
-  const Bytes binding = Tlv(0x30, join({name, Tlv(type, value, longForm)}), longForm);
-  const Bytes pdu = Tlv(0xA2,
-                        join({Tlv(0x02, {0x01}, longForm), Tlv(0x02, {errorStatus}, longForm),
-                              Tlv(0x02, {0x00}, longForm), Tlv(0x30, binding, longForm)}),
-                        longForm);
-  return Tlv(0x30, join({Tlv(0x02, {0x00}, longForm), Tlv(0x04, Text(community), longForm), pdu}),
-             longForm);
+  const bool l = shape.longForm;
+  const Bytes binding =
+      Tlv(0x30, join({Tlv(0x06, shape.name, l), Tlv(shape.type, shape.value, l)}), l);
+  const Bytes pdu = Tlv(shape.pdu,
+                        join({Tlv(0x02, {shape.requestId}, l), Tlv(0x02, {shape.errorStatus}, l),
+                              Tlv(0x02, {0x00}, l), Tlv(0x30, binding, l)}),
+                        l);
+  return Tlv(0x30,
+             join({Tlv(0x02, {shape.version}, l), Tlv(0x04, Text(shape.community), l), pdu}), l);
+}
+
+Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatus,
+               bool longForm, const std::string& community) {
+  MessageShape shape;
+  shape.community = community;
+  shape.errorStatus = errorStatus;
+  shape.name = SystemName(arc);
+  shape.type = type;
+  shape.value = value;
+  shape.longForm = longForm;
+  return Message(shape);
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-ReplyBuffer AsReceived(const Bytes& datagram, int32_t requestSize) {
+ShownReply ShowReply(const SystemColumn& column, const Bytes& datagram, const std::string& before,
+                     int32_t textSize, const std::string& community, uint8_t version) {
   ReplyBuffer reply;
-  reply.requestSize = requestSize;
   std::memset(reply.bytes, 'X', sizeof reply.bytes);
   const std::size_t size = std::min<std::size_t>(datagram.size(), sizeof reply.bytes);
   if (size > 0) std::memcpy(reply.bytes, datagram.data(), size);
-  reply.received = static_cast<int32_t>(size);
-  return reply;
+  const CommunityQuestion question{version, community.data(), community.size(), column.object};
+  const ReplyJudgement judgement = JudgeCommunityReply(question, reply.bytes, size);
+  std::vector<char> text(static_cast<std::size_t>(std::max(textSize, 0)) + 1, '!');
+  before.copy(text.data(), before.size());
+  text[before.size()] = '\0';
+  if (judgement.verdict == ReplyVerdict::Value) column.write(judgement.value, text.data(), textSize);
+  return {judgement.verdict, std::string(text.data()), text.back() == '!'};
 }

@@ -21,6 +21,11 @@ enum class Happening {
   PendingPortError,       // POSIX: empty error queue, ECONNREFUSED in SO_ERROR
   VanishedThenAnswer,     // POSIX: readable, recvfrom finds nothing (EAGAIN), then the reply
   ReceiveUnreachableThenExpires,  // POSIX: recvfrom reports EHOSTUNREACH, then the wait ends
+  StrangerThenAnswer,     // the reply from 127.0.0.99:161 first, then from the agent
+  OtherPortThenAnswer,    // the reply from the agent's address, port 162, first
+  GarbageThenAnswer,      // a datagram from the agent that is no SNMP, then the reply
+  ForgedPortUnreachableThenAnswer,   // POSIX: ECONNREFUSED queued, sent by 127.0.0.99
+  ForeignPortUnreachableThenAnswer,  // POSIX: ECONNREFUSED quoting a datagram to 127.0.0.98
 };
 
 struct SocketEventCase {
@@ -56,13 +61,33 @@ inline constexpr SocketEventCase kSocketEventCases[] = {
      IoEventKind::Datagram, "abseam", 1, 2, false},
     {"InterruptedThenExpires", Happening::InterruptedThenExpires, QueryOutcome::TimedOut,
      IoEventKind::WaitExpired, "abTimeOut", 1, 2, false},
-    {"PendingPortError", Happening::PendingPortError, QueryOutcome::Failed,
-     IoEventKind::PortUnreachable, "ab", 1, 1, false},
     {"VanishedThenAnswer", Happening::VanishedThenAnswer, QueryOutcome::Answered,
      IoEventKind::Datagram, "abseam", 1, 2, false},
     {"ReceiveUnreachableThenExpires", Happening::ReceiveUnreachableThenExpires,
      QueryOutcome::TimedOut, IoEventKind::WaitExpired, "abTimeOut", 1, 2, false},
+    // An error without its message on the queue: nobody can say what it
+    // was about, so it ends nothing.
+    {"PendingPortErrorEndsNothing", Happening::PendingPortError, QueryOutcome::TimedOut,
+     IoEventKind::WaitExpired, "abTimeOut", 1, 2, false},
+    {"StrangerThenAnswer", Happening::StrangerThenAnswer, QueryOutcome::Answered,
+     IoEventKind::Datagram, "abseam", 1, 2, true},
+    {"OtherPortThenAnswer", Happening::OtherPortThenAnswer, QueryOutcome::Answered,
+     IoEventKind::Datagram, "abseam", 1, 2, true},
+    {"GarbageThenAnswer", Happening::GarbageThenAnswer, QueryOutcome::Answered,
+     IoEventKind::Datagram, "abseam", 1, 2, true},
+    {"ForgedPortUnreachableThenAnswer", Happening::ForgedPortUnreachableThenAnswer,
+     QueryOutcome::Answered, IoEventKind::Datagram, "abseam", 1, 2, false},
+    {"ForeignPortUnreachableThenAnswer", Happening::ForeignPortUnreachableThenAnswer,
+     QueryOutcome::Answered, IoEventKind::Datagram, "abseam", 1, 2, false},
 };
+
+// Who sends what in the rows: a stranger, and the destination another
+// datagram went to (in_addr form).
+inline constexpr uint32_t kSeamStranger = 0x6300007Fu;  // 127.0.0.99
+inline constexpr uint32_t kSeamOtherDestination = 0x6200007Fu;  // 127.0.0.98
+
+// A datagram from the agent that is no SNMP message.
+inline constexpr unsigned char kSeamGarbage[] = {'S', 'S', 'H', '-', '2', '.', '0', '\r', '\n'};
 
 // A sysDescr reply in the fixed layout with the value "seam".
 inline constexpr unsigned char kSeamReply[] = {

@@ -1,0 +1,183 @@
+// The SNMP modules and scanhost against scripted agents on loopback
+// (tests/support/scripted_agents.py), in the test's own network namespace:
+// only the agent's own answer, for the object asked for, reaches a cell.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agentlabel/read_description.h"
+#include "scanhost/plugin_loader.h"
+#include "scanhost/tests/scanhost_process.h"
+#include "snmp_query/snmp_scan.h"
+#include "tests/support/agent_scenarios.h"
+#include "tests/support/child_process.h"
+#include "tests/support/network_sandbox.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Address(uint32_t lastOctet) { return "127.0.0." + std::to_string(lastOctet); }
+
+// The scripted agents, started for the suite and stopped with it.
+class ScriptedAgents {
+ public:
+  ScriptedAgents() : dir_("scripted-agents") {
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"python3", SCRIPTED_AGENTS}, std::vector<std::string>{},
+        dir_.File("out.log"));
+  }
+  // True once every socket is bound; waits at most 10 s.
+  bool WaitUntilReady() {
+    for (int i = 0; i < 100 && process_->Running(); ++i) {
+      if (ReadFile(dir_.File("out.log")).find("ready") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string log() const { return ReadFile(dir_.File("out.log")); }
+
+ private:
+  ScratchDir dir_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+class AgentScenarioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!PrivateNetworkReady()) return;
+    agents = new ScriptedAgents;
+    agentsReady = agents->WaitUntilReady();
+  }
+  static void TearDownTestSuite() {
+    delete agents;
+    agents = nullptr;
+  }
+  void SetUp() override {
+    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+    ASSERT_TRUE(agentsReady) << "the scripted agents did not start: " << agents->log();
+  }
+  // Forged ICMP needs the responder's raw socket.
+  static bool Skipped(const AgentScenario& row) { return row.forgesIcmp && geteuid() != 0; }
+
+  static ScriptedAgents* agents;
+  static bool agentsReady;
+};
+
+ScriptedAgents* AgentScenarioTest::agents = nullptr;
+bool AgentScenarioTest::agentsReady = false;
+
+// Sets a variable for the test and removes it again.
+struct ScopedVariable {
+  ScopedVariable(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedVariable() { unsetenv(name_); }
+  const char* name_;
+};
+
+TEST_F(AgentScenarioTest, ModulesShowOnlyTheAgentsAnswer) {
+  ScopedVariable wait("PROBE_SNMP_WAIT", kScenarioWait);
+  PluginModule label(AGENTLABEL_MODULE);
+  PluginModule clock(AGENTCLOCK_MODULE);
+  ASSERT_TRUE(label.loaded() && clock.loaded()) << label.error() << clock.error();
+  ASSERT_EQ(label.Init(), 1);
+  ASSERT_EQ(clock.Init(), 1);
+  // Each row's two Scans on a thread of their own, as a host runs them.
+  struct Shown {
+    std::string description, uptime;
+  };
+  std::vector<Shown> shown(std::size(kAgentScenarios));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(kAgentScenarios); ++i) {
+    threads.emplace_back([&, i] {
+      const uint32_t address = Ipv4(Address(kAgentScenarios[i].lastOctet).c_str());
+      char text[256] = "";
+      label.Scan(address, text, sizeof text);
+      shown[i].description = text;
+      text[0] = '\0';
+      clock.Scan(address, text, sizeof text);
+      shown[i].uptime = text;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(kAgentScenarios); ++i) {
+    const AgentScenario& row = kAgentScenarios[i];
+    if (Skipped(row)) continue;
+    EXPECT_EQ(shown[i].description, row.description) << row.name;
+    EXPECT_EQ(shown[i].uptime, row.uptime) << row.name;
+  }
+  label.Finalize();
+  clock.Finalize();
+}
+
+TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
+  std::vector<std::string> arguments{"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
+                                     "--snmp-wait", kScenarioWait, "--format", "csv", "-q", "-n",
+                                     "--all"};
+  for (const AgentScenario& row : kAgentScenarios) arguments.push_back(Address(row.lastOctet));
+  const ScanhostRun run = RunScanhost(arguments);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  for (const AgentScenario& row : kAgentScenarios) {
+    if (Skipped(row)) continue;
+    const std::string line = Address(row.lastOctet) + "," + row.description + "," + row.uptime + "\r\n";
+    EXPECT_NE(run.output.find(line), std::string::npos) << row.name << "\n" << run.output;
+  }
+}
+
+// The kernel's local ports narrowed to one, so that each Scan's socket has
+// the port of the one before; put back as it was at the end.
+class OneLocalPort {
+ public:
+  OneLocalPort() : before_(ReadFile(kRange)) {
+    std::ofstream(kRange) << "40000 40000\n";
+    narrowed_ = ReadFile(kRange).find("40000\t40000") != std::string::npos;
+  }
+  ~OneLocalPort() { std::ofstream(kRange) << before_; }
+  bool narrowed() const { return narrowed_; }
+
+ private:
+  static constexpr const char* kRange = "/proc/sys/net/ipv4/ip_local_port_range";
+  std::string before_;
+  bool narrowed_ = false;
+};
+
+// 127.0.0.60 answers after 0.6 s, when its Scan has given up and the next
+// Scan, of the silent 127.0.0.61, waits on the same local port.
+TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
+  OneLocalPort port;
+  ASSERT_TRUE(port.narrowed());
+  const uint32_t late = Ipv4(Address(kLateAgentOctet).c_str());
+  const uint32_t silent = Ipv4(Address(kSilentAgentOctet).c_str());
+  char text[64] = "";
+  SnmpScan(late, text, sizeof text, kDescriptionColumn, AgentEndpoint{161, 300});
+  EXPECT_STREQ(text, "TimeOut");
+  text[0] = '\0';
+  SnmpScan(silent, text, sizeof text, kDescriptionColumn, AgentEndpoint{161, 1000});
+  EXPECT_STREQ(text, "TimeOut");
+  // The same through scanhost, one address after the other.
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the late answer above is gone
+  const ScanhostRun run =
+      RunScanhost({"--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait", "0.5",
+                   "--format", "csv", "-q", "-n", "--all", Address(kLateAgentOctet),
+                   Address(kSilentAgentOctet)});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find(Address(kLateAgentOctet) + ",TimeOut\r\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(Address(kSilentAgentOctet) + ",TimeOut\r\n"), std::string::npos)
+      << run.output;
+}
+
+}  // namespace

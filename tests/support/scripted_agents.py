@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Scripted SNMP agents on loopback, one scenario per address, for the tests
+of what counts as an agent's answer (tests/support/agent_scenarios.h holds
+what each should show). Each request to 127.0.0.<N>:161 plays scenario N's
+steps: datagrams from the agent, from a stranger (127.0.0.99:161) or from the
+agent's port 162, ICMP errors forged through a raw socket (root only), and
+the good answer, each after its delay. Prints "ready" once every socket is
+bound; ends after ten minutes, or when stopped.
+    scripted_agents.py [OCTET...]   (default: every scenario)
+"""
+import heapq
+import itertools
+import os
+import selectors
+import socket
+import struct
+import sys
+import time
+
+STRANGER = "127.0.0.99"
+OTHER_DESTINATION = "127.0.0.98"
+LIFETIME = 600
+UPTIME = 123456789          # "  14 days 06:56:07"
+STRANGER_UPTIME = 4294967295  # " 497 days 02:27:52"
+
+
+def tlv(tag, content):
+    """One BER element, the length in short or long form as it needs."""
+    n = len(content)
+    if n < 128:
+        head = bytes([n])
+    elif n < 256:
+        head = bytes([0x81, n])
+    else:
+        head = bytes([0x82, n >> 8, n & 0xFF])
+    return bytes([tag]) + head + content
+
+
+def integer(value):
+    data = value.to_bytes(max(1, (value.bit_length() + 8) // 8), "big")
+    return data
+
+
+def message(arc, vtype, value, version=0, community=b"varnek", pdu=0xA2, request_id=1,
+            error_status=0, name_arc=None):
+    name = bytes([0x2B, 6, 1, 2, 1, 1, arc if name_arc is None else name_arc, 0])
+    binding = tlv(0x30, tlv(0x06, name) + tlv(vtype, value))
+    fields = (tlv(0x02, bytes([request_id])) + tlv(0x02, bytes([error_status])) +
+              tlv(0x02, b"\x00") + tlv(0x30, binding))
+    return tlv(0x30, tlv(0x02, bytes([version])) + tlv(0x04, community) + tlv(pdu, fields))
+
+
+def value_for(arc, text, ticks):
+    """The value a well-behaved agent gives for the object asked for."""
+    if arc == 3:
+        return 0x43, integer(ticks)
+    return 0x04, text
+
+
+def answer(arc, text, ticks=UPTIME, **changes):
+    vtype, value = value_for(arc, text, ticks)
+    return message(arc, vtype, value, **changes)
+
+
+def snmpv3_message():
+    header = tlv(0x30, tlv(0x02, b"\x30\x39") + tlv(0x02, b"\x05\xdc") + tlv(0x04, b"\x00") +
+                 tlv(0x02, b"\x03"))
+    usm = tlv(0x04, tlv(0x30, tlv(0x04, bytes.fromhex("80001f8880010203")) +
+                        tlv(0x02, b"\x01") + tlv(0x02, b"\x01") + tlv(0x04, b"") +
+                        tlv(0x04, b"") + tlv(0x04, b"")))
+    inner = answer(1, b"v3 agent")
+    pdu = inner[inner.index(b"\xa2"):]
+    return tlv(0x30, tlv(0x02, b"\x03") + header + usm +
+               tlv(0x30, tlv(0x04, b"") + tlv(0x04, b"") + pdu))
+
+
+BANNER = (b"net-snmp agent daemon that does nothing but print this text for every "
+          b"datagram it gets on port 161, one hundred and eighty-one bytes long in all, "
+          b"for the readers.")[:181].ljust(181, b".")
+
+# What each scenario sends per request: (delay in seconds, what). The good
+# answer comes 0.3 s after the rest, well within the tests' 2 s wait.
+SCENARIOS = {
+    31: [(0.0, "stranger"), (0.3, "answer")],
+    32: [(0.0, "other_port"), (0.3, "answer")],
+    33: [(0.0, "request_id"), (0.3, "answer")],
+    34: [(0.0, "community"), (0.3, "answer")],
+    35: [(0.0, "get_request"), (0.3, "answer")],
+    36: [(0.0, "trap"), (0.3, "answer")],
+    37: [(0.0, "report"), (0.3, "answer")],
+    38: [(0.0, "snmpv3"), (0.3, "answer")],
+    39: [(0.0, "banner"), (0.3, "answer")],
+    40: [(0.0, "garbage"), (0.2, "answer")],
+    41: [(i * 0.1, "garbage") for i in range(30)],
+    42: [(0.0, "error_status")],
+    43: [(0.0, "other_object")],
+    44: [(0.0, "null")],
+    45: [(0.0, "no_such_object")],
+    46: [(0.0, "no_such_instance")],
+    47: [(0.0, "end_of_mib_view")],
+    50: [(0.0, "icmp_forged_port_unreachable"), (0.3, "answer")],
+    51: [(0.0, "icmp_foreign_port_unreachable"), (0.3, "answer")],
+    # 1,200 host unreachables 1 ms apart, then the answer.
+    52: [(i * 0.001, "icmp_host_unreachable") for i in range(1200)] + [(1.4, "answer")],
+    # A late answer, for the test of a local port used again by the next Scan.
+    60: [(0.6, "answer")],
+    61: [],
+}
+
+
+def checksum(data):
+    if len(data) % 2:
+        data += b"\x00"
+    total = sum(struct.unpack("!%dH" % (len(data) // 2), data))
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return ~total & 0xFFFF
+
+
+def icmp_error(code, asker, destination, request):
+    """ICMP destination unreachable quoting our datagram from `asker` to
+    `destination`: its IP header and first 8 bytes, as routers send."""
+    udp = struct.pack("!HHHH", asker[1], destination[1], 8 + len(request), 0)
+    total = 20 + len(udp) + len(request)
+    ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, total, 0, 0, 64, socket.IPPROTO_UDP, 0,
+                     socket.inet_aton(asker[0]), socket.inet_aton(destination[0]))
+    ip = ip[:10] + struct.pack("!H", checksum(ip)) + ip[12:]
+    body = struct.pack("!BBHI", 3, code, 0, 0) + ip + udp + request[:8]
+    return body[:2] + struct.pack("!H", checksum(body)) + body[4:]
+
+
+class Agents:
+    def __init__(self, octets):
+        self.selector = selectors.DefaultSelector()
+        self.sockets = {}
+        self.pending = []
+        self.order = itertools.count()
+        for octet in octets:
+            self.sockets[octet] = self.bind("127.0.0.%d" % octet, 161, octet)
+        self.stranger = self.bind(STRANGER, 161, None)
+        self.other_port = {octet: self.bind("127.0.0.%d" % octet, 162, None)
+                           for octet in octets if "other_port" in str(SCENARIOS[octet])}
+        self.raw = {}
+        if os.geteuid() == 0:
+            for source in ("127.0.0.%d" % o for o in octets):
+                self.raw[source] = self.raw_socket(source)
+            self.raw[STRANGER] = self.raw_socket(STRANGER)
+
+    def bind(self, address, port, octet):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.bind((address, port))
+        if octet is not None:
+            self.selector.register(sock, selectors.EVENT_READ, octet)
+        return sock
+
+    @staticmethod
+    def raw_socket(source):
+        raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_ICMP)
+        raw.bind((source, 0))
+        return raw
+
+    def schedule(self, octet, asker, request):
+        arc = request[-3] if len(request) >= 3 else 1
+        now = time.monotonic()
+        for delay, what in SCENARIOS[octet]:
+            heapq.heappush(self.pending, (now + delay, next(self.order), octet, what, asker,
+                                          arc, request))
+
+    def play(self, octet, what, asker, arc, request):
+        agent = "127.0.0.%d" % octet
+        own = self.sockets[octet]
+        text = b"agent %d" % octet
+        datagrams = {
+            "answer": (own, answer(arc, text if octet != 60 else b"LATE from " + agent.encode())),
+            "stranger": (self.stranger, answer(arc, b"STRANGER", STRANGER_UPTIME)),
+            "other_port": (self.other_port.get(octet), answer(arc, b"OTHER PORT", STRANGER_UPTIME)),
+            "request_id": (own, answer(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=2)),
+            "community": (own, answer(arc, b"PUBLIC", STRANGER_UPTIME, community=b"public")),
+            "get_request": (own, answer(arc, b"GET", STRANGER_UPTIME, pdu=0xA0)),
+            "trap": (own, answer(arc, b"TRAP", STRANGER_UPTIME, pdu=0xA4)),
+            "report": (own, answer(arc, b"REPORT", STRANGER_UPTIME, pdu=0xA8)),
+            "snmpv3": (own, snmpv3_message()),
+            "banner": (own, BANNER),
+            "garbage": (own, bytes(range(0x30, 0x30 + 64)) * 2),
+            "error_status": (own, answer(arc, b"ERROR", STRANGER_UPTIME, error_status=2)),
+            "other_object": (own, message(arc, 0x06, bytes.fromhex("2b06010401bf08030a"),
+                                          name_arc=2)),
+            "null": (own, message(arc, 0x05, b"")),
+            "no_such_object": (own, message(arc, 0x80, b"")),
+            "no_such_instance": (own, message(arc, 0x81, b"")),
+            "end_of_mib_view": (own, message(arc, 0x82, b"")),
+        }
+        if what in datagrams:
+            sock, data = datagrams[what]
+            if sock is not None:
+                sock.sendto(data, asker)
+            return
+        icmp = {
+            "icmp_forged_port_unreachable": (STRANGER, 3, (agent, 161)),
+            "icmp_foreign_port_unreachable": (agent, 3, (OTHER_DESTINATION, 161)),
+            "icmp_host_unreachable": (STRANGER, 1, (agent, 161)),
+        }
+        source, code, destination = icmp[what]
+        raw = self.raw.get(source)
+        if raw is not None:
+            raw.sendto(icmp_error(code, asker, destination, request), (asker[0], 0))
+
+    def run(self):
+        print("ready", flush=True)
+        end = time.monotonic() + LIFETIME
+        while time.monotonic() < end:
+            timeout = 0.5
+            if self.pending:
+                timeout = max(0.0, min(timeout, self.pending[0][0] - time.monotonic()))
+            for key, _ in self.selector.select(timeout):
+                try:
+                    request, asker = key.fileobj.recvfrom(2048)
+                except OSError:
+                    continue
+                self.schedule(key.data, asker, request)
+            while self.pending and self.pending[0][0] <= time.monotonic():
+                _, _, octet, what, asker, arc, request = heapq.heappop(self.pending)
+                try:
+                    self.play(octet, what, asker, arc, request)
+                except OSError:
+                    pass
+
+
+def main():
+    octets = [int(a) for a in sys.argv[1:]] or sorted(SCENARIOS)
+    Agents(octets).run()
+
+
+if __name__ == "__main__":
+    main()
