@@ -105,7 +105,9 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   const UsmQuestion& question = *static_cast<const UsmQuestion*>(context);
   UsmFindings& found = *question.found;
   V3Reply v3;
-  if (!ReadV3Message(bytes, received, &v3) || v3.msgId != question.id) return NotOurs();
+  if (received > sizeof found.scratch || !ReadV3Message(bytes, received, &v3) ||
+      v3.msgId != question.id)
+    return NotOurs();
   if (question.discovery) return JudgeDiscovery(v3, found);
   const UsmUser& user = *question.user;
   const bool auth = user.auth != AuthProtocol::None;
