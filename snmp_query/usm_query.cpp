@@ -16,9 +16,8 @@ namespace {
 std::atomic<uint32_t> nextId{0};
 std::atomic<uint32_t> nextSalt{0};
 
-uint32_t NextId() {
-  return (nextId.fetch_add(1, std::memory_order_relaxed) & 0x7FFFFFFF) | 1;  // a positive INTEGER
-}
+// A positive INTEGER, never 0, each different from the last 2^30.
+uint32_t NextId() { return (nextId.fetch_add(1, std::memory_order_relaxed) & 0x3FFFFFFF) + 1; }
 
 void PutBe32(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value >> 24);
