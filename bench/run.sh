@@ -12,6 +12,16 @@
 #   - reading 65,536 and 1,000,000 scattered targets from -iL (every one
 #     excluded again, so nothing is sent; nmap -sL -n lists the same file);
 #     and the peak memory
+#   - a silent /16 (every address probed, as -Pn), SysDescr with --snmp-wait 2,
+#     beside the same /16 with a /24 of agents that answer 50 ms late
+#     (bench/late_agent.py before one snmpd: this kernel has no netem)
+#   - a silent /20, all four modules and Name, under a hard limit of 1,024
+#     open files (one run: about nine 10-second waits)
+#   - a closed loopback /16, all four modules: wall, peak memory, workers
+#   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
+#     ICMP echo and answer TCP), the rest dropped by the router: all
+#     columns, defaults (host discovery first), beside nmap -sn; and the
+#     same /16 with -Pn, --snmp-wait 2, SysDescr only (every address called)
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
@@ -66,6 +76,9 @@ measure() {
 peer=(timeout --signal=INT "$peer_limit")
 # Every address in the rows, where scanhost lists only answered ones by default.
 all=()
+# The rows that measure the calls on silent addresses call every address
+# (no discovery) where scanhost has discovery.
+every=()
 
 # ratio A B: A's wall time and CPU time as multiples of B's; keeps
 # "A|B|wall ratio" in $work/ratios for the table and the chart.
@@ -149,8 +162,64 @@ loopback_part() {
   ratio "closed: scanhost" "closed: nmap snmp-sysdescr"
 }
 
+# A silent /16 alone and with a /24 of late agents, and a closed loopback
+# /16, in a private network namespace of their own.
+wide_part() {
+  ip link set lo up
+  sysctl -qw net.ipv4.icmp_ratemask=0
+  local label=$plugins/agentlabel.so probe=()
+  # Once discovery exists, every address is still probed, as here.
+  if "$scanhost" --help | grep -qE -- '(^|[ ,])-Pn([^a-zA-Z]|$)'; then probe=(-Pn); fi
+  # The next hop 198.18.1.2 is on a link whose other end holds no address:
+  # nothing answers its ARP, so every address routed through it is silent.
+  ip link add quiet0 type veth peer name quiet1
+  ip addr add 198.18.1.1/24 dev quiet0
+  ip link set quiet0 up
+  ip link set quiet1 up
+  ip route add 198.19.0.0/16 via 198.18.1.2
+  local silent=("$scanhost" -q -n --format csv --all "${probe[@]}" --snmp-wait 2 --plugin "$label" 198.19.0.0/16)
+
+  echo "== silent /16 (every address probed), SysDescr, --snmp-wait 2"
+  measure "silent /16 and late agents: silent /16 alone" "$runs" "${silent[@]}"
+  echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 65536)"
+
+  # 198.19.200.0/24 answers: local addresses where late_agent.py listens and
+  # relays to one snmpd on 127.0.0.1:1161, each reply 50 ms after its request.
+  mkdir -p "$work/lateagent/state"
+  printf 'agentaddress udp:127.0.0.1:1161\nrocommunity varnek\nsysdescr Late agent\n' >"$work/lateagent/snmpd.conf"
+  SNMP_PERSISTENT_DIR=$work/lateagent/state MIBDIRS=$work/lateagent \
+    snmpd -f -Lo -C -c "$work/lateagent/snmpd.conf" -m "" >"$work/lateagent/log" 2>&1 &
+  local snmpd_pid=$!
+  ip route add local 198.19.200.0/24 dev lo
+  python3 "$here/bench/late_agent.py" 198.19.200 50 127.0.0.1 1161 >"$work/lateagent/relay.log" 2>&1 &
+  local relay_pid=$!
+  trap 'kill $relay_pid $snmpd_pid 2>/dev/null || true' EXIT
+  local ready=0
+  for _ in $(seq 50); do
+    if "$scanhost" -q -n --format csv --plugin "$label" --snmp-wait 1 198.19.200.1 | grep -q 'Late agent'; then ready=1; break; fi
+    sleep 0.2
+  done
+  [ "$ready" = 1 ] || { echo "the late agents did not answer; logs:" >&2; cat "$work/lateagent/log" "$work/lateagent/relay.log" >&2; return 1; }
+  echo "== the same /16 with 198.19.200.0/24 answering 50 ms late"
+  measure "silent /16 and late agents: scanhost" "$runs" "${silent[@]}"
+  echo "  (agents answered: $(grep -c ',Late agent' "$work/out") of 254; TimeOut cells: $(grep -c ',TimeOut' "$work/out"))"
+  ratio "silent /16 and late agents: scanhost" "silent /16 and late agents: silent /16 alone"
+  kill "$relay_pid" "$snmpd_pid" 2>/dev/null || true
+  wait "$relay_pid" "$snmpd_pid" 2>/dev/null || true
+  trap - EXIT
+
+  echo "== silent /20, all four modules and Name, hard limit of 1,024 open files (one run)"
+  measure "silent /20 under 1,024 files: scanhost" 1 prlimit --nofile=1024:1024 -- "$scanhost" -q --format csv --all "${probe[@]}" 198.19.0.0/20
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 8192; $(grep -o 'descriptors ran short.*' "$work/stderr" || echo 'no wait for descriptors'))"
+
+  echo "== closed loopback /16 (127.1.0.0/16: nothing listens), all four modules"
+  measure "closed loopback /16, four modules: scanhost" "$runs" "$scanhost" -q -n -v --format csv --all 127.1.0.0/16
+  echo "  (rows: $(($(wc -l <"$work/out") - 1)); $(grep -o 'workers: [^;]*' "$work/stderr"))"
+}
+
 lab_part() {
   if "$scanhost" --help | grep -E -- '--all([^-a-z]|$)' >/dev/null; then all=(--all); fi
+  if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
   # The next hop 198.18.1.2 is on the lab's silent /24: it never answers ARP,
   # so every address routed through it stays silent.
   ip route replace 198.19.0.0/16 via 198.18.1.2
@@ -158,13 +227,13 @@ lab_part() {
   local nmap=(nmap -n -Pn -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek)
 
   echo "== silent /20 (198.19.0.0/20 via a next hop that never answers ARP), SysDescr only, defaults"
-  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q -n --format csv "${all[@]}" --plugin "$label" 198.19.0.0/20
+  measure "silent /20 SysDescr: scanhost" "$runs" "$scanhost" -q -n --format csv "${every[@]}" "${all[@]}" --plugin "$label" 198.19.0.0/20
   echo "  (TimeOut cells: $(grep -c ',TimeOut' "$work/out") of 4096; $(cat "$work/stderr"))"
   measure "silent /20 SysDescr: nmap snmp-sysdescr" 1 "${peer[@]}" "${nmap[@]}" 198.19.0.0/20
   ratio "silent /20 SysDescr: scanhost" "silent /20 SysDescr: nmap snmp-sysdescr"
 
   echo "== silent /22 (198.19.4.0/22), all four columns, soft limit of 1024 open files"
-  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${all[@]}" 198.19.4.0/22
+  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${every[@]}" "${all[@]}" 198.19.4.0/22
   echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 2048; exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
   measure "silent /22 four columns: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
   ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
@@ -175,6 +244,73 @@ lab_part() {
   measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
   echo "  (arp-scan found $(grep -c '^198\.18\.0\.' "$work/out" || true) hosts)"
   ratio "lab /24 ARP MAC: scanhost" "lab /24 ARP MAC: arp-scan -I br0"
+  sparse_part
+}
+
+# The 45 live addresses of the sparse /16, one a line: spread over it by
+# two strides that are prime to 256.
+sparse_hosts() {
+  awk 'BEGIN { for (i = 0; i < 45; i++) printf "198.19.%d.%d\n", (i * 73 + 5) % 256, (i * 29 + 17) % 253 + 1 }'
+}
+
+# A router namespace between the scanning side and the /16: it forwards to
+# two host namespaces (40 addresses that answer everything, 5 that ignore
+# ICMP echo) and drops the rest of 198.19.0.0/16 in a blackhole.
+sparse_up() {
+  local r=$sparse-r a=$sparse-a b=$sparse-b
+  ip netns add "$r" && ip netns add "$a" && ip netns add "$b"
+  ip link add sparse0 type veth peer name up0 netns "$r"
+  ip addr add 198.18.2.1/30 dev sparse0 && ip link set sparse0 up
+  ip route replace 198.19.0.0/16 via 198.18.2.2
+  ip -n "$r" addr add 198.18.2.2/30 dev up0 && ip -n "$r" link set up0 up && ip -n "$r" link set lo up
+  ip netns exec "$r" sysctl -qw net.ipv4.ip_forward=1
+  ip -n "$r" route add blackhole 198.19.0.0/16
+  local host octet=0
+  for host in "$a" "$b"; do
+    octet=$((octet + 4))
+    ip -n "$r" link add "h$octet" type veth peer name eth0 netns "$host"
+    ip -n "$r" addr add "198.18.3.$((octet + 1))/30" dev "h$octet" && ip -n "$r" link set "h$octet" up
+    ip -n "$host" addr add "198.18.3.$((octet + 2))/30" dev eth0 && ip -n "$host" link set eth0 up
+    ip -n "$host" link set lo up
+    ip -n "$host" route add default via "198.18.3.$((octet + 1))"
+    # Every closed SNMP port answers at once: no rate limit on ICMP errors.
+    ip netns exec "$host" sysctl -qw net.ipv4.icmp_ratemask=0
+  done
+  ip netns exec "$b" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+  local n=0 address
+  while read -r address; do
+    n=$((n + 1))
+    if [ "$n" -le 40 ]; then host=$a dev=h4; else host=$b dev=h8; fi
+    ip -n "$host" addr add "$address/32" dev eth0
+    ip -n "$r" route add "$address/32" dev "$dev"
+  done < <(sparse_hosts)
+}
+
+sparse_down() {
+  ip link del sparse0 2>/dev/null || true
+  local each
+  for each in r a b; do ip netns del "$sparse-$each" 2>/dev/null || true; done
+}
+
+sparse_part() {
+  sparse=${SPARSE_NAME:-sparse$$}
+  trap sparse_down EXIT
+  sparse_down
+  sparse_up
+  echo "== a routed /16 (198.19.0.0/16), 45 live hosts (5 ignore ICMP echo), the rest dropped; all columns, defaults"
+  measure "sparse /16, 45 live, all columns: scanhost" "$runs" "$scanhost" -q --format csv 198.19.0.0/16
+  echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 45; live hosts missing: $(sparse_hosts | grep -vxFf <(cut -d, -f1 "$work/out") | wc -l); exit status $(cat "$work/status"))"
+  measure "sparse /16, 45 live, all columns: nmap -sn" 1 "${peer[@]}" nmap -sn -n 198.19.0.0/16
+  echo "  (nmap -sn found $(grep -c 'Host is up' "$work/out" || true) hosts)"
+  ratio "sparse /16, 45 live, all columns: scanhost" "sparse /16, 45 live, all columns: nmap -sn"
+  if [ ${#every[@]} -gt 0 ]; then
+    echo "== the same /16 with -Pn (every address called), --snmp-wait 2, SysDescr only"
+    measure "silent /16 -Pn SysDescr wait 2: scanhost" "$runs" "$scanhost" -q -n -Pn --snmp-wait 2 \
+      --format csv --all --plugin "$plugins/agentlabel.so" 198.19.0.0/16
+    echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 65536; exit status $(cat "$work/status"))"
+  fi
+  sparse_down
+  trap - EXIT
 }
 
 # The rows of the table and a bar chart of their wall ratios.
@@ -189,7 +325,8 @@ summary() {
              wall[$2], stopped ? " (stopped)" : "", stopped ? "<= " : "", $3 }' \
     "$work/figures" "$work/ratios"
   awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }
-    $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }' "$work/figures"
+    $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }
+    $1 == "closed loopback /16, four modules: scanhost" { printf "closed loopback /16, four modules: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
   awk -F'|' -v rows="$(wc -l <"$work/ratios")" '
     BEGIN { h = 40 + rows * 34; printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"%d\" font-family=\"sans-serif\" font-size=\"13\">\n", h
@@ -205,13 +342,18 @@ summary() {
 
 case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
+  wide) wide_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
+  sparse)
+    if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
+    sparse_part; exit 0 ;;
 esac
 
 lab=runbench
 trap 'rm -rf "$work"' EXIT
 echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
+BENCH_PART=wide BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
 lab/labctl up "$lab" --crowd >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"

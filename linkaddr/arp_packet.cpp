@@ -31,23 +31,32 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
   return packet;
 }
 
-bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
+bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
                    uint8_t hardware[6]) {
   ByteReader body(bytes, length);
   const uint8_t* header = nullptr;
   uint16_t operation = 0;
-  uint8_t sender[6];
+  uint8_t hardwareBytes[6];
   const uint8_t* senderAddress = nullptr;
   // The target's fields follow; a whole body must be there, padding may follow.
   if (!body.Take(sizeof kEthernetIpv4Header, &header) || !body.Be16(&operation) ||
-      !body.Copy(sender, sizeof sender) || !body.Take(4, &senderAddress) ||
+      !body.Copy(hardwareBytes, sizeof hardwareBytes) || !body.Take(4, &senderAddress) ||
       !body.Skip(kArpPacketSize - kTargetHardware))
     return false;
   if (std::memcmp(header, kEthernetIpv4Header, sizeof kEthernetIpv4Header) != 0) return false;
   if (operation != kReply && operation != kRequest) return false;
-  if (std::memcmp(senderAddress, &target, 4) != 0) return false;
-  // A forged or broken answer names no host: it is not the target's.
-  if (!IsHostHardwareAddress(sender)) return false;
-  std::memcpy(hardware, sender, 6);
+  // A forged or broken answer names no host.
+  if (!IsHostHardwareAddress(hardwareBytes)) return false;
+  std::memcpy(sender, senderAddress, 4);
+  std::memcpy(hardware, hardwareBytes, 6);
+  return true;
+}
+
+bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
+                   uint8_t hardware[6]) {
+  uint32_t sender = 0;
+  uint8_t senderHardware[6];
+  if (!ReadArpSender(bytes, length, &sender, senderHardware) || sender != target) return false;
+  std::memcpy(hardware, senderHardware, 6);
   return true;
 }

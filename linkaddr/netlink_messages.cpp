@@ -110,6 +110,12 @@ NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t s
   return request;
 }
 
+NetlinkRequest NeighbourDumpRequest(uint32_t sequence) {
+  ndmsg body{};
+  body.ndm_family = AF_INET;
+  return Request(RTM_GETNEIGH, NLM_F_REQUEST | NLM_F_DUMP, body, sequence);
+}
+
 bool NextNetlinkMessage(ByteReader* messages, NetlinkMessage* message) {
   ByteReader at = *messages;
   nlmsghdr header;
@@ -133,38 +139,47 @@ NetlinkReplyKind ClassifyNetlinkReply(const NetlinkMessage& message) {
   return failure.error == 0 ? NetlinkReplyKind::Acknowledged : NetlinkReplyKind::Error;
 }
 
-bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
-                          NeighbourState* state, uint8_t hardware[6]) {
+bool ReadNeighbourEntry(const NetlinkMessage& message, NeighbourEntry* entry) {
   ndmsg neighbour;
   ByteReader attributes;
   if (message.type != RTM_NEWNEIGH || !ReadBody(message, &neighbour, &attributes)) return false;
-  if (neighbour.ndm_family != AF_INET || neighbour.ndm_ifindex != interfaceIndex) return false;
-  bool sameAddress = false;
+  if (neighbour.ndm_family != AF_INET) return false;
+  bool haveAddress = false;
   bool haveLinkAddress = false;
-  uint8_t linkAddress[6];
   ForEachAttribute(attributes, [&](uint16_t type, ByteReader value) {
     if (type == NDA_DST && value.Left() == 4) {
-      uint8_t destination[4];
-      value.Copy(destination, 4);
-      sameAddress = std::memcmp(destination, &address, 4) == 0;
+      haveAddress = value.Copy(&entry->address, 4);
     } else if (type == NDA_LLADDR && value.Left() == 6) {
-      haveLinkAddress = value.Copy(linkAddress, 6);
+      haveLinkAddress = value.Copy(entry->hardware, 6);
     }
   });
-  if (!sameAddress) return false;
+  if (!haveAddress) return false;
+  entry->interfaceIndex = neighbour.ndm_ifindex;
   const bool known =
       haveLinkAddress && (neighbour.ndm_state & (kConfirmedStates | kUnconfirmedStates)) != 0;
-  if (known) std::memcpy(hardware, linkAddress, 6);
   if (known && (neighbour.ndm_state & kConfirmedStates) != 0) {
-    *state = NeighbourState::Resolved;
+    entry->state = NeighbourState::Resolved;
   } else if (known) {
-    *state = NeighbourState::Unconfirmed;
+    entry->state = NeighbourState::Unconfirmed;
   } else if (neighbour.ndm_state & NUD_FAILED) {
-    *state = NeighbourState::Failed;
+    entry->state = NeighbourState::Failed;
   } else if (neighbour.ndm_state & NUD_INCOMPLETE) {
-    *state = NeighbourState::Resolving;
+    entry->state = NeighbourState::Resolving;
   } else {
-    *state = NeighbourState::Unknown;
+    entry->state = NeighbourState::Unknown;
+  }
+  entry->confirmed = haveLinkAddress && (neighbour.ndm_state & NUD_REACHABLE) != 0;
+  return true;
+}
+
+bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
+                          NeighbourState* state, uint8_t hardware[6]) {
+  NeighbourEntry entry;
+  if (!ReadNeighbourEntry(message, &entry)) return false;
+  if (entry.interfaceIndex != interfaceIndex || entry.address != address) return false;
+  *state = entry.state;
+  if (entry.state == NeighbourState::Resolved || entry.state == NeighbourState::Unconfirmed) {
+    std::memcpy(hardware, entry.hardware, 6);
   }
   return true;
 }

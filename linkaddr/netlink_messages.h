@@ -33,6 +33,8 @@ struct NetlinkRequest {
 NetlinkRequest AddressDumpRequest(uint32_t sequence);
 NetlinkRequest LinkRequest(int interfaceIndex, uint32_t sequence);
 NetlinkRequest NeighbourRequest(int interfaceIndex, uint32_t address, uint32_t sequence);
+// Every IPv4 entry of the neighbour table.
+NetlinkRequest NeighbourDumpRequest(uint32_t sequence);
 
 // One message of a received buffer: its header fields and its bytes after
 // the header, bounded by the header's length.
@@ -54,6 +56,16 @@ NetlinkReplyKind ClassifyNetlinkReply(const NetlinkMessage& message);
 // false when the message is about something else.
 bool ReadNeighbourMessage(const NetlinkMessage& message, int interfaceIndex, uint32_t address,
                           NeighbourState* state, uint8_t hardware[6]);
+
+// Any IPv4 entry of the neighbour table (RTM_NEWNEIGH), whatever its address.
+struct NeighbourEntry {
+  int interfaceIndex;
+  uint32_t address;  // in_addr form
+  NeighbourState state;
+  bool confirmed;    // REACHABLE: an answer came within the last half minute
+  uint8_t hardware[6];  // for Resolved and Unconfirmed entries
+};
+bool ReadNeighbourEntry(const NetlinkMessage& message, NeighbourEntry* entry);
 
 // One IPv4 address of the machine (RTM_NEWADDR).
 struct AddressEntry {

@@ -3,31 +3,16 @@
 
 #include <algorithm>
 
-namespace {
-
-const char* const kKnownOrder[] = {"SysName",     "ARP MAC",     "Vendor",    "Aliases",
-                                   "SysDescr",    "SystimeUp",   "SysObjectID", "SysLocation",
-                                   "SysContact"};
-
-size_t Rank(const std::string& name) {
-  size_t rank = 0;
-  for (const char* known : kKnownOrder) {
-    if (name == known) return rank;
-    ++rank;
-  }
-  return rank;
-}
-
-}  // namespace
+#include "scanhost/modules/known_columns.h"
 
 std::vector<size_t> DefaultColumnOrder(const std::vector<std::string>& names) {
   std::vector<size_t> order(names.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const size_t rankA = Rank(names[a]);
-    const size_t rankB = Rank(names[b]);
+    const size_t rankA = ColumnRank(names[a]);
+    const size_t rankB = ColumnRank(names[b]);
     if (rankA != rankB) return rankA < rankB;
-    return rankA == std::size(kKnownOrder) && names[a] < names[b];
+    return rankA == kKnownColumnCount && names[a] < names[b];
   });
   return order;
 }

@@ -7,10 +7,12 @@
 
 // The host's own column: the address's name from the system resolver.
 constexpr const char* kNameColumn = "Name";
+// The host's column of the discovery answer's round trip; it comes first.
+constexpr const char* kPingColumn = "Ping";
 
-// The plug-ins' columns in the order users read a host: its hardware
-// address, its further names, then what its agent says; columns unknown here
-// follow, by name. Gives the positions of `names` in that order (stable).
+// The plug-ins' columns in the order users read a host (the ranks of the
+// table of known columns); columns unknown there follow, by name. Gives the
+// positions of `names` in that order (stable).
 std::vector<size_t> DefaultColumnOrder(const std::vector<std::string>& names);
 
 // The columns that `list` (names separated by commas, as --columns takes

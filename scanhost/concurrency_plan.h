@@ -1,5 +1,5 @@
-// How many Scan calls run at once: chosen from the work, the descriptors
-// each module's call may hold, and what the machine allows.
+// How far the worker pool of a scan may grow, from the work, the
+// descriptors each module's call may hold, and what the machine allows.
 #pragma once
 
 #include <cstddef>
@@ -20,24 +20,20 @@ struct MachineLimits {
 constexpr uint64_t kWorkerBytes = 48 * 1024;
 
 struct ConcurrencyChoice {
+  // Workers at most: one per call (addresses x modules), no more than the
+  // descriptors let run at once (at the smallest call) and one waiting for
+  // them, the thread room and the memory allow, at least one. The pool grows to it only while calls
+  // wait.
   size_t workers = 0;
-  // Rounds of calls if each call waits its full time: 1 means the whole
-  // range runs at once.
-  uint64_t waves = 0;
   // What held the workers below one per call: "descriptors", "threads",
   // "memory", or empty.
   std::string limitedBy;
+  // The descriptors every call of the scan would hold if all ran at once;
+  // more than the machine's means that calls may wait for descriptors.
+  uint64_t descriptorsWanted = 0;
 };
 
-// `descriptorsPerCall` has one entry per module. Workers: one per call
-// (addresses x modules), at most what the descriptors (at the modules'
-// average per call), the thread room and the memory allow, at least one.
+// `descriptorsPerCall` has one entry per module.
 ConcurrencyChoice ChooseConcurrency(uint64_t addresses,
                                     const std::vector<uint32_t>& descriptorsPerCall,
                                     const MachineLimits& limits);
-
-// The descriptors one Scan call of the module in file `moduleFile` may hold
-// at once: the SNMP modules' one socket, the resolver's sockets of the
-// alias module, the netlink, packet and UDP sockets of the hardware-address
-// module, and a cautious guess for any other module.
-uint32_t DescriptorsPerCall(const std::string& moduleFile);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
@@ -20,6 +21,25 @@
 #endif
 
 namespace {
+
+// The known columns after the address, in their default order, in lines
+// that fit the help's width.
+std::string KnownColumnOrderText() {
+  std::string text;
+  size_t lineStart = 0;
+  for (const KnownColumn& known : kKnownColumns) {
+    if (std::string(known.title) == "Address") continue;
+    const std::string piece = text.empty() ? known.title : std::string(", ") + known.title;
+    if (text.size() + piece.size() - lineStart > 72) {
+      text += ",\n";
+      lineStart = text.size();
+      text += known.title;
+    } else {
+      text += piece;
+    }
+  }
+  return text;
+}
 
 // The number of one-character edits that turn `a` into `b`.
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -171,8 +191,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).");
   app.add_option("-t,--threads", options->threads,
-                 "Worker threads, 1 to 65536 (default: one per Scan call, as far as the\n"
-                 "open-file limit, the thread limits and a quarter of the free memory allow).")
+                 "Worker threads at most, 1 to 65536 (default: one per Scan call running at\n"
+                 "once, as far as the open-file limit, the thread limits and a quarter of the\n"
+                 "free memory allow; calls that return quickly share a few threads).")
       ->check(CLI::Range(size_t{1}, size_t{65536}));
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
@@ -216,11 +237,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
-                 "'Name,ARP MAC'); the others are not scanned. Default: Name, SysName,\n"
-                 "ARP MAC, Vendor, Aliases, SysDescr, SystimeUp, SysObjectID, SysLocation,\n"
-                 "SysContact, then other plug-ins' columns by name. Vendor (with ARP MAC)\n"
-                 "is the organisation registered with the IEEE for the hardware address's\n"
-                 "prefix; blank for locally administered or unknown prefixes.")
+                 "'Name,ARP MAC'); the others are not scanned. Default, of those there:\n" +
+                     KnownColumnOrderText() + ", then other plug-ins' columns by name. Vendor\n"
+                 "(with ARP MAC) is the organisation registered with the IEEE for the\n"
+                 "hardware address's prefix; blank for locally administered or unknown\n"
+                 "prefixes.")
       ->option_text("LIST");
   app.add_option("--vendor-file", options->vendorFiles,
                  "Read the IEEE registry of hardware address prefixes for the Vendor\n"
@@ -235,15 +256,24 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                "file or reverse DNS).");
   app.add_flag("-q,--quiet", options->quiet, "No progress line on standard error.");
   app.add_flag("-v,--verbose", options->verbose,
-               "On standard error: the modules loaded and, after the scan, each column's\n"
-               "answers, calls and time.");
+               "On standard error: the modules loaded, what discovery found and how it\n"
+               "asked, and after the scan each column's answers, calls and time.");
   app.add_flag("--allow-large", options->allowLarge,
                "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
-                 "Start at most N Scan calls per second, for networks and agents that drop\n"
-                 "bursts (default: no bound beyond the built-in pacing).")
+                 "Begin at most N addresses per second (each address's calls start\n"
+                 "together), for networks and agents that drop bursts (default: no bound\n"
+                 "beyond the built-in pacing); discovery asks at most N addresses a\n"
+                 "second.")
       ->check(CLI::Range(0.001, 1e6))
       ->option_text("N");
+  app.add_flag("--no-discovery", options->noDiscovery,
+               "(also -Pn) No host discovery: call the modules for every address, as if\n"
+               "every one were up; the Ping column stays blank.");
+  app.add_option("-e,--interface", options->device,
+                 "Discover hosts through this interface only: ARP on its subnets, and the\n"
+                 "ICMP and TCP probes sent from it (default: as the routes choose).")
+      ->option_text("IFACE");
   auto* community = app.add_option("--community", options->community,
                                    "SNMP community of the SNMP columns (1 to 255 bytes;\n"
                                    "default: the modules' own, varnek).")
@@ -291,7 +321,17 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "\n(the folder `plugins` beside the program, else ../lib/probe-columns from it).\n"
       "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
       "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+      "Discovery: before the modules are called, scanhost finds which addresses\n"
+      "are up, and only those get the module calls (and a row, unless --all).\n"
+      "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
+      "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
+      "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
+      "then once more (the echo, a SYN to 443) to those still silent after\n"
+      "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) ARP goes through the\n"
+      "kernel's neighbour table, ICMP through a ping socket\n"
+      "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"
+      "column shows the answer's round trip (12 ms, <1 ms). -Pn turns this off.\n\n"
+            "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
       "are printed, calls still running are abandoned. A module that crashes is\n"
       "named with the address it was scanning, and scanhost ends with that signal;\n"
       "one that calls exit is named too (exit status 1). An output that cannot be\n"
@@ -311,7 +351,9 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    arguments.push_back(argument == "-iL" ? "--input-list" : argument);
+    arguments.push_back(argument == "-iL"   ? "--input-list"
+                        : argument == "-Pn" ? "--no-discovery"
+                                            : argument);
     if (argument == "--") {
       for (++i; i < argc; ++i) arguments.push_back(argv[i]);
     }
@@ -330,7 +372,7 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
     for (int i = 1; i < argc; ++i) {
       const std::string argument = argv[i];
       if (argument == "--") break;
-      if (argument.size() < 2 || argument[0] != '-' || argument == "-iL" ||
+      if (argument.size() < 2 || argument[0] != '-' || argument == "-iL" || argument == "-Pn" ||
           IsKnownOption(app, argument))
         continue;
       const std::string nearest = NearestOption(app, argument);

@@ -30,7 +30,9 @@ struct HostOptions {
   size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
   bool quiet = false;
   bool allowLarge = false;
-  double rate = 0;                        // --rate: Scan calls started per second; 0: no bound
+  double rate = 0;                        // --rate: addresses begun per second; 0: no bound
+  bool noDiscovery = false;               // -Pn: every address gets the module calls
+  std::string device;                     // -e IFACE: the interface of discovery
   // SNMP settings handed to the SNMP modules (unset: the modules' own).
   bool communitySet = false;
   std::string community;                  // --community

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,13 +14,15 @@
 #include <memory>
 #include <utility>
 
-#include "scanhost/call_timing.h"
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/ping_text.h"
 #include "scanhost/host_options.h"
 #include "scanhost/host_resolver.h"
 #include "scanhost/interrupt_signal.h"
 #include "scanhost/machine_limits.h"
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/plugin_set.h"
 #include "scanhost/progress_bar.h"
 #include "scanhost/row_writer.h"
@@ -41,6 +44,7 @@ struct ScanPlan {
   std::vector<ChosenColumn> columns;  // scanned
   std::vector<ShownColumn> shown;     // written, in their order
   VendorRegistry vendors;             // read only when Vendor shows
+  DiscoveryPlan discovery;           // unused under -Pn
   RowFilter filter;       // which addresses are listed
   std::ofstream file;     // the --output file, when given
   std::ostream* out = nullptr;
@@ -102,6 +106,10 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   }
   // The modules whose columns do not show are neither started nor called.
   DropUnchosenPlugins(plan->columns, &plan->plugins);
+  if (!PrepareDiscovery(options.device, &plan->discovery, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
 
   if (!options.output.empty()) {
     plan->file.open(options.output, std::ios::binary | std::ios::trunc);
@@ -165,35 +173,57 @@ bool InitPlugins(const PluginList& plugins) {
   return true;
 }
 
-// The workers and the descriptors of the scan, chosen from the work and the
-// machine unless --threads says.
-ScanSettings ChooseSettings(const ScanPlan& plan, const std::vector<ScanColumn>& columns) {
+// The workers, the descriptors and the rate of the scan, chosen from the
+// work and the machine unless --threads says.
+ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
+                            const std::vector<ScanColumn>& columns,
+                            ConcurrencyChoice* choice, uint64_t* freeDescriptors) {
   const HostOptions& options = plan.options;
   ScanSettings settings;
   settings.textSize = options.textSize;
-  settings.rate = options.rate;
+  settings.gate.addressRate = options.rate;
   const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
-  settings.descriptors = limits.descriptors;
+  settings.gate.descriptors = limits.descriptors;
+  *freeDescriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  const ConcurrencyChoice choice = ChooseConcurrency(plan.addresses.Count(), descriptors, limits);
-  settings.threads = options.threads != 0 ? options.threads : choice.workers;
-  if (options.threads == 0 && choice.waves > 1)
-    Complain(std::to_string(plan.addresses.Count() * columns.size()) + " calls, at most " +
-             std::to_string(choice.workers) + " at once (bound by " + choice.limitedBy +
-             "): calls that wait their full time run in " + std::to_string(choice.waves) +
-             " waves");
+  *choice = ChooseConcurrency(scanned.Count(), descriptors, limits);
+  settings.threads = options.threads != 0 ? options.threads : choice->workers;
   return settings;
+}
+
+// After the scan: how many calls waited for descriptors and how long, when
+// any did, and the workers when their bound was reached: what happened,
+// not a forecast.
+void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
+                 uint64_t freeDescriptors, const HostOptions& options) {
+  const GateFigures& gate = summary.gate;
+  if (gate.callsHeldForDescriptors > 0) {
+    char figures[320];
+    std::snprintf(figures, sizeof figures,
+                  "descriptors ran short (%llu free for calls under the open-file limit), so "
+                  "calls ran in waves: the next call waited for a descriptor %.1f s of the "
+                  "%.1f s scan; at most %llu calls ran at once",
+                  static_cast<unsigned long long>(freeDescriptors),
+                  std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
+                  static_cast<unsigned long long>(gate.mostCallsAtOnce));
+    Complain(figures);
+  }
+  if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
+      summary.threads >= summary.threadLimit)
+    Complain("the workers reached their bound, " + std::to_string(summary.threadLimit) +
+             " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
 }
 
 // Local shortages after the scan: each module's count, once. True if any.
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
   bool any = false;
-  for (size_t i = 0; i < columns.size() && i < summary.localFailures.size(); ++i) {
-    if (summary.localFailures[i] == 0) continue;
+  for (size_t i = 0; i < columns.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& figures = summary.columns[i];
+    if (figures.localShortages == 0) continue;
     any = true;
-    Complain(columns[i].module + ": " + std::to_string(summary.localFailures[i]) +
-             " calls lacked a local resource (" + std::strerror(summary.localErrors[i]) +
+    Complain(columns[i].module + ": " + std::to_string(figures.localShortages) +
+             " calls lacked a local resource (" + std::strerror(figures.firstShortage) +
              "); their cells are not answers from the network");
   }
   return any;
@@ -201,42 +231,94 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
 
 // -v: each column's answers and the time its calls took.
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
-                   uint64_t rows) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    const CallTiming timing = TimingOf(i);
+                   const ScanSummary& summary) {
+  for (size_t i = 0; i < names.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& timing = summary.columns[i];
     char figures[160];
     std::snprintf(figures, sizeof figures,
                   ": %llu of %llu addresses answered; %llu calls, %.3f s in all, longest %.3f s",
-                  static_cast<unsigned long long>(answers[i]), static_cast<unsigned long long>(rows),
+                  static_cast<unsigned long long>(answers[i]),
+                  static_cast<unsigned long long>(summary.rows),
                   static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
     Complain("column " + names[i] + figures);
   }
+  Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
+           std::to_string(summary.threadLimit) + "; at most " +
+           std::to_string(summary.gate.mostCallsAtOnce) + " calls at once, holding " +
+           std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
 }
 
-// Init of every module, the scan, Finalize of every module, then the
-// summary; returns the exit status.
+// -v: what discovery found and how it asked.
+void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
+  for (const std::string& note : found.notes) Complain(note);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
+                static_cast<unsigned long long>(found.up.Count()),
+                static_cast<unsigned long long>(targets),
+                static_cast<unsigned long long>(found.probes), seconds);
+  const std::string how =
+      std::string(found.askedOnLink == 0 ? " ("
+                  : found.arpByKernel    ? " (ARP by the kernel; "
+                                         : " (ARP by packet sockets; ") +
+      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
+       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
+                          : "TCP by connect())");
+  Complain(figures + how);
+}
+
+// Without raw-socket rights the ARP MAC column's module asks the kernel's
+// neighbour table instead; -v says so once (discovery's own notes say it
+// when discovery runs).
+void NoteArpByKernel(const ScanPlan& plan) {
+  for (const ChosenColumn& column : plan.columns)
+    if (column.name == "ARP MAC" && !MayOpenRawSockets()) {
+      Complain("no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
+      return;
+    }
+}
+
+// Init of every module, discovery, the scan, Finalize of every module,
+// then the summary; returns the exit status.
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
   std::vector<ScanColumn> columns;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // the columns the workers fill
   for (size_t i = 0; i < plan.columns.size(); ++i) {
     const ChosenColumn& chosen = plan.columns[i];
-    const ScanFunction scan = options.verbose ? TimedScan(i, chosen.scan) : chosen.scan;
     if (chosen.plugin)
-      columns.push_back({scan, chosen.plugin->path(),
+      columns.push_back({chosen.scan, chosen.plugin->path(),
                          DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
     else
-      columns.push_back({scan, "the Name column's lookup", kNameLookupDescriptors});
+      columns.push_back({chosen.scan, "the " + chosen.name + " column's lookup",
+                         HostColumnDescriptors(chosen.name)});
     names.push_back(chosen.name);
   }
   std::vector<std::string> shownNames;
   for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
   std::vector<uint64_t> answers(columns.size(), 0);  // for -v
-  const ScanSettings settings = ChooseSettings(plan, columns);
+  ConcurrencyChoice choice;
+  uint64_t freeDescriptors = 0;
 
   ExportSnmpSettings(options);
   if (!InitPlugins(plan.plugins)) return kExitFailure;
+
+  // Discovery: only the addresses found up get the module calls.
+  DiscoveryResult found;
+  const bool discovering = !options.noDiscovery;
+  if (discovering) {
+    RaiseOpenFileLimit();  // connections, without raw sockets
+    const auto began = std::chrono::steady_clock::now();
+    found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
+                          InterruptRequested());
+    if (options.verbose)
+      ReportDiscovery(found, plan.addresses.Count(),
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  } else if (options.verbose) {
+    NoteArpByKernel(plan);
+  }
+  const AddressSet& scanned = discovering ? found.up : plan.addresses;
+  const ScanSettings settings = ChooseSettings(plan, scanned, columns, &choice, &freeDescriptors);
   ProgressBar progress(stderr, !options.quiet);
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
@@ -248,30 +330,62 @@ int RunPlan(ScanPlan& plan) {
     for (const auto& plugin : plan.plugins) plugin->Finalize();
     return kExitFailure;
   }
+  const auto writeRow = [&](uint32_t address, const std::vector<std::string>& shown) {
+    if (plan.writeFailed) return;
+    if (plan.sharesTerminal) progress.Clear();
+    plan.writer->Row(address, shown);
+    if (streamed) plan.out->flush();
+    // A full disk or a closed pipe: no further call is worth its wait.
+    if (OutputFailed(plan)) RequestStop();
+  };
+  // --all lists the addresses found down too, in their place, with blank
+  // cells: no module was called for them.
+  const bool listDown = discovering && plan.filter.all;
+  uint64_t nextTarget = 0;  // the first target not yet listed (--all)
+  const auto listDownBefore = [&](uint64_t end) {
+    for (; nextTarget < plan.addresses.Count(); ++nextTarget) {
+      const uint32_t address = plan.addresses.At(nextTarget);
+      if (address >= end) break;
+      writeRow(address, std::vector<std::string>(plan.shown.size()));
+    }
+  };
+  const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
+    if (listDown) {
+      listDownBefore(address);
+      ++nextTarget;  // this address itself
+    }
+    for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
+      answers[i] += IsAnswer(texts[i]) ? 1 : 0;
+    const std::string ping = discovering ? PingText(RoundTripOf(found, address)) : std::string();
+    const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors, ping);
+    if (plan.filter.Shows(shown)) writeRow(address, shown);
+  };
   WatchModuleExits();
-  const ScanSummary summary = RunScan(
-      plan.addresses, columns, settings, InterruptRequested(),
-      [&](uint32_t address, const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
-          answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-        const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors);
-        if (!plan.filter.Shows(shown) || plan.writeFailed) return;
-        if (plan.sharesTerminal) progress.Clear();
-        plan.writer->Row(address, shown);
-        if (streamed) plan.out->flush();
-        // A full disk or a closed pipe: no further call is worth its wait.
-        if (OutputFailed(plan)) RequestStop();
-      },
-      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  ScanSummary summary;
+  if (columns.empty()) {
+    // Only the Ping column: discovery said it all.
+    summary.addresses = scanned.Count();
+    for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
+    summary.rows = scanned.Count();
+  } else {
+    summary = RunScan(scanned, columns, settings, InterruptRequested(), onRow,
+                      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+  }
+  if (discovering && found.interrupted) {
+    summary.interrupted = true;
+    summary.addresses = plan.addresses.Count();
+  }
+  if (listDown && !summary.interrupted) listDownBefore(uint64_t{1} << 32);
   progress.Clear();
   plan.writer->End();
   plan.out->flush();
-  if (options.verbose) ReportColumns(names, answers, summary.rows);
+  if (options.verbose) ReportColumns(names, answers, summary);
+  ReportWaits(summary, choice, freeDescriptors, options);
 
   bool failed = !plan.allLoaded;
-  if (summary.threads < summary.threadsWanted) {
-    Complain("could start only " + std::to_string(summary.threads) + " of " +
-             std::to_string(summary.threadsWanted) + " worker threads (" +
+  if (summary.threadError != 0) {
+    Complain("could start only " + std::to_string(summary.threads) + " of up to " +
+             std::to_string(summary.threadLimit) + " worker threads (" +
              std::strerror(summary.threadError) + ")" +
              (summary.threads == 0 ? "; nothing scanned" : ""));
     failed = true;

@@ -3,6 +3,7 @@
 
 #include "scanhost/column_layout.h"
 #include "scanhost/vendor_registry.h"
+#include "scanhost/modules/known_columns.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -77,7 +78,9 @@ std::vector<std::string> ColumnNames(const PluginList& plugins) {
     std::string name = plugin->Name();
     int copy = 1;
     auto taken = [&](const std::string& n) {
-      if (n == "address" || n == "Address" || n == kNameColumn || n == kVendorColumn) return true;
+      // The host's own columns keep their titles.
+      const KnownColumn* known = KnownColumnTitled(n);
+      if (n == "address" || (known != nullptr && known->moduleFile == nullptr)) return true;
       for (const auto& each : names)
         if (each == n) return true;
       return false;

@@ -18,6 +18,8 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
                        RowFilter* filter, std::string* error) {
   constexpr size_t kNone = static_cast<size_t>(-1);
   std::vector<ChosenColumn> available;
+  constexpr size_t pingAt = 0;
+  available.push_back({kPingColumn, nullptr, nullptr});
   if (!options.noNames) available.push_back({kNameColumn, nullptr, ScanAddressName});
   const std::vector<std::string> names = ColumnNames(plugins);
   size_t hardwareAt = kNone;  // the ARP MAC column among the available
@@ -32,7 +34,9 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   }
   std::vector<size_t> chosen;
   if (options.columns.empty()) {
-    for (size_t i = 0; i < available.size(); ++i) chosen.push_back(i);
+    // Under -Pn nothing is sent before the calls: Ping shows only when named.
+    for (size_t i = options.noDiscovery ? pingAt + 1 : pingAt; i < available.size(); ++i)
+      chosen.push_back(i);
   } else {
     std::vector<std::string> availableNames;
     for (const ChosenColumn& column : available) availableNames.push_back(column.name);
@@ -47,7 +51,7 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   bool anyPlugin = false;
   for (const size_t at : chosen) {
     anyPlugin = anyPlugin || available[at].plugin != nullptr || at == vendorAt;
-    if (at == vendorAt) continue;
+    if (at == vendorAt || at == pingAt) continue;
     scannedAt[at] = columns->size();
     columns->push_back(available[at]);
   }
@@ -58,13 +62,15 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   }
   for (const size_t at : chosen) {
     const bool vendor = at == vendorAt;
-    shown->push_back({available[at].name, scannedAt[vendor ? hardwareAt : at], vendor});
+    shown->push_back(
+        {available[at].name, scannedAt[vendor ? hardwareAt : at], vendor, at == pingAt});
   }
-  // The plug-ins' answers decide which addresses are listed; a name alone
-  // only when no plug-in column is shown.
+  // The plug-ins' answers and discovery's decide which addresses are
+  // listed; a name alone only when no plug-in column is shown.
   filter->all = options.all;
   for (const size_t at : chosen)
-    filter->counts.push_back(available[at].plugin != nullptr || at == vendorAt || !anyPlugin);
+    filter->counts.push_back(available[at].plugin != nullptr || at == vendorAt || at == pingAt ||
+                             !anyPlugin);
   if (!options.only.empty()) {
     for (size_t i = 0; i < shown->size(); ++i)
       if ((*shown)[i].name == options.only) filter->only = i;
@@ -83,11 +89,13 @@ bool ShowsVendor(const std::vector<ShownColumn>& shown) {
 
 std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
                                     const std::vector<std::string>& scanned,
-                                    const VendorRegistry& vendors) {
+                                    const VendorRegistry& vendors, const std::string& ping) {
   std::vector<std::string> texts;
   texts.reserve(shown.size());
   for (const ShownColumn& column : shown) {
-    if (column.source >= scanned.size())
+    if (column.ping)
+      texts.push_back(ping);
+    else if (column.source >= scanned.size())
       texts.emplace_back();
     else
       texts.push_back(column.vendor ? vendors.Find(scanned[column.source])

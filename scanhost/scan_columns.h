@@ -12,22 +12,22 @@
 #include "scanhost/plugin_set.h"
 #include "scanhost/vendor_registry.h"
 
-// Descriptors that one Name lookup may hold: the resolver's sockets.
-constexpr uint32_t kNameLookupDescriptors = 2;
-
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
 struct ChosenColumn {
   std::string name;
-  LoadedPlugin* plugin;  // null for the Name column
-  ScanFunction scan;     // what the worker pool calls for it
+  LoadedPlugin* plugin;  // null for the host's own columns (Ping, Name, Vendor)
+  ScanFunction scan;     // what the worker pool calls for it; null for Ping and
+                         // Vendor, which are not scanned
 };
 
-// One column the writers show: a scanned column's text, or the organisation
-// registered for the hardware address in one (the Vendor column).
+// One column the writers show: a scanned column's text, the organisation
+// registered for the hardware address in one (the Vendor column), or the
+// round trip of the discovery answer (the Ping column).
 struct ShownColumn {
   std::string name;
   size_t source;        // position among the scanned columns
   bool vendor = false;  // looked up from the source's text
+  bool ping = false;    // discovery's, not scanned
 };
 
 // Puts the plug-ins in the order of their columns (DefaultColumnOrder).
@@ -43,10 +43,11 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
 // Whether the Vendor column shows (and the registry must be read).
 bool ShowsVendor(const std::vector<ShownColumn>& shown);
 
-// The texts of the shown columns, from those of the scanned ones.
+// The texts of the shown columns, from those of the scanned ones and the
+// Ping column's text.
 std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
                                     const std::vector<std::string>& scanned,
-                                    const VendorRegistry& vendors);
+                                    const VendorRegistry& vendors, const std::string& ping);
 
 // Whether one of `columns` is `plugin`'s.
 bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin);

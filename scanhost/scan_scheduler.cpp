@@ -1,77 +1,55 @@
-// RunScan: a pool of worker threads taking (address, plug-in) tasks in
-// address order through one gate that paces the starts, and an ordered
-// hand-back of finished addresses.
+// RunScan: workers that take (address, column) tasks from the task window
+// through the call gate, one at a time, and the calling thread that hands
+// whole addresses back in order and collects the figures.
 #include "scanhost/scan_scheduler.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
 #include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 
+#include "scanhost/column_layout.h"
 #include "scanhost/crash_report.h"
+#include "scanhost/schedule/task_window.h"
+#include "scanhost/schedule/worker_thread.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// One address in flight: its column texts and the calls still to come back.
-struct Slot {
-  std::vector<std::string> texts;
-  size_t remaining = 0;
-};
-
-// A recent start that holds a pace token until it returns or grows old.
-struct PaceToken {
-  Clock::time_point expires;
-  uint64_t task;
-  bool returned;
-};
-
-// Answers slower than this are full waits, not answers.
-constexpr std::chrono::seconds kAnswerBound{1};
-
-// The pace of one column: its tokens, oldest first.
-struct ColumnPace {
-  std::deque<PaceToken> tokens;
-  size_t held = 0;
-  Clock::time_point firstStart{};  // the column's first call
-  Clock::time_point lastReturn{};  // when a call of the column last answered
-  bool lateAnswers = false;        // some answer came after its start stopped counting
-  // The longest answer time of this second and of the one before it.
-  Clock::time_point secondStart{};
-  Clock::duration slowest{};
-  Clock::duration slowestBefore{};
-};
-
-// errno values after a Scan that mean the call lacked a local resource,
-// whatever the column then shows.
+// errno values after a Scan that mean the call lacked a local resource
+// (plugin_api.h makes errno after Scan a report of exactly these).
 bool IsLocalShortage(int error) {
   return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
+std::vector<uint32_t> DescriptorsOf(const std::vector<ScanColumn>& columns) {
+  std::vector<uint32_t> descriptors;
+  for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
+  return descriptors;
+}
+
+// Workers started at once that have not yet reached the gate, at most.
+constexpr size_t kWorkersEnRoute = 32;
+
 class ScanRun {
  public:
   ScanRun(const AddressSet& addresses, const std::vector<ScanColumn>& columns,
-          const ScanSettings& settings, size_t window, const std::atomic<bool>& stop)
+          const ScanSettings& settings, size_t window, size_t threadLimit,
+          const std::atomic<bool>& stop)
       : addresses_(addresses),
         columns_(columns),
         settings_(settings),
-        columnCount_(columns.size()),
-        window_(window),
-        totalTasks_(addresses.Count() * columns.size()),
+        threadLimit_(threadLimit),
         stop_(stop),
-        slots_(window),
-        pace_(columns.size()),
-        localFailures_(columns.size(), 0),
-        localErrors_(columns.size(), 0) {}
+        tasks_(addresses.Count(), columns.size(), window),
+        gate_(settings.gate, DescriptorsOf(columns)),
+        figures_(columns.size()) {}
 
-  ScanSummary Run(size_t threads, const RowHandler& onRow, const ProgressHandler& onProgress);
+  ScanSummary Run(const RowHandler& onRow, const ProgressHandler& onProgress);
 
  private:
   static void* WorkerEntry(void* run) {
@@ -79,181 +57,122 @@ class ScanRun {
     return nullptr;
   }
   void Work();
-  void WaitAtGate(std::unique_lock<std::mutex>& lock);
-  Clock::time_point ReadyAt(Clock::time_point now);
-  void ReturnToken(ColumnPace& pace, uint64_t task);
-  Clock::duration PaceAge(const ColumnPace& pace, Clock::time_point now) const;
-  size_t StartWorkers(size_t threads, int* error);
+  // Waits until the next task may start (true) or there is none (false).
+  bool WaitForTask(std::unique_lock<std::mutex>& lock);
+  // Adds a worker (lock held on entry and on return).
+  void AddWorker(std::unique_lock<std::mutex>& lock);
   bool Stopping() const { return stopping_ || stop_.load(); }
-  bool TasksLeft() const { return nextTask_ < totalTasks_; }
-  // Addresses whose first task has been taken (lock held).
-  uint64_t Started() const { return (nextTask_ + columnCount_ - 1) / columnCount_; }
-  bool HasRoom() const { return nextTask_ / columnCount_ < head_ + window_; }
-  void Emit(uint64_t index, std::unique_lock<std::mutex>& lock, const RowHandler& onRow);
+  void Emit(uint64_t index, std::vector<std::string>& texts, std::unique_lock<std::mutex>& lock,
+            const RowHandler& onRow);
 
   const AddressSet& addresses_;
   const std::vector<ScanColumn> columns_;
   const ScanSettings settings_;
-  const uint64_t columnCount_;
-  const uint64_t window_;
-  const uint64_t totalTasks_;
+  const size_t threadLimit_;
   const std::atomic<bool>& stop_;
 
   std::mutex mutex_;
-  // Workers queue here for the gate; the one at the gate waits on gate_ for
-  // room, descriptors and the pace, so only one thread ever sleeps on a clock.
-  std::condition_variable queue_;
-  std::condition_variable gate_;
+  // Free workers wait here. Whoever holds the lock and finds that the next
+  // call may start takes it, so a worker back from a quick call goes on
+  // without waking another; only one worker sleeps on the clock (the pace,
+  // the rate) at a time.
+  std::condition_variable idle_;
   std::condition_variable rowReady_;  // the caller waits here for the next row
-  bool gateTaken_ = false;
-  std::vector<Slot> slots_;
-  uint64_t nextTask_ = 0;  // task = address index * columns + plug-in index
-  uint64_t head_ = 0;      // the first address not yet handed back
-  uint64_t doneAddresses_ = 0;
-  uint64_t descriptorsHeld_ = 0;
-  std::vector<ColumnPace> pace_;
-  Clock::time_point nextStart_{};  // --rate: the earliest next start
-  size_t active_ = 0;              // workers still running
+  bool timerTaken_ = false;
+  GateTime timerDeadline_{};
+  bool endAnnounced_ = false;
+  TaskWindow tasks_;
+  CallGate gate_;
+  std::vector<ColumnFigures> figures_;
+  size_t waiting_ = 0;  // workers free for the next task, or on their way to it
+  size_t enRoute_ = 0;  // workers started that have not yet looked for a task
+  size_t active_ = 0;   // workers still running
+  size_t started_ = 0;  // workers started
+  int threadError_ = 0;
   bool stopping_ = false;
   uint64_t rows_ = 0;
-  std::vector<uint64_t> localFailures_;
-  std::vector<int> localErrors_;
+  bool anyCall_ = false;
+  GateTime firstStart_{};
+  GateTime lastReturn_{};
   std::vector<pthread_t> workers_;
 };
 
-// When the next task may start: now or earlier when it may, a time when
-// only the pace holds it back, max() when it waits for a call to return or
-// for an address to be handed back.
-Clock::time_point ScanRun::ReadyAt(Clock::time_point now) {
-  if (!HasRoom()) return Clock::time_point::max();
-  const size_t next = static_cast<size_t>(nextTask_ % columnCount_);
-  const ScanColumn& column = columns_[next];
-  if (settings_.descriptors != 0 && descriptorsHeld_ > 0 &&
-      descriptorsHeld_ + column.descriptors > settings_.descriptors)
-    return Clock::time_point::max();
-  Clock::time_point ready = now;
-  if (settings_.paceBurst != 0) {
-    ColumnPace& pace = pace_[next];
-    while (!pace.tokens.empty() &&
-           (pace.tokens.front().returned || pace.tokens.front().expires <= now)) {
-      if (!pace.tokens.front().returned) --pace.held;
-      pace.tokens.pop_front();
-    }
-    if (pace.held >= settings_.paceBurst) {
-      // The oldest token still held is the first to expire.
-      for (const PaceToken& token : pace.tokens)
-        if (!token.returned) {
-          ready = std::max(ready, token.expires);
-          break;
-        }
-    }
-  }
-  if (settings_.rate > 0) ready = std::max(ready, nextStart_);
-  return ready;
-}
-
-Clock::duration ScanRun::PaceAge(const ColumnPace& pace, Clock::time_point now) const {
-  const Clock::duration base = settings_.paceAge;
-  const Clock::duration most = std::max<Clock::duration>(base, settings_.paceAnsweringAge);
-  // Answers that came after their start had stopped counting: the peer was
-  // slower than we thought, so its queue gets the longest age from now on.
-  if (pace.lateAnswers) return most;
-  if (pace.lastReturn == Clock::time_point{}) {
-    // Nothing has answered yet: the first burst is held longer (a cold or
-    // busy agent answers late), then each further one half as long, down to
-    // the silent column's age.
-    Clock::duration age = std::max<Clock::duration>(base, kPaceFirstAge);
-    if (pace.firstStart == Clock::time_point{}) return age;
-    for (Clock::time_point end = pace.firstStart + age; now >= end && age > base; end += age)
-      age = std::max<Clock::duration>(base, age / 2);
-    return age;
-  }
-  if (now - pace.lastReturn >= kAnswerBound) return base;
-  // Answers come: a start stays counted until four times the slowest
-  // recent answer, so that a queue that is being served is not added to,
-  // while quick answers (ARP on a LAN) keep silent addresses starting fast.
-  const Clock::duration slowest = std::max(pace.slowest, pace.slowestBefore);
-  return std::clamp<Clock::duration>(4 * slowest, base, most);
-}
-
-// Notes a call of the column that started at `started`, was counted until
-// `counted` and returned at `now`.
-void NoteReturn(ColumnPace& pace, Clock::time_point started, Clock::time_point counted,
-                Clock::time_point now) {
-  const Clock::duration took = now - started;
-  if (took >= kAnswerBound) return;  // a full wait is no answer
-  if (now > counted) pace.lateAnswers = true;
-  pace.lastReturn = now;
-  if (now - pace.secondStart >= std::chrono::seconds(1)) {
-    pace.slowestBefore =
-        now - pace.secondStart < std::chrono::seconds(2) ? pace.slowest : Clock::duration{};
-    pace.slowest = Clock::duration{};
-    pace.secondStart = now;
-  }
-  pace.slowest = std::max(pace.slowest, took);
-}
-
-void ScanRun::ReturnToken(ColumnPace& pace, uint64_t task) {
-  // Searched from the newest: a call that returns quickly is near the back.
-  for (auto token = pace.tokens.rbegin(); token != pace.tokens.rend(); ++token)
-    if (token->task == task) {
-      if (!token->returned) {
-        token->returned = true;
-        --pace.held;
-      }
-      return;
-    }
-}
-
-void ScanRun::WaitAtGate(std::unique_lock<std::mutex>& lock) {
-  while (!Stopping() && gateTaken_) queue_.wait(lock);
-  if (Stopping() || !TasksLeft()) return;
-  gateTaken_ = true;
+bool ScanRun::WaitForTask(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point ready = ReadyAt(now);
-    if (ready <= now || Stopping()) break;
-    if (ready == Clock::time_point::max())
-      gate_.wait(lock);
-    else
-      gate_.wait_until(lock, ready);
+    if (Stopping() || !tasks_.TasksLeft()) return false;
+    if (tasks_.HasRoom()) {
+      const ScanTask next = tasks_.Peek();
+      const GateTime now = GateClock::now();
+      const GateTime ready = gate_.NextStart(next.column, next.FirstOfAddress(), now);
+      if (ready <= now) return true;
+      // One worker sleeps on the clock; another only for an earlier time
+      // (a return freed the pace while the first slept).
+      if (ready != CallGate::kAfterAReturn && (!timerTaken_ || ready < timerDeadline_)) {
+        timerTaken_ = true;
+        timerDeadline_ = ready;
+        idle_.wait_until(lock, ready);
+        if (timerDeadline_ == ready) timerTaken_ = false;
+        continue;
+      }
+    }
+    // A worker back from its call looks for itself; a row handed back, a
+    // stop, the timer's worker or the last task wake this one.
+    idle_.wait(lock);
   }
-  gateTaken_ = false;
-  queue_.notify_one();
+}
+
+void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
+  // Counted before it starts: it is on its way to the gate.
+  ++waiting_;
+  ++enRoute_;
+  ++active_;
+  ++started_;
+  lock.unlock();
+  pthread_t thread;
+  const int failed = StartWorkerThread(&ScanRun::WorkerEntry, this, settings_.stackBytes, &thread);
+  lock.lock();
+  if (failed != 0) {
+    --waiting_;
+    --enRoute_;
+    --active_;
+    --started_;
+    threadError_ = failed;
+    if (active_ == 0) rowReady_.notify_one();
+    return;
+  }
+  workers_.push_back(thread);
 }
 
 void ScanRun::Work() {
   std::vector<char> text(static_cast<size_t>(settings_.textSize));
   std::unique_lock<std::mutex> lock(mutex_);
+  --enRoute_;
   for (;;) {
-    WaitAtGate(lock);
     // The request itself is read too: a stop must not wait for the caller
     // to notice it before it holds back the next Scan.
-    if (Stopping() || !TasksLeft()) break;
-    const uint64_t task = nextTask_++;
-    const uint64_t index = task / columnCount_;
-    const size_t column = static_cast<size_t>(task % columnCount_);
-    const ScanColumn& scan = columns_[column];
-    Slot& slot = slots_[index % window_];
-    if (column == 0) {
-      slot.texts.assign(columnCount_, std::string());
-      slot.remaining = columnCount_;
+    if (!WaitForTask(lock)) break;
+    const ScanTask task = tasks_.Take();
+    --waiting_;
+    // Read before any unlock: after a stop the caller may let the set go.
+    const uint32_t address = htonl(addresses_.At(task.index));
+    const GateTime started = GateClock::now();
+    const GateTicket ticket = gate_.Start(task.column, task.FirstOfAddress(), started);
+    if (!anyCall_) {
+      anyCall_ = true;
+      firstStart_ = started;
     }
-    descriptorsHeld_ += scan.descriptors;
-    const Clock::time_point now = Clock::now();
-    Clock::time_point counted = now;
-    if (settings_.paceBurst != 0) {
-      ColumnPace& pace = pace_[column];
-      if (pace.firstStart == Clock::time_point{}) pace.firstStart = now;
-      counted = now + PaceAge(pace, now);
-      pace.tokens.push_back({counted, task, false});
-      ++pace.held;
+    // Every worker is inside a call or on its way: two more, so that the
+    // pool doubles while calls keep it busy rather than grow one thread
+    // at a time behind the pace (if it may grow and none failed to start).
+    if (waiting_ == enRoute_ && enRoute_ < kWorkersEnRoute && tasks_.TasksLeft()) {
+      for (int more = 0; more < 2 && started_ < threadLimit_ && threadError_ == 0; ++more)
+        AddWorker(lock);
+    } else if (waiting_ > enRoute_ && tasks_.TasksLeft()) {
+      // The call after it may start as well, or needs a worker on the
+      // clock: one free worker looks.
+      idle_.notify_one();
     }
-    if (settings_.rate > 0)
-      nextStart_ = std::max(nextStart_, now) +
-                   std::chrono::duration_cast<Clock::duration>(
-                       std::chrono::duration<double>(1.0 / settings_.rate));
-    const uint32_t address = htonl(addresses_.At(index));
+    const ScanColumn& scan = columns_[task.column];
     lock.unlock();
 
     // Every call gets a fresh, empty buffer of the full size.
@@ -263,99 +182,65 @@ void ScanRun::Work() {
     scan.scan(address, text.data(), settings_.textSize);
     const int error = errno;
     NoteCallEnd();
-    const size_t length = strnlen(text.data(), text.size());
+    const GateTime returned = GateClock::now();
+    std::string answer(text.data(), strnlen(text.data(), text.size()));
+    const bool answered = IsAnswer(answer);
 
-    const Clock::time_point returned = Clock::now();
     lock.lock();
-    if (IsLocalShortage(error)) {
-      if (localFailures_[column]++ == 0) localErrors_[column] = error;
-    }
-    descriptorsHeld_ -= scan.descriptors;
-    if (settings_.paceBurst != 0) {
-      // A call that returned before its wait ran out is an answer of sorts
-      // (a reply, a closed port, a name server's no).
-      NoteReturn(pace_[column], now, counted, returned);
-      ReturnToken(pace_[column], task);
-    }
-    gate_.notify_one();
-    slot.texts[column].assign(text.data(), length);
-    if (--slot.remaining == 0) {
-      ++doneAddresses_;
-      if (index == head_) rowReady_.notify_one();
-    }
+    ColumnFigures& figures = figures_[task.column];
+    const double took = std::chrono::duration<double>(returned - started).count();
+    ++figures.calls;
+    figures.seconds += took;
+    figures.longest = std::max(figures.longest, took);
+    // An answer is an answer, whatever errno a module left behind.
+    if (!answered && IsLocalShortage(error) && figures.localShortages++ == 0)
+      figures.firstShortage = error;
+    lastReturn_ = std::max(lastReturn_, returned);
+    gate_.Return(ticket, answered, returned);
+    if (tasks_.Complete(task, std::move(answer))) rowReady_.notify_one();
+    ++waiting_;
   }
-  // The next worker in the queue finds the same end.
-  queue_.notify_one();
+  --waiting_;
+  // The free workers find the same end (no new one sleeps once the tasks
+  // or the scan are over).
+  if (!endAnnounced_) {
+    endAnnounced_ = true;
+    idle_.notify_all();
+  }
   if (--active_ == 0) rowReady_.notify_one();
 }
 
-size_t ScanRun::StartWorkers(size_t threads, int* error) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, std::max<size_t>(settings_.stackBytes, PTHREAD_STACK_MIN));
-  // Workers start with the asynchronous signals blocked, so that Ctrl-C
-  // reaches the calling thread and never interrupts a plug-in's call. The
-  // faults stay open: a crash inside a module reaches its handler.
-  sigset_t blocked;
-  sigset_t previous;
-  sigfillset(&blocked);
-  for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS})
-    sigdelset(&blocked, fault);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  size_t started = 0;
-  for (; started < threads; ++started) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++active_;
-    }
-    pthread_t thread;
-    const int failed = pthread_create(&thread, &attributes, &ScanRun::WorkerEntry, this);
-    if (failed != 0) {
-      *error = failed;
-      std::lock_guard<std::mutex> lock(mutex_);
-      --active_;
-      break;
-    }
-    workers_.push_back(thread);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  pthread_attr_destroy(&attributes);
-  return started;
-}
-
-void ScanRun::Emit(uint64_t index, std::unique_lock<std::mutex>& lock, const RowHandler& onRow) {
-  std::vector<std::string> texts;
-  texts.swap(slots_[index % window_].texts);
+void ScanRun::Emit(uint64_t index, std::vector<std::string>& texts,
+                   std::unique_lock<std::mutex>& lock, const RowHandler& onRow) {
   lock.unlock();
   onRow(addresses_.At(index), texts);
   lock.lock();
   ++rows_;
 }
 
-ScanSummary ScanRun::Run(size_t threads, const RowHandler& onRow,
-                         const ProgressHandler& onProgress) {
+ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgress) {
   ScanSummary summary;
   summary.addresses = addresses_.Count();
-  summary.threadsWanted = totalTasks_ == 0 ? 0 : threads;
-  summary.threads = totalTasks_ == 0 ? 0 : StartWorkers(threads, &summary.threadError);
+  summary.threadLimit = threadLimit_;
   std::unique_lock<std::mutex> lock(mutex_);
-  if (summary.threads == 0) stopping_ = totalTasks_ != 0;
+  if (tasks_.TasksLeft()) AddWorker(lock);
+  if (active_ == 0) stopping_ = tasks_.TasksLeft();
+  std::vector<std::string> texts;
   for (;;) {
     if (!stopping_ && stop_.load()) {
       stopping_ = true;
-      queue_.notify_all();
-      gate_.notify_all();
+      idle_.notify_all();
       break;
     }
-    while (head_ < Started() && slots_[head_ % window_].remaining == 0) {
-      Emit(head_, lock, onRow);
-      ++head_;
-      // One address handed back frees room for its plug-ins' tasks.
-      gate_.notify_one();
+    while (tasks_.HeadWhole()) {
+      const uint64_t index = tasks_.PopHead(&texts);
+      Emit(index, texts, lock, onRow);
+      // One address handed back frees room for its columns' tasks.
+      idle_.notify_one();
     }
     if (active_ == 0) break;
     if (onProgress) {
-      const uint64_t done = doneAddresses_;
+      const uint64_t done = tasks_.WholeAddresses();
       lock.unlock();
       onProgress(done, summary.addresses);
       lock.lock();
@@ -365,8 +250,11 @@ ScanSummary ScanRun::Run(size_t threads, const RowHandler& onRow,
   // After a stop, or once every worker has ended: every whole address not
   // yet handed back, in order (after a stop, addresses beyond a half-scanned
   // one may still be whole).
-  for (uint64_t index = head_; index < Started(); ++index)
-    if (slots_[index % window_].remaining == 0) Emit(index, lock, onRow);
+  while (tasks_.HeadWhole()) {
+    const uint64_t index = tasks_.PopHead(&texts);
+    Emit(index, texts, lock, onRow);
+  }
+  for (auto& [index, whole] : tasks_.DrainWhole()) Emit(index, whole, lock, onRow);
   summary.rows = rows_;
   summary.interrupted = rows_ < summary.addresses;
   summary.callsRunning = active_ > 0;
@@ -376,13 +264,17 @@ ScanSummary ScanRun::Run(size_t threads, const RowHandler& onRow,
   } else {
     // Every worker has left its loop; wait until each thread is gone, so
     // that nothing of the scan runs when the caller goes on to Finalize.
+    const std::vector<pthread_t> joined = workers_;
     lock.unlock();
-    for (pthread_t worker : workers_) pthread_join(worker, nullptr);
+    for (pthread_t worker : joined) pthread_join(worker, nullptr);
     lock.lock();
   }
-  summary.localFailures = localFailures_;
-  summary.localErrors = localErrors_;
-  const uint64_t done = doneAddresses_;
+  summary.threads = started_;
+  summary.threadError = threadError_;
+  summary.columns = figures_;
+  summary.gate = gate_.Figures();
+  if (anyCall_) summary.seconds = std::chrono::duration<double>(lastReturn_ - firstStart_).count();
+  const uint64_t done = tasks_.WholeAddresses();
   lock.unlock();
   if (onProgress) onProgress(done, summary.addresses);
   return summary;
@@ -398,15 +290,16 @@ ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& 
                     const ScanSettings& settings, const std::atomic<bool>& stop,
                     const RowHandler& onRow, const ProgressHandler& onProgress) {
   const uint64_t tasks = addresses.Count() * columns.size();
-  const size_t threads = static_cast<size_t>(std::min<uint64_t>(
+  const size_t threadLimit = static_cast<size_t>(std::min<uint64_t>(
       settings.threads == 0 ? DefaultThreadCount(tasks) : settings.threads,
       std::max<uint64_t>(tasks, 1)));
   const size_t columnCount = std::max<size_t>(columns.size(), 1);
   // Enough addresses in flight that every worker has a task even while the
   // oldest address waits out its slowest column.
-  const size_t window = settings.window != 0
-                            ? settings.window
-                            : std::max<size_t>(256, 4 * ((threads + columnCount - 1) / columnCount));
+  const size_t window =
+      settings.window != 0
+          ? settings.window
+          : std::max<size_t>(256, 4 * ((threadLimit + columnCount - 1) / columnCount));
   if (columns.empty()) {
     ScanSummary empty;
     empty.addresses = addresses.Count();
@@ -419,8 +312,8 @@ ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& 
   // `abandoned`, so that leak checkers see it as kept on purpose.
   static std::mutex abandonedLock;
   static auto* const abandoned = new std::vector<ScanRun*>;
-  auto* run = new ScanRun(addresses, columns, settings, window, stop);
-  ScanSummary summary = run->Run(threads, onRow, onProgress);
+  auto* run = new ScanRun(addresses, columns, settings, window, threadLimit, stop);
+  ScanSummary summary = run->Run(onRow, onProgress);
   if (summary.callsRunning) {
     const std::lock_guard<std::mutex> hold(abandonedLock);
     abandoned->push_back(run);

@@ -124,7 +124,7 @@ TEST_F(AgentScenarioTest, ModulesShowOnlyTheAgentsAnswer) {
 }
 
 TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
-  std::vector<std::string> arguments{"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
+  std::vector<std::string> arguments{"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
                                      "--snmp-wait", kScenarioWait, "--format", "csv", "-q", "-n",
                                      "--all"};
   for (const AgentScenario& row : kAgentScenarios) arguments.push_back(Address(row.lastOctet));
@@ -170,7 +170,7 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
   // The same through scanhost, one address after the other.
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the late answer above is gone
   const ScanhostRun run =
-      RunScanhost({"--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait", "0.5",
+      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait", "0.5",
                    "--format", "csv", "-q", "-n", "--all", Address(kLateAgentOctet),
                    Address(kSilentAgentOctet)});
   EXPECT_EQ(run.status, 0) << run.errors;

@@ -317,19 +317,18 @@ TEST_F(NamesLabTest, ARotatingNameServerShowsEachNameOnce) {
   ScratchDir scratch("rotating-dns");
   const std::string resolvConf =
       scratch.Write("resolv.conf", "nameserver 127.0.0.2\noptions timeout:2 attempts:1\n");
-  const std::string output = scratch.File("rows.jsonl");
+  const std::string output = scratch.File("rows.csv");
   // The scan in a mount namespace of its own, where the resolver's
   // configuration names our server.
   const std::string command = "timeout 30 unshare -m --propagation private sh -c 'mount --bind " +
                               resolvConf + " /etc/resolv.conf && exec " + SCANHOST_PROGRAM +
-                              " -q --format jsonl --columns Name,Aliases 198.18.0.16' >" + output;
+                              " -q -Pn --format csv --columns Name,Aliases 198.18.0.16' >" + output;
   for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream rows(output);
     const std::string shown((std::istreambuf_iterator<char>(rows)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(shown,
-              "{\"address\":\"198.18.0.16\",\"Name\":\"rr-a.lab\",\"Aliases\":\"<rr-b.lab><rr-c.lab>\"}\n");
+    EXPECT_EQ(shown, "address,Name,Aliases\r\n198.18.0.16,rr-a.lab,<rr-b.lab><rr-c.lab>\r\n");
   }
 }
 

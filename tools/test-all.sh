@@ -69,7 +69,7 @@ section "fuzzing the readers of network and kernel bytes"
 # Each target runs for a bounded time from the seeds in fuzz/corpus/<target>;
 # what it learns goes to build/fuzz/corpus/<target>, the seeds stay as they are.
 if build_preset fuzz; then
-  for target in reply_readers arp_answer netlink_messages ptr_answer resolver_sources; do
+  for target in reply_readers arp_answer netlink_messages ptr_answer resolver_sources probe_answers; do
     mkdir -p "build/fuzz/corpus/$target"
     if build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-25}" -print_final_stats=1 \
          "build/fuzz/corpus/$target" "fuzz/corpus/$target"; then

@@ -21,6 +21,15 @@ TEST(DefaultColumnOrder, KnownColumnsFirstThenOthersByName) {
   EXPECT_EQ(ordered, (Names{"ARP MAC", "Aliases", "SysDescr", "SystimeUp", "Alpha", "Zeta"}));
 }
 
+TEST(DefaultColumnOrder, EveryKnownColumnInItsPlace) {
+  const Names loaded{"SysContact", "Vendor",   "SysLocation", "Aliases", "SysObjectID", "Ping",
+                     "SystimeUp",  "SysDescr", "ARP MAC",     "Zulu",    "SysName",     "Name"};
+  Names ordered;
+  for (const size_t at : DefaultColumnOrder(loaded)) ordered.push_back(loaded[at]);
+  EXPECT_EQ(ordered, (Names{"Ping", "Name", "SysName", "ARP MAC", "Vendor", "Aliases", "SysDescr",
+                            "SystimeUp", "SysObjectID", "SysLocation", "SysContact", "Zulu"}));
+}
+
 struct ChoiceCase {
   std::string name;
   std::string list;

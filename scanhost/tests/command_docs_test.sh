@@ -67,7 +67,7 @@ if [ -d "$plugins" ]; then
   check $'ARP\\ MAC\nAliases' "$scanhost" --plugin-dir "$plugins" --only A
   check $'SysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --only ""
   check $'Name,ARP\\ MAC' "$scanhost" --plugin-dir "$plugins" --columns Name,AR
-  check $'Name\nSysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --columns ""
+  check $'Name\nPing\nSysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --columns ""
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

@@ -1,4 +1,5 @@
-// The number of workers for a scan, from the work and the machine's limits,
+// The bound of the worker pool, from the work and the machine's limits, the
+// descriptors of the known modules,
 // and the crash line, built without the help of the C library.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include "scanhost/concurrency_plan.h"
 #include "scanhost/crash_report.h"
+#include "scanhost/modules/known_columns.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -20,38 +22,43 @@ struct ConcurrencyCase {
   std::vector<uint32_t> descriptors;  // per module
   MachineLimits limits;
   size_t workers;
-  uint64_t waves;
   std::string limitedBy;
+  uint64_t descriptorsWanted;
 };
 
 const ConcurrencyCase kConcurrency[] = {
-    // A silent /20, SysDescr only: every call at once, one wave.
-    {"slash20_one_snmp_column", 4096, {1}, {kPlenty, kPlenty, kPlenty}, 4096, 1, ""},
+    // A silent /20, SysDescr only: every call at once.
+    {"slash20_one_snmp_column", 4096, {1}, {kPlenty, kPlenty, kPlenty}, 4096, "", 4096},
     // A /20 with all four columns under a hard limit of 20000 descriptors:
-    // 7 descriptors per address, so 19984 cover 11419 calls of 16384.
-    {"slash20_four_columns_20000_files", 4096, {1, 1, 2, 3}, {19984, kPlenty, kPlenty}, 11419, 2,
-     "descriptors"},
-    // The same under a soft and hard limit of 1024 files (1008 for calls).
-    {"slash22_four_columns_1024_files", 1024, {1, 1, 2, 3}, {1008, kPlenty, kPlenty}, 576, 8,
-     "descriptors"},
+    // 7 descriptors per address would need 28672; the gate holds them
+    // exactly, so the pool may grow to every call.
+    {"slash20_four_columns_20000_files", 4096, {1, 1, 2, 3}, {19984, kPlenty, kPlenty}, 16384,
+     "", 28672},
+    // A /20 under a hard limit of 1024 files (1008 for calls), four columns
+    // and Name: no more than 1008 one-descriptor calls can run at once, and
+    // one more worker waits for the next descriptor.
+    {"slash20_five_columns_1024_files", 4096, {2, 1, 1, 2, 3}, {1008, kPlenty, kPlenty}, 1009,
+     "descriptors", 36864},
     // 64 files: 48 for calls of two SNMP columns.
-    {"sixty_four_files_two_snmp_columns", 254, {1, 1}, {48, kPlenty, kPlenty}, 48, 11,
-     "descriptors"},
-    {"small_scan_one_worker_per_call", 254, {1, 1}, {kPlenty, kPlenty, kPlenty}, 508, 1, ""},
-    {"thread_room", 4096, {1}, {kPlenty, 1000, kPlenty}, 1000, 5, "threads"},
-    {"memory_budget", 65536, {1}, {kPlenty, kPlenty, 100 * kWorkerBytes}, 100, 656, "memory"},
-    {"nothing_left_still_one_worker", 10, {1}, {0, kPlenty, kPlenty}, 1, 10, "descriptors"},
-    {"no_work", 0, {1}, {kPlenty, kPlenty, kPlenty}, 1, 0, ""},
+    {"sixty_four_files_two_snmp_columns", 254, {1, 1}, {48, kPlenty, kPlenty}, 49, "descriptors",
+     508},
+    // Calls of only large modules: the budget over the smallest call.
+    {"large_calls_only", 1000, {3, 4}, {1000, kPlenty, kPlenty}, 334, "descriptors", 7000},
+    {"small_scan_one_worker_per_call", 254, {1, 1}, {kPlenty, kPlenty, kPlenty}, 508, "", 508},
+    {"thread_room", 4096, {1}, {kPlenty, 1000, kPlenty}, 1000, "threads", 4096},
+    {"memory_budget", 65536, {1}, {kPlenty, kPlenty, 100 * kWorkerBytes}, 100, "memory", 65536},
+    {"nothing_left_still_one_worker", 10, {1}, {0, kPlenty, kPlenty}, 1, "descriptors", 10},
+    {"no_work", 0, {1}, {kPlenty, kPlenty, kPlenty}, 1, "", 0},
 };
 
 class ConcurrencyTable : public ::testing::TestWithParam<ConcurrencyCase> {};
 
-TEST_P(ConcurrencyTable, WorkersAndWaves) {
+TEST_P(ConcurrencyTable, WorkersAndDescriptors) {
   const ConcurrencyCase& row = GetParam();
   const ConcurrencyChoice choice = ChooseConcurrency(row.addresses, row.descriptors, row.limits);
   EXPECT_EQ(choice.workers, row.workers);
-  EXPECT_EQ(choice.waves, row.waves);
   EXPECT_EQ(choice.limitedBy, row.limitedBy);
+  EXPECT_EQ(choice.descriptorsWanted, row.descriptorsWanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, ConcurrencyTable, ::testing::ValuesIn(kConcurrency), CaseName());
@@ -59,9 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Work, ConcurrencyTable, ::testing::ValuesIn(kConcurrenc
 TEST(DescriptorsPerCall, KnownModulesAndACautiousGuess) {
   EXPECT_EQ(DescriptorsPerCall("agentlabel.so"), 1u);
   EXPECT_EQ(DescriptorsPerCall("agentclock.so"), 1u);
+  EXPECT_EQ(DescriptorsPerCall("agentname.so"), 1u);
   EXPECT_EQ(DescriptorsPerCall("dnsnames.so"), 2u);
   EXPECT_EQ(DescriptorsPerCall("linkaddr.so"), 3u);
   EXPECT_EQ(DescriptorsPerCall("someone_else.so"), 4u);
+  // A host column is no module.
+  EXPECT_EQ(DescriptorsPerCall("Name"), 4u);
+  EXPECT_EQ(HostColumnDescriptors("Name"), 2u);
 }
 
 TEST(CrashLine, NamesTheModuleTheAddressAndTheSignal) {

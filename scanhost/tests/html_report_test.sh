@@ -21,7 +21,9 @@ isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
   isolate=(unshare --net sh -c 'ip link set lo up 2>/dev/null; exec "$@"' isolated)
 fi
-scan() { "${isolate[@]}" "$scanhost" "$@"; }
+# Every address gets the module calls (-Pn), so that its answers alone
+# decide the page.
+scan() { "${isolate[@]}" "$scanhost" -Pn "$@"; }
 
 # render FILE [BROWSER OPTIONS]: the page's DOM after its scripts ran.
 render() {

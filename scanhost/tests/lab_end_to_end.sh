@@ -26,15 +26,18 @@ printf '198.18.0.1\n198.18.0.10-21  # the lab hosts\n' >"$work/targets"
 printf '# the silent host\n198.18.0.20\n' >"$work/skip"
 
 # check NAME EXPECTED [ARGS...]: runs scanhost -q --format csv ARGS (input
-# from $stdin_text when set) and compares its rows, uptimes made UPTIME.
+# from $stdin_text when set; every address called, -Pn, unless $discovery
+# is set) and compares its rows, uptimes made UPTIME and round trips PING.
 check() {
   local case_name=$1 expected=$2
   shift 2
   local status
-  printf '%s' "${stdin_text:-}" | "$scanhost" -q --format csv "$@" >"$work/out" 2>"$work/errors"
+  local every=(-Pn)
+  [ -n "${discovery:-}" ] && every=()
+  printf '%s' "${stdin_text:-}" | "$scanhost" -q --format csv "${every[@]}" "$@" >"$work/out" 2>"$work/errors"
   status=$?
   tr -d '\r' <"$work/out" |
-    sed -E 's/,( {0,3}[0-9]{1,3} days [0-9]{2}:[0-9]{2}:[0-9]{2})(,|$)/,UPTIME\2/' >"$work/seen"
+    sed -E 's/,( {0,3}[0-9]{1,3} days [0-9]{2}:[0-9]{2}:[0-9]{2})(,|$)/,UPTIME\2/; s/^([0-9.]+),(<1|[0-9]+) ms/\1,PING/' >"$work/seen"
   if [ "$status" -ne 0 ]; then
     echo "FAIL $case_name: exit status $status"; cat "$work/errors"; failed=1
   elif ! diff -u <(printf '%s\n' "$expected") "$work/seen"; then
@@ -92,6 +95,15 @@ stdin_text=$'198.18.0.11\n198.18.0.10 # router\n' \
 check vendor "$(printf '%s\n' 'address,ARP MAC,Vendor' '198.18.0.21,0A:1B:2C:3D:4E:21,' \
   '198.18.0.23,00:00:0C:00:00:23,"Cisco Systems, Inc"')" \
   -n --columns 'ARP MAC,Vendor' 198.18.0.21-23
+
+# Discovery: the lab's hosts answer ARP (the silent one too), our own
+# address answers over loopback; nobody has 198.18.0.99 and 198.18.0.13,
+# which get no module call (their cells stay empty under --all).
+discovery=1 check discovery "$(printf '%s\n' 'address,Ping,ARP MAC,SysDescr' \
+  '198.18.0.1,PING,0A:1B:2C:3D:4E:01,' '198.18.0.10,PING,0A:1B:2C:3D:4E:10,Lab router 1' \
+  '198.18.0.13,,,' '198.18.0.20,PING,0A:1B:2C:3D:4E:20,TimeOut' '198.18.0.21,PING,0A:1B:2C:3D:4E:21,' \
+  '198.18.0.99,,,')" \
+  --all -n --columns 'Ping,ARP MAC,SysDescr' 198.18.0.1 198.18.0.10 198.18.0.13 198.18.0.20-21 198.18.0.99
 
 # JSON Lines: one whole object per line.
 "$scanhost" -q --format jsonl --columns 'Name,ARP MAC' 198.18.0.10,198.18.0.99,198.18.0.21 >"$work/jsonl"

@@ -159,12 +159,12 @@ TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
   SnmpAgent agent("127.0.0.1", "Agent of varnek");  // answers community varnek only
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
   // Another community: the agent stays silent, and the short wait ends it.
-  const ScanhostRun other = RunScanhost({"--community", "public", "--snmp-wait", "0.5",
+  const ScanhostRun other = RunScanhost({"-Pn", "--community", "public", "--snmp-wait", "0.5",
                                          "--snmp-retries", "1", "--plugin", AGENTLABEL_MODULE,
                                          "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"});
   EXPECT_EQ(other.status, 0) << other.errors;
   EXPECT_NE(other.output.find("127.0.0.1,TimeOut\r\n"), std::string::npos) << other.output;
-  const ScanhostRun same = RunScanhost({"--community", "varnek", "--snmp-wait", "2", "--plugin",
+  const ScanhostRun same = RunScanhost({"-Pn", "--community", "varnek", "--snmp-wait", "2", "--plugin",
                                         AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(same.status, 0) << same.errors;
   EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
@@ -220,7 +220,7 @@ class SilentRange : public ::testing::Test {
 TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
   // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
   const ScanhostRun run = RunScanhost(
-      {"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
+      {"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
        "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
@@ -233,7 +233,11 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
     return;
   }
   EXPECT_EQ(Count(run.output, ",TimeOut,TimeOut\r\n"), 40u) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("waves"), std::string::npos) << run.errors;
+  // Said after the scan, as it happened.
+  EXPECT_NE(run.errors.find("scanhost: descriptors ran short ("), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("so calls ran in waves: the next call waited for a descriptor"),
+            std::string::npos)
+      << run.errors;
 }
 
 TEST(OneAgent, EveryAddressOfASlash24AnsweredInBothSnmpColumns) {

@@ -103,7 +103,8 @@ class ScanSchedulerTest : public ::testing::Test {
 TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
   const ScanSummary summary = Scan(16, 5);
   EXPECT_FALSE(summary.interrupted);
-  EXPECT_EQ(summary.threads, 16u);
+  EXPECT_EQ(summary.threadLimit, 16u);
+  EXPECT_LE(summary.threads, 16u);
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
   EXPECT_EQ(rows.front().address, addresses.At(0));
@@ -118,7 +119,7 @@ TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
 
 TEST_F(ScanSchedulerTest, DefaultSettingsRunEveryCall) {
   const ScanSummary summary = Scan(0, 0);
-  EXPECT_EQ(summary.threads, DefaultThreadCount(2 * addresses.Count()));
+  EXPECT_EQ(summary.threadLimit, DefaultThreadCount(2 * addresses.Count()));
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
 }
@@ -137,21 +138,36 @@ TEST_F(ScanSchedulerTest, StopHoldsBackNewCallsAndKeepsWholeRows) {
 
 TEST_F(ScanSchedulerTest, DescriptorBudgetBoundsTheCallsAtOnce) {
   ScanSettings settings;
-  settings.descriptors = 3;  // each call holds one
+  settings.gate.descriptors = 3;  // each call holds one
   const ScanSummary summary = Scan(16, 0, settings);
-  EXPECT_EQ(summary.threads, 16u);
+  EXPECT_EQ(summary.threadLimit, 16u);
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
   EXPECT_LE(mostRunning.load(), 3);
+  EXPECT_EQ(summary.gate.mostCallsAtOnce, 3u);
+}
+
+TEST_F(ScanSchedulerTest, WorkersFollowTheCallsInFlightNotTheRange) {
+  // One call at a time: one worker in the call and the two it started when
+  // it found no other free suffice, however large the pool may grow.
+  ScanSettings settings;
+  settings.gate.descriptors = 1;
+  const ScanSummary summary = Scan(1024, 0, settings);
+  ASSERT_EQ(rows.size(), addresses.Count());
+  ExpectRowsWhole();
+  EXPECT_LE(summary.threads, 3u);
+  EXPECT_EQ(summary.columns[0].calls, addresses.Count());
+  EXPECT_EQ(summary.columns[1].calls, addresses.Count());
 }
 
 TEST_F(ScanSchedulerTest, PaceBoundsTheYoungCallsAtOnce) {
   // Calls never grow old within this scan: at most the burst of each of the
   // two columns run at once.
   ScanSettings settings;
-  settings.paceBurst = 2;
-  settings.paceAge = std::chrono::hours(1);
-  settings.paceAnsweringAge = std::chrono::hours(1);
+  settings.gate.paceBurst = 2;
+  settings.gate.paceAge = std::chrono::hours(1);
+  settings.gate.paceFirstAge = std::chrono::hours(1);
+  settings.gate.paceMostAge = std::chrono::hours(1);
   const ScanSummary summary = Scan(16, 0, settings);
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
@@ -220,8 +236,11 @@ TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {
   const ScanSummary summary =
       RunScan(set, {{ScanQuick, "quick.so", 1}, {ScanShort, "short.so", 1}}, settings, stop,
               [](uint32_t, const std::vector<std::string>&) {}, nullptr);
-  EXPECT_EQ(summary.localFailures, (std::vector<uint64_t>{0, 10}));
-  EXPECT_EQ(summary.localErrors[1], EMFILE);
+  ASSERT_EQ(summary.columns.size(), 2u);
+  EXPECT_EQ(summary.columns[0].localShortages, 0u);
+  EXPECT_EQ(summary.columns[1].localShortages, 10u);
+  EXPECT_EQ(summary.columns[1].firstShortage, EMFILE);
+  EXPECT_EQ(summary.columns[1].calls, 10u);
   EXPECT_EQ(summary.rows, 10u);
 }
 
@@ -241,7 +260,7 @@ TEST(ScanSchedulerRate, CallsStartNoCloserThanTheRateAllows) {
   std::atomic<bool> stop{false};
   ScanSettings settings;
   settings.threads = 4;
-  settings.rate = 200;  // one start per 5 ms at most
+  settings.gate.addressRate = 200;  // one address per 5 ms at most
   starts.clear();
   const auto before = std::chrono::steady_clock::now();
   RunScan(set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,

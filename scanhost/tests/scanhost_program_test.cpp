@@ -61,7 +61,7 @@ std::vector<Record> ReadCsv(const std::string& text) {
 
 TEST(ScanhostOutput, HostileTextSurvivesCsv) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<Record> expected{{"address", kHostileColumnName},
                                      {"127.0.0.1", kHostileText},
@@ -71,7 +71,7 @@ TEST(ScanhostOutput, HostileTextSurvivesCsv) {
 
 TEST(ScanhostOutput, HostileTextSurvivesJson) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
   ASSERT_EQ(run.status, 0) << run.errors;
   // Control bytes escaped, the Latin-1 byte and FF turned into UTF-8, the
   // real UTF-8 character kept.
@@ -83,7 +83,7 @@ TEST(ScanhostOutput, HostileTextSurvivesJson) {
 }
 
 TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
-  const ScanhostRun run = RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
+  const ScanhostRun run = RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string row = "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
   EXPECT_EQ(run.output, "Address    Hostile, \"col\"\n127.0.0.1  " + row + "\n127.0.0.2  " + row +
@@ -92,7 +92,7 @@ TEST(ScanhostOutput, HostileTextKeepsTheTableOneLinePerAddress) {
 
 TEST(ScanhostOutput, TableCutsWideCellsOnlyWhenAsked) {
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--max-width", "10", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Address    Hostile...\n127.0.0.1  a,b \"q\"...\n");
 }
@@ -190,11 +190,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
 TEST(ScanhostRows, SilentAddressesShowOnlyWithAll) {
   // Loopback has no SNMP agent: every SysDescr cell is empty.
   const ScanhostRun quiet =
-      RunScanhost({"-n", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+      RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
   ASSERT_EQ(quiet.status, 0) << quiet.errors;
   EXPECT_EQ(quiet.output, "address,SysDescr\r\n");
   const ScanhostRun all = RunScanhost(
-      {"-n", "--all", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
+      {"-Pn", "-n", "--all", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "127.0.0.1-3"});
   ASSERT_EQ(all.status, 0) << all.errors;
   EXPECT_EQ(all.output, "address,SysDescr\r\n127.0.0.1,\r\n127.0.0.2,\r\n127.0.0.3,\r\n");
 }
@@ -204,7 +204,7 @@ TEST(ScanhostTargets, ListFileCommasAndExclusions) {
   const std::string list = dir.Write("targets", "# loopback\n127.0.0.4\n127.0.0.1-3, 127.0.0.9\n");
   const std::string skip = dir.Write("skip", "127.0.0.2 # not this one\n");
   const ScanhostRun run =
-      RunScanhost({"-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
+      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
                    "--exclude-file", skip, "--exclude", "127.0.0.9,127.0.0.4", "127.0.0.7,127.0.0.8"});
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string addresses;
@@ -277,7 +277,7 @@ class VendorTable : public ::testing::TestWithParam<VendorCase> {};
 
 TEST_P(VendorTable, ShowsTheRegisteredOrganisation) {
   const VendorCase& row = GetParam();
-  std::vector<std::string> arguments{"-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file",
+  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file",
                                      VENDOR_FIXTURE};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   arguments.push_back("127.0.0.1-4");
@@ -300,8 +300,8 @@ TEST(ScanhostVendor, WithoutTheRegistryTheColumnIsBlankAndVerboseSaysWhy) {
     launcher = {"unshare", "-m", "--", "sh", "-c",
                 "mount -t tmpfs none /usr/share/ieee-data && exec \"$0\" \"$@\""};
   }
-  const ScanhostRun run = RunScanhost({"-v", "-n", "-q", "--plugin", HARDWARE_MODULE, "--format",
-                                       "csv", "127.0.0.1"},
+  const ScanhostRun run = RunScanhost({"-Pn", "-v", "-n", "-q", "--plugin", HARDWARE_MODULE,
+                                       "--format", "csv", "127.0.0.1"},
                                       {}, launcher);
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\r\n");
@@ -341,7 +341,7 @@ class TerminalTable : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalTable, ControlBytesShowEscaped) {
   const TerminalCase& row = GetParam();
-  std::vector<std::string> arguments{"-n", "-q", "--plugin", HOSTILE_MODULE};
+  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--plugin", HOSTILE_MODULE};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   arguments.push_back("127.0.0.1");
   const ScanhostRun run = RunScanhostOnTerminal(arguments, 40);
@@ -392,7 +392,7 @@ TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
   const InterruptCase& row = GetParam();
   // Two workers: the eight loopback addresses (port closed) end at once, then
   // both workers wait on silent addresses when the signal comes.
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", row.format,
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", row.format,
                         "-q", "--all", "-n", "127.0.0.1-8", "198.18.1.2-17"});
   if (row.format == "table") {
     // The table shows only at the end: its loopback rows take milliseconds,
@@ -423,7 +423,7 @@ TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTable, ::testing::ValuesIn(kInterrupts), CaseName());
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
-  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
                         "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
                         "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("\"127.0.0.8\"", 10)) << scan.Output() << scan.Errors();

@@ -1,0 +1,68 @@
+// Platform steps of host discovery: the machine's interfaces, raw and ping
+// sockets, non-blocking connections and one wait over many sockets. They
+// only do I/O and report plain data; what to send and what an answer means
+// is decided in host_discovery.cpp. Addresses are host order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scanhost/discovery/discovery_plan.h"
+
+constexpr int kNoSocket = -1;
+
+// The IPv4 addresses of the interfaces that are up. False with the reason
+// when they cannot be read.
+bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error);
+
+enum class ProbeSocketKind {
+  RawIcmp,   // every ICMP message to this machine, IPv4 header first
+  RawTcp,    // every TCP segment to this machine, IPv4 header first
+  PingIcmp,  // an unprivileged ping socket (net.ipv4.ping_group_range)
+  Route,     // a UDP socket that is only connected, to learn sources
+};
+
+// A non-blocking socket of that kind, bound to `device` when it is not
+// empty; kNoSocket with the error number in *error.
+int OpenProbeSocket(ProbeSocketKind kind, const std::string& device, int* error);
+
+// A TCP socket bound to a free port, never listening: SYNs go out from that
+// port, so no connection of this machine meets their answers. kNoSocket
+// with *error when none could be had.
+int ReserveTcpPort(uint16_t* port, int* error);
+
+// The source address this machine sends from toward `destination`
+// (connects the Route socket there). 0 with *error when there is no route.
+uint32_t SourceToward(int routeSocket, uint32_t destination, int* error);
+
+// Sends `length` bytes to `address` (port 0 for raw and ping sockets):
+// 0, or the error number (EAGAIN and ENOBUFS: the queue is full for now).
+int SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length);
+
+// Takes one queued datagram without waiting: its length and sender, 0 when
+// nothing is queued, -1 with *error for a failed call.
+int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32_t* sender,
+                           int* error);
+
+// Starts a non-blocking connection to address:port (from `device` when
+// given). The socket, or kNoSocket with *error: ECONNREFUSED and other
+// errors that come at once are answers too.
+int StartConnection(uint32_t address, uint16_t port, const std::string& device, int* error);
+
+// How a started connection ended: 0 connected, else its error number.
+int ConnectionOutcome(int socket);
+
+// One socket to wait on.
+struct SocketWatch {
+  int socket;
+  bool writable;      // wait until it can be written (a connection's end)
+  bool ready = false; // set by WaitForSockets
+};
+
+// Waits at most `waitMilliseconds` until one of `watches` is ready and
+// marks those that are. The number ready, 0 when the wait ran out, -1 with
+// *error for a failed wait (EINTR included).
+int WaitForSockets(std::vector<SocketWatch>* watches, int32_t waitMilliseconds, int* error);
+
+void CloseProbeSocket(int socket);

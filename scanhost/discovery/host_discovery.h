@@ -1,0 +1,46 @@
+// Host discovery: which addresses of the scan are up, and how long each
+// took to answer, before any module is called. On a directly attached
+// subnet it asks by ARP; elsewhere by ICMP echo and TCP SYNs to a few
+// common ports (raw sockets when this process may open them, else a ping
+// socket and connect()). Any answer counts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/target_list.h"
+
+// Reads the machine's interfaces and plans for them; false with a one-line
+// message (an unknown -e interface, unreadable interfaces).
+bool PrepareDiscovery(const std::string& device, DiscoveryPlan* plan, std::string* error);
+
+struct DiscoveryResult {
+  AddressSet up;
+  // (address, round trip in microseconds) of every address found up,
+  // ascending by address.
+  std::vector<std::pair<uint32_t, uint32_t>> roundTrips;
+  bool rawSockets = false;  // ICMP and SYNs over raw sockets
+  bool arpByKernel = false; // ARP through the kernel's neighbour table
+  bool pingSocket = false;  // without raw sockets: ICMP echo by a ping socket
+  bool interrupted = false;
+  uint64_t probes = 0;      // ARP requests, echo requests, SYNs, connections
+  uint64_t askedOnLink = 0; // addresses asked by ARP
+  // Why a part of discovery could not run (for -v), one line each.
+  std::vector<std::string> notes;
+};
+
+// Sweeps `targets` as `plan` and `pace` say, returning when every address
+// answered, the last wait ran out or `stop` became true. Runs on the
+// calling thread; every socket is closed before it returns.
+DiscoveryResult DiscoverHosts(const AddressSet& targets, const DiscoveryPlan& plan,
+                              const SweepPace& pace, const std::atomic<bool>& stop);
+
+// The round trip of `address`, or kNoRoundTrip when it was not found up.
+uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address);
+
+// Whether this process may open raw sockets (CAP_NET_RAW).
+bool MayOpenRawSockets();
