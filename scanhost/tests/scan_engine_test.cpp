@@ -178,7 +178,7 @@ TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
                   "createUser ops SHA-256 \"auth-secret-256\" AES \"priv-secret-aes\"\nrouser ops priv\n");
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
   const std::vector<std::string> arguments = {
-      "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
+      "-Pn", "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
       "--snmp-priv-protocol", "AES", "--snmp-wait", "2", "--plugin", AGENTLABEL_MODULE,
       "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"};
   const ScanhostRun right = RunScanhost(
