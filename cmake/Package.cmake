@@ -1,4 +1,4 @@
-# The Debian package of scanhost and the four modules, built from the build
+# The Debian package of scanhost and the eight modules, built from the build
 # tree with `cpack -G DEB`: what `cmake --install` puts under /usr, with the
 # licence, the changelog and the README in /usr/share/doc/scanhost.
 set(CPACK_GENERATOR DEB)
@@ -13,10 +13,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
   "scanhost scans IPv4 addresses, ranges and CIDR blocks with column plug-in
 modules and prints one row per address as a table, CSV, JSON or an HTML
-report. The package holds the modules: the SNMP agent's system name,
-description, uptime, object identifier, location and contact, the
-reverse-DNS aliases and the ARP hardware address, whose vendor scanhost
-names from the IEEE registry (ieee-data).")
+report. The package holds the eight modules: the SNMP agent's system
+name, description, uptime, object identifier, location and contact (SNMP
+v1, v2c or v3), the reverse-DNS aliases and the ARP hardware address,
+whose vendor scanhost names from the IEEE registry (ieee-data).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

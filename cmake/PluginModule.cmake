@@ -3,6 +3,12 @@
 # into the host's process and nothing in it can call terminate(). The host and
 # the tests link the same layers and keep the whole C++ library for themselves.
 set(PROBE_MODULE_CODE_OPTIONS -fno-exceptions -fno-rtti)
+if(WIN32)
+  # The DLLs are sized for the scanner's plug-in folder: optimised for size
+  # (after the build type's -O, so this one counts), which keeps SNMPv3's
+  # codec and crypto calls within the size the DLL check allows.
+  list(APPEND PROBE_MODULE_CODE_OPTIONS -Os)
+endif()
 foreach(layer probe_codec probe_io probe_logic)
   target_compile_options(${layer} PRIVATE ${PROBE_MODULE_CODE_OPTIONS})
 endforeach()

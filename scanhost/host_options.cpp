@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <algorithm>
 #include <cctype>
@@ -15,6 +17,7 @@
 #include "scanhost/plugin_loader.h"
 #include "scanhost/scan_scheduler.h"
 #include "scanhost/target_list.h"
+#include "snmp_query/snmp_security.h"
 #include "snmp_query/snmp_settings.h"
 
 #ifndef SCANHOST_VERSION
@@ -145,6 +148,51 @@ bool IsKnownOption(const CLI::App& app, const std::string& given) {
   return false;
 }
 
+// An option as given, else its variable from the environment.
+SettingText OptionOrVariable(const HostOptions::SnmpText& option, const char* variable) {
+  if (option.set) return SettingText{true, option.text.c_str(), option.text.size()};
+  const char* value = std::getenv(variable);
+  if (value == nullptr) return SettingText{false, nullptr, 0};
+  return SettingText{true, value, std::strlen(value)};
+}
+
+const char* SnmpSecurityProblem(const HostOptions& options) {
+  const SecurityTexts texts{OptionOrVariable(options.snmpVersion, kVersionVariable),
+                            OptionOrVariable(options.snmpUser, kUserVariable),
+                            OptionOrVariable(options.snmpAuthProtocol, kAuthProtocolVariable),
+                            OptionOrVariable(options.snmpAuthPassword, kAuthPasswordVariable),
+                            OptionOrVariable(options.snmpPrivProtocol, kPrivProtocolVariable),
+                            OptionOrVariable(options.snmpPrivPassword, kPrivPasswordVariable)};
+  SnmpSecurity security = kDefaultSnmpSecurity;
+  const SecurityProblem problem = ParseSnmpSecurity(texts, security);
+  const bool v3 = texts.version.set && texts.version.length == 1 && texts.version.text[0] == '3';
+  switch (problem) {
+    case SecurityProblem::None: return nullptr;
+    case SecurityProblem::Version:
+      return "--snmp-version (PROBE_SNMP_VERSION): give 1, 2c or 3";
+    case SecurityProblem::User:
+      return v3 ? "--snmp-user (PROBE_SNMP_USER): SNMPv3 needs a user name of 1 to 32 bytes"
+                : "--snmp-user (PROBE_SNMP_USER): only with --snmp-version 3";
+    case SecurityProblem::AuthProtocol:
+      return v3 ? "--snmp-auth-protocol (PROBE_SNMP_AUTH_PROTOCOL): give MD5, SHA, SHA-224, "
+                  "SHA-256, SHA-384 or SHA-512 beside the password"
+                : "--snmp-auth-protocol (PROBE_SNMP_AUTH_PROTOCOL): only with --snmp-version 3";
+    case SecurityProblem::AuthPassword:
+      return v3 ? "--snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): give 8 to 255 characters "
+                  "beside the protocol"
+                : "--snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): only with --snmp-version 3";
+    case SecurityProblem::PrivProtocol:
+      return v3 ? "--snmp-priv-protocol (PROBE_SNMP_PRIV_PROTOCOL): give DES, AES, AES-192 or "
+                  "AES-256 beside the password, with an authentication protocol"
+                : "--snmp-priv-protocol (PROBE_SNMP_PRIV_PROTOCOL): only with --snmp-version 3";
+    case SecurityProblem::PrivPassword:
+      return v3 ? "--snmp-priv-password (PROBE_SNMP_PRIV_PASSWORD): give 8 to 255 characters "
+                  "beside the protocol"
+                : "--snmp-priv-password (PROBE_SNMP_PRIV_PASSWORD): only with --snmp-version 3";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const char* ScanhostVersion() { return SCANHOST_VERSION; }
@@ -163,7 +211,7 @@ const char* SnmpSettingsProblem(const HostOptions& options) {
     return "--snmp-wait: give seconds above 0 and at most 60, at most 3 decimals (2.5)";
   if (!ParseSnmpSettings(unset, unset, given(options.snmpRetriesSet, options.snmpRetries), settings))
     return "--snmp-retries: give a whole number 0 to 10";
-  return nullptr;
+  return SnmpSecurityProblem(options);
 }
 
 int ParseHostOptions(int argc, char** argv, HostOptions* options) {
@@ -310,6 +358,36 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
                  "Times the SNMP columns send the request again after a wait without a\n"
                  "reply, 0 to 10 (default: the modules' own, 0).")
       ->option_text("N");
+  const auto snmpText = [&app](const char* name, HostOptions::SnmpText& into, const char* help,
+                               const char* shown) {
+    app.add_option_function<std::string>(
+           name,
+           [&into](const std::string& text) {
+             into.set = true;
+             into.text = text;
+           },
+           help)
+        ->option_text(shown);
+  };
+  snmpText("--snmp-version", options->snmpVersion,
+           "SNMP version of the SNMP columns: 1 (default), 2c or 3.", "1|2c|3");
+  snmpText("--snmp-user", options->snmpUser,
+           "SNMPv3 user name (1 to 32 bytes). Alone: noAuthNoPriv.", "NAME");
+  snmpText("--snmp-auth-protocol", options->snmpAuthProtocol,
+           "SNMPv3 authentication: MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512\n"
+           "(authNoPriv; needs the authentication password).",
+           "PROTOCOL");
+  snmpText("--snmp-auth-password", options->snmpAuthPassword,
+           "SNMPv3 authentication password, at least 8 characters. Better given as\n"
+           "PROBE_SNMP_AUTH_PASSWORD in the environment, out of the process list.",
+           "TEXT");
+  snmpText("--snmp-priv-protocol", options->snmpPrivProtocol,
+           "SNMPv3 privacy: DES, AES (AES-128), AES-192 or AES-256 (authPriv; needs\n"
+           "authentication and the privacy password).",
+           "PROTOCOL");
+  snmpText("--snmp-priv-password", options->snmpPrivPassword,
+           "SNMPv3 privacy password, at least 8 characters; or PROBE_SNMP_PRIV_PASSWORD.",
+           "TEXT");
   app.footer(
       "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
       "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
@@ -331,7 +409,11 @@ int ParseHostOptions(int argc, char** argv, HostOptions* options) {
       "one that calls exit is named too (exit status 1). An output that cannot be\n"
       "written stops the scan at its first failed write.\n"
       "The SNMP settings reach the SNMP modules as PROBE_SNMP_COMMUNITY,\n"
-      "PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES in the environment, read at Init.\n"
+      "PROBE_SNMP_WAIT, PROBE_SNMP_RETRIES, PROBE_SNMP_VERSION, PROBE_SNMP_USER,\n"
+      "PROBE_SNMP_AUTH_PROTOCOL, PROBE_SNMP_AUTH_PASSWORD, PROBE_SNMP_PRIV_PROTOCOL\n"
+      "and PROBE_SNMP_PRIV_PASSWORD in the environment, read at Init; any of them\n"
+      "may be set there instead of on the command line. With -v, each SNMPv3\n"
+      "Report (unknown user, wrong digest, ...) is told on standard error.\n"
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
       "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
       "2 bad usage, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");

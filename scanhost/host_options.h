@@ -49,6 +49,18 @@ struct HostOptions {
   std::string snmpWait;                   // --snmp-wait SECONDS
   bool snmpRetriesSet = false;
   std::string snmpRetries;                // --snmp-retries N
+  // The version and the SNMPv3 user; each unset one may come from its
+  // variable in the environment (the passwords best do).
+  struct SnmpText {
+    bool set = false;
+    std::string text;
+  };
+  SnmpText snmpVersion;                   // --snmp-version 1|2c|3
+  SnmpText snmpUser;                      // --snmp-user NAME
+  SnmpText snmpAuthProtocol;              // --snmp-auth-protocol
+  SnmpText snmpAuthPassword;              // --snmp-auth-password
+  SnmpText snmpPrivProtocol;              // --snmp-priv-protocol
+  SnmpText snmpPrivPassword;              // --snmp-priv-password
 };
 
 // Exit statuses of the command.
@@ -57,7 +69,8 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // What is wrong with the SNMP settings (a message naming the option), or
-// null when they are fine or unset.
+// null when they are fine or unset. The version and user settings not given
+// as options are taken from the environment, as the modules will.
 const char* SnmpSettingsProblem(const HostOptions& options);
 
 // The program's version, as --version and the JSON and HTML outputs give it.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "scanhost/column_facts.h"
 #include "scanhost/concurrency_plan.h"
@@ -31,6 +32,7 @@
 #include "scanhost/scan_columns.h"
 #include "scanhost/scan_estimate.h"
 #include "scanhost/scan_scheduler.h"
+#include "snmp_query/snmp_security.h"
 #include "scanhost/target_list.h"
 #include "scanhost/terminal.h"
 #include "scanhost/vendor_registry.h"
@@ -195,6 +197,17 @@ void ExportSnmpSettings(const HostOptions& options) {
   if (options.communitySet) setenv("PROBE_SNMP_COMMUNITY", options.community.c_str(), 1);
   if (options.snmpWaitSet) setenv("PROBE_SNMP_WAIT", options.snmpWait.c_str(), 1);
   if (options.snmpRetriesSet) setenv("PROBE_SNMP_RETRIES", options.snmpRetries.c_str(), 1);
+  const std::pair<const HostOptions::SnmpText*, const char*> security[] = {
+      {&options.snmpVersion, kVersionVariable},
+      {&options.snmpUser, kUserVariable},
+      {&options.snmpAuthProtocol, kAuthProtocolVariable},
+      {&options.snmpAuthPassword, kAuthPasswordVariable},
+      {&options.snmpPrivProtocol, kPrivProtocolVariable},
+      {&options.snmpPrivPassword, kPrivPasswordVariable}};
+  for (const auto& [option, variable] : security)
+    if (option->set) setenv(variable, option->text.c_str(), 1);
+  // -v: the SNMP modules tell each Report they get on standard error.
+  if (options.verbose) setenv("PROBE_SNMP_NOTES", "1", 0);
 }
 
 // Init of every module; on a refusal, Finalize of those already started.

@@ -114,10 +114,18 @@ ReplyJudgement JudgeCommunityReply(const CommunityQuestion& question, const uint
   BerElement status, name, value;
   if (!WalkAnswer(datagram, &status, &name, &value))
     return FixedLayoutAnswer(question, bytes, received);
-  const ObjectName expected = NameOf(question.object.arc);
+  return JudgeAnswerValue(question.object, bytes, received);
+}
+
+ReplyJudgement JudgeAnswerValue(const SystemObject& object, const uint8_t* bytes,
+                                std::size_t received) {
+  BerElement status, name, value;
+  if (bytes == nullptr || !WalkAnswer(ByteReader(bytes, received), &status, &name, &value))
+    return Judgement(ReplyVerdict::NoValue);
+  const ObjectName expected = NameOf(object.arc);
   if (!IsZeroInteger(status) ||
       !BerElementIs(name, kBerObjectIdentifier, expected.bytes, sizeof expected.bytes) ||
-      value.tag != question.object.valueType)
+      value.tag != object.valueType)
     return Judgement(ReplyVerdict::NoValue);
   return {ReplyVerdict::Value,
           {value.tag, value.content.Here(), static_cast<int32_t>(value.content.Left())}};

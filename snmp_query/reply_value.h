@@ -31,6 +31,14 @@ struct CommunityQuestion {
 ReplyJudgement JudgeCommunityReply(const CommunityQuestion& question, const uint8_t* bytes,
                                    std::size_t received);
 
+// The value of `object` in an answer already known as ours whose bytes have
+// a community message's shape, a SEQUENCE of two fields and the PDU (an
+// SNMPv3 scoped PDU: context engine, context name, PDU): Value when the
+// error-status is 0, the first binding names the object and the value has
+// its type; otherwise NoValue.
+ReplyJudgement JudgeAnswerValue(const SystemObject& object, const uint8_t* bytes,
+                                std::size_t received);
+
 // The same as a ReplyJudge, with a CommunityQuestion as its context.
 ReplyJudgement JudgeCommunityReplyFor(const void* question, const uint8_t* bytes,
                                       std::size_t received);

@@ -1,9 +1,15 @@
 // The SNMP plug-ins' common lifecycle: one exchange per scanned address.
 #include "snmp_query/snmp_scan.h"
 
+#include <cstring>
+
 #include "plugin_api/column_text.h"
+#include "snmp_query/crypto.h"
+#include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
+#include "snmp_query/snmp_security.h"
 #include "snmp_query/snmp_settings.h"
+#include "snmp_query/usm_query.h"
 
 namespace {
 
@@ -12,13 +18,84 @@ namespace {
 struct ScanSettings {
   SnmpSettings values;
   bool refused;
+  SnmpVersion version;
+  UsmUser user;  // version 3 only
+  bool notes;    // Reports told on standard error
+  bool cryptoStarted;
 };
-ScanSettings scanSettings{kDefaultSnmpSettings, false};
+ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, false};
 
-// Room for the longest community and its NUL; longer texts are refused.
+// Room for the longest community or password and its NUL; longer texts are refused.
 constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
+static_assert(kMostPassword < kVariableCapacity, "a password fits the buffer");
+
+// The value variable `name` gets from the host that wants notes.
+constexpr const char* kNotesVariable = "PROBE_SNMP_NOTES";
+
+// Reads the version and the SNMPv3 user; false when a value is refused or
+// the platform lacks what version 3 needs. Password copies are wiped.
+bool TakeSecurity(ScanSettings& settings) {
+  char texts[6][kVariableCapacity];
+  const char* names[6] = {kVersionVariable,      kUserVariable,         kAuthProtocolVariable,
+                          kAuthPasswordVariable, kPrivProtocolVariable, kPrivPasswordVariable};
+  SettingText read[6];
+  for (int i = 0; i < 6; ++i) read[i] = ReadSettingVariable(names[i], texts[i], kVariableCapacity);
+  SnmpSecurity security = kDefaultSnmpSecurity;
+  bool accepted = ParseSnmpSecurity(SecurityTexts{read[0], read[1], read[2], read[3], read[4], read[5]},
+                                    security) == SecurityProblem::None;
+  std::memset(texts, 0, sizeof texts);
+  settings.version = accepted ? security.version : SnmpVersion::V1;
+  if (accepted && security.version == SnmpVersion::V3) {
+    settings.cryptoStarted = StartCrypto();
+    accepted = settings.cryptoStarted && MakeUsmUser(security, &settings.user);
+  }
+  std::memset(&security, 0, sizeof security);
+  return accepted;
+}
+
+// "SNMP 192.0.2.1: Report: wrong digest" and a new line.
+void NoteReport(uint32_t address, ReportKind report) {
+  uint8_t octets[4];
+  std::memcpy(octets, &address, sizeof octets);
+  char line[80];
+  std::size_t at = 0;
+  const auto put = [&](const char* text) {
+    while (*text != '\0' && at < sizeof line - 1) line[at++] = *text++;
+  };
+  put("SNMP ");
+  for (int i = 0; i < 4; ++i) {
+    char digits[4] = {};
+    int value = octets[i];
+    int count = 0;
+    do {
+      digits[2 - count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    put(digits + 3 - count);
+    if (i < 3) put(".");
+  }
+  put(": Report: ");
+  put(ReportText(report));
+  put("\n");
+  WriteScanNote(line, at);
+}
 
 }  // namespace
+
+void ShowOutcome(QueryOutcome outcome, const ReplyBuffer& reply, char* text, int32_t textSize,
+                 const SystemColumn& column) {
+  switch (outcome) {
+    case QueryOutcome::Answered:
+      if (reply.judgement.verdict == ReplyVerdict::Value)
+        column.write(reply.judgement.value, text, textSize);
+      break;
+    case QueryOutcome::TimedOut:
+      AppendText(text, textSize, kTimeOutText, textSize);
+      break;
+    case QueryOutcome::Failed:
+      break;
+  }
+}
 
 int32_t SnmpInit() {
   StartSocketLayer();
@@ -31,12 +108,21 @@ int32_t SnmpInit() {
       ReadSettingVariable(kWaitVariable, wait, sizeof wait),
       ReadSettingVariable(kRetriesVariable, retries, sizeof retries), taken);
   scanSettings.values = accepted ? taken : kDefaultSnmpSettings;
-  scanSettings.refused = !accepted;
-  return accepted ? 1 : 0;
+  StartUsmQueries();
+  const bool secured = TakeSecurity(scanSettings);
+  char notes[2];
+  const SettingText notesText = ReadSettingVariable(kNotesVariable, notes, sizeof notes);
+  scanSettings.notes = notesText.set && notesText.text != nullptr && notesText.length == 1 &&
+                       notes[0] == '1';
+  scanSettings.refused = !accepted || !secured;
+  return scanSettings.refused ? 0 : 1;
 }
 
 int32_t SnmpFinalize() {
   StopSocketLayer();
+  if (scanSettings.cryptoStarted) StopCrypto();
+  scanSettings.cryptoStarted = false;
+  std::memset(&scanSettings.user, 0, sizeof scanSettings.user);
   return 1;
 }
 
@@ -48,23 +134,22 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemCol
   endpoint.attempts = scanSettings.values.retries + 1;
   endpoint.community = scanSettings.values.community;
   endpoint.communityLength = scanSettings.values.communityLength;
-  return SnmpScan(address, text, textSize, column, endpoint);
+  endpoint.version = scanSettings.version == SnmpVersion::V2c ? kSnmpV2c : kSnmpV1;
+  if (scanSettings.version != SnmpVersion::V3)
+    return SnmpScan(address, text, textSize, column, endpoint);
+  ReplyBuffer reply;
+  ReportKind report = ReportKind::None;
+  const QueryOutcome outcome =
+      UsmQuery(address, column.object, reply, endpoint, scanSettings.user, &report);
+  if (report != ReportKind::None && scanSettings.notes) NoteReport(address, report);
+  ShowOutcome(outcome, reply, text, textSize, column);
+  return 1;
 }
 
 int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemColumn& column,
                  const AgentEndpoint& endpoint) {
   ReplyBuffer reply;  // lives in the call: nothing is allocated per Scan
   reply.received = 0;
-  switch (AgentQuery(address, column.object, reply, endpoint)) {
-    case QueryOutcome::Answered:
-      if (reply.judgement.verdict == ReplyVerdict::Value)
-        column.write(reply.judgement.value, text, textSize);
-      break;
-    case QueryOutcome::TimedOut:
-      AppendText(text, textSize, kTimeOutText, textSize);
-      break;
-    case QueryOutcome::Failed:
-      break;
-  }
+  ShowOutcome(AgentQuery(address, column.object, reply, endpoint), reply, text, textSize, column);
   return 1;
 }

@@ -10,10 +10,21 @@ constexpr const char* kTimeOutText = "TimeOut";
 
 // Starts the socket layer and takes the scan's settings from the variables
 // PROBE_SNMP_COMMUNITY, PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES (see
-// snmp_settings.h). Returns 1, or 0 when a value is refused: then no
-// setting is taken and every Scan until the next Init sends nothing.
+// snmp_settings.h) and the version and SNMPv3 user from PROBE_SNMP_VERSION
+// and PROBE_SNMP_USER, _AUTH_PROTOCOL, _AUTH_PASSWORD, _PRIV_PROTOCOL,
+// _PRIV_PASSWORD (see snmp_security.h); version 3 starts the platform's
+// crypto and makes the keys here, once. PROBE_SNMP_NOTES=1 asks for one
+// line on standard error per Report. Returns 1, or 0 when a value is
+// refused or version 3 cannot start: then every Scan until the next Init
+// sends nothing.
 int32_t SnmpInit();
 int32_t SnmpFinalize();
+
+// What an exchange's outcome shows: an answer's value through the column's
+// writer, "TimeOut" after silence, nothing for a local failure or an answer
+// without the value.
+void ShowOutcome(QueryOutcome outcome, const ReplyBuffer& reply, char* text, int32_t textSize,
+                 const SystemColumn& column);
 
 // The exported Scan: the exchange with the settings Init took. With nothing
 // set, one request with community "varnek" and one wait of 10 s. Each

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails unless each plug-in module's dynamic symbol table defines exactly the
-# five exports, and the module needs neither the C++ library nor the shared
-# unwinder (libstdc++.so, libgcc_s.so): a module is C++ over the C library.
+# five exports, and the module needs nothing but the C library and, for
+# SNMPv3's crypto, libcrypto: no C++ library, no shared unwinder.
 set -euo pipefail
 expected=$'Finalize\nInfo\nInit\nOptions\nScan'
 status=0
@@ -13,8 +13,9 @@ for module in "$@"; do
     echo "ok   $module exports exactly Info Options Init Scan Finalize"
   fi
   needed=$(readelf -d "$module" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p' | tr '\n' ' ')
-  if grep -Eq 'libstdc\+\+|libgcc_s' <<<"$needed"; then
-    echo "FAIL $module needs the C++ runtime: $needed"; status=1
+  unexpected=$(tr ' ' '\n' <<<"$needed" | grep -Ev '^(libc\.so\.6|libcrypto\.so\.3|)$' || true)
+  if [ -n "$unexpected" ]; then
+    echo "FAIL $module needs more than libc and libcrypto: $needed"; status=1
   else
     echo "ok   $module needs only $needed"
   fi

@@ -64,7 +64,7 @@ dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE '^\./(postinst|postrm|pre
 installed=1
 dpkg -i "$package" >"$work/install.log" 2>&1 || { cat "$work/install.log"; echo "FAIL: dpkg -i"; exit 1; }
 
-for file in /usr/bin/scanhost /usr/lib/scanhost/plugins/{agentlabel,agentclock,dnsnames,linkaddr}.so \
+for file in /usr/bin/scanhost /usr/lib/scanhost/plugins/{agentlabel,agentclock,agentname,agentplace,agentcontact,agentoid,dnsnames,linkaddr}.so \
             /usr/share/man/man1/scanhost.1.gz /usr/share/bash-completion/completions/scanhost \
             /usr/share/doc/scanhost/{copyright,changelog.Debian.gz,README.md}; do
   dpkg -S "$file" >/dev/null 2>&1 || fail "the package does not own $file"
@@ -76,7 +76,7 @@ grep -q '^License: Expat' /usr/share/doc/scanhost/copyright &&
 
 # The installed program finds the installed modules by itself.
 modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/scanhost/plugins/.*\.so$')
-[ "$modules" -eq 4 ] || { fail "scanhost --list-plugins found $modules of 4 installed modules"; /usr/bin/scanhost --list-plugins; }
+[ "$modules" -eq 8 ] || { fail "scanhost --list-plugins found $modules of 8 installed modules"; /usr/bin/scanhost --list-plugins; }
 
 # Loopback in a namespace of its own: the SNMP port is closed, so the scan
 # ends at once; every module's column shows in the header, and the address
@@ -86,7 +86,7 @@ unshare --net sh -c 'ip link set lo up && exec /usr/bin/scanhost -q --all --form
 status=$?
 [ "$status" -eq 0 ] || fail "the installed scanhost exited with $status: $(cat "$work/scan.err")"
 header=$(head -n 1 "$work/scan.csv" | tr -d '\r')
-for column in SysDescr SystimeUp Aliases "ARP MAC"; do
+for column in SysName SysDescr SystimeUp SysObjectID SysLocation SysContact Aliases "ARP MAC"; do
   grep -q "$column" <<<"$header" || fail "column $column missing from '$header'"
 done
 tr -d '\r' <"$work/scan.csv" | grep -q '^127\.0\.0\.1,' || fail "no row for 127.0.0.1"

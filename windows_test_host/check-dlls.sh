@@ -23,6 +23,10 @@ cxx_runtime='(__gxx_personality|__cxa_|_Unwind_|std::terminate|__gnu_cxx|St9exce
 declare -A plugin_imports=(
   [agentlabel.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
   [agentclock.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [agentname.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [agentplace.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [agentcontact.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
+  [agentoid.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
   [dnsnames.dll]=$'KERNEL32.dll\nUSER32.dll\nWS2_32.dll\nmsvcrt.dll'
   [linkaddr.dll]=$'IPHLPAPI.DLL\nKERNEL32.dll\nUSER32.dll\nmsvcrt.dll'
 )

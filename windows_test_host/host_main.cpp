@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   PluginSet plugins;
   for (PluginUnderTest* plugin :
-       {&plugins.agentlabel, &plugins.agentclock, &plugins.dnsnames, &plugins.linkaddr}) {
+       {&plugins.agentlabel, &plugins.agentclock, &plugins.agentname, &plugins.agentplace,
+        &plugins.agentcontact, &plugins.agentoid, &plugins.dnsnames, &plugins.linkaddr}) {
     plugin->library =
         std::make_unique<PluginLibrary>(directory + "\\" + plugin->name + ".dll");
   }
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   RunSnmpCases(plugins, report);
   RunSnmpSettingsCases(plugins, report);
   RunScenarioCases(plugins, report);
+  RunCryptoCases(report);
+  RunSnmpV3Cases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);

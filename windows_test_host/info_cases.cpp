@@ -22,6 +22,10 @@ struct InfoCase {
 const InfoCase kInfoCases[] = {
     {&PluginSet::agentlabel, 0, 1, "SysDescr", "SysDescr\nChecks SNMP MIB SysDescr", true},
     {&PluginSet::agentclock, 0, 1, "SystimeUp", "SystimeUp\nChecks SNMP MIB SystimeUp", true},
+    {&PluginSet::agentname, 0, 1, "SysName", "SysName\nChecks SNMP MIB SysName", true},
+    {&PluginSet::agentplace, 0, 1, "SysLocation", "SysLocation\nChecks SNMP MIB SysLocation", true},
+    {&PluginSet::agentcontact, 0, 1, "SysContact", "SysContact\nChecks SNMP MIB SysContact", true},
+    {&PluginSet::agentoid, 0, 1, "SysObjectID", "SysObjectID\nChecks SNMP MIB SysObjectID", true},
     {&PluginSet::dnsnames, 0, 1, "Aliases", "Aliases 1.0b\nReverse DNS-lookup for aliases.",
      true},
     {&PluginSet::linkaddr, 0, 0, nullptr, nullptr, false},

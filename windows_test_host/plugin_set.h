@@ -1,4 +1,4 @@
-// The four plug-in DLLs of one test run, each loaded once.
+// The plug-in DLLs of one test run, each loaded once.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,10 @@ struct PluginUnderTest {
 struct PluginSet {
   PluginUnderTest agentlabel{"agentlabel", nullptr};
   PluginUnderTest agentclock{"agentclock", nullptr};
+  PluginUnderTest agentname{"agentname", nullptr};
+  PluginUnderTest agentplace{"agentplace", nullptr};
+  PluginUnderTest agentcontact{"agentcontact", nullptr};
+  PluginUnderTest agentoid{"agentoid", nullptr};
   PluginUnderTest dnsnames{"dnsnames", nullptr};
   PluginUnderTest linkaddr{"linkaddr", nullptr};
 };

@@ -46,7 +46,7 @@ build64=$source_dir/build/windows-x64
 built64=1
 if ! { cmake --preset windows-x64 >/dev/null &&
        cmake --build --preset windows-x64 -j2 --target probe_dll_host \
-         agentlabel agentclock dnsnames linkaddr; }; then
+         agentlabel agentclock agentname agentplace agentcontact agentoid dnsnames linkaddr; }; then
   echo "FAIL build of the 64-bit DLLs and test host: the run under 64-bit Wine is left out"
   failed=$((failed + 1))
   built64=0
@@ -60,7 +60,7 @@ count_lines() {
 }
 
 dlls=()
-for plugin in agentlabel agentclock dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
+for plugin in agentlabel agentclock agentname agentplace agentcontact agentoid dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
 echo "== export and import tables"
 tables=$(bash windows_test_host/check-dlls.sh "${dlls[@]}" || true)
 echo "$tables"
@@ -138,10 +138,24 @@ cat >"$scratch/hosts" <<HOSTS
 127.0.0.7 official7
 HOSTS
 echo "nameserver 127.0.0.1" >"$scratch/resolv.conf"
+# The SNMPv3 users and system group of windows_test_host/snmp_v3_cases.cpp.
 cat >"$scratch/snmpd.conf" <<'CONF'
 agentaddress udp:127.0.0.1:161
 rocommunity varnek
 sysdescr Probe Columns test agent
+sysname probe-test-agent
+syslocation Test rack 1
+syscontact noc@test.invalid
+createUser win-none
+createUser win-md5 MD5 "md5-secret-1"
+createUser win-sha256 SHA-256 "auth-secret-256" AES "priv-secret-aes"
+createUser win-sha-des SHA "auth-secret-sha" DES "priv-secret-des"
+createUser win-sha512 SHA-512 "auth-secret-512" AES-256 "priv-secret-256"
+rouser win-none noauth
+rouser win-md5 auth
+rouser win-sha256 priv
+rouser win-sha-des priv
+rouser win-sha512 priv
 CONF
 # The description of windows_test_host/test_network.h's kLongAgentDescription.
 cat >"$scratch/long-snmpd.conf" <<'CONF'

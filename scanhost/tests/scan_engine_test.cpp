@@ -126,6 +126,18 @@ const SettingCase kSettings[] = {
     {"fine_wait", {"--snmp-wait", "0.0001"}, "at most 3 decimals"},
     {"negative_retries", {"--snmp-retries", "-1"}, "scanhost: --snmp-retries: give a whole number"},
     {"many_retries", {"--snmp-retries", "11"}, "0 to 10"},
+    {"version_two", {"--snmp-version", "2"}, "scanhost: --snmp-version (PROBE_SNMP_VERSION): give 1, 2c or 3"},
+    {"user_below_three", {"--snmp-user", "ops"}, "scanhost: --snmp-user (PROBE_SNMP_USER): only with --snmp-version 3"},
+    {"three_without_user", {"--snmp-version", "3"}, "scanhost: --snmp-user (PROBE_SNMP_USER): SNMPv3 needs a user"},
+    {"unknown_auth", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA3", "--snmp-auth-password", "12345678"},
+     "scanhost: --snmp-auth-protocol (PROBE_SNMP_AUTH_PROTOCOL): give MD5, SHA"},
+    {"short_auth_password", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "1234567"},
+     "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): give 8 to 255 characters"},
+    {"priv_without_auth", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-priv-protocol", "AES", "--snmp-priv-password", "12345678"},
+     "scanhost: --snmp-priv-protocol (PROBE_SNMP_PRIV_PROTOCOL)"},
+    {"short_priv_password", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "12345678",
+      "--snmp-priv-protocol", "DES", "--snmp-priv-password", "short"},
+     "scanhost: --snmp-priv-password (PROBE_SNMP_PRIV_PASSWORD): give 8 to 255 characters"},
     {"zero_rate", {"--rate", "0"}, "--rate"},
 };
 
@@ -156,6 +168,37 @@ TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
                                         AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(same.status, 0) << same.errors;
   EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
+}
+
+// SNMPv3 with the passwords in the environment alone (out of the process
+// list), checked by scanhost at start, and -v telling an agent's Report.
+TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  SnmpAgent agent("127.0.0.1", "Agent of ops", {}, "",
+                  "createUser ops SHA-256 \"auth-secret-256\" AES \"priv-secret-aes\"\nrouser ops priv\n");
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  const std::vector<std::string> arguments = {
+      "-Pn", "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
+      "--snmp-priv-protocol", "AES", "--snmp-wait", "2", "--plugin", AGENTLABEL_MODULE,
+      "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"};
+  const ScanhostRun right = RunScanhost(
+      arguments, {"PROBE_SNMP_AUTH_PASSWORD=auth-secret-256", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
+  EXPECT_EQ(right.status, 0) << right.errors;
+  EXPECT_NE(right.output.find("127.0.0.1,Agent of ops\r\n"), std::string::npos) << right.output;
+  // Too short in the environment: refused before anything is sent.
+  const ScanhostRun shortOne = RunScanhost(
+      arguments, {"PROBE_SNMP_AUTH_PASSWORD=short", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
+  EXPECT_EQ(shortOne.status, 2);
+  EXPECT_NE(shortOne.errors.find("--snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD)"), std::string::npos)
+      << shortOne.errors;
+  std::vector<std::string> verbose = arguments;
+  verbose.push_back("-v");
+  const ScanhostRun wrong = RunScanhost(
+      verbose, {"PROBE_SNMP_AUTH_PASSWORD=not-the-secret", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
+  EXPECT_EQ(wrong.status, 0) << wrong.errors;
+  EXPECT_NE(wrong.output.find("127.0.0.1,\r\n"), std::string::npos) << wrong.output;
+  EXPECT_NE(wrong.errors.find("SNMP 127.0.0.1: Report: wrong digest\n"), std::string::npos)
+      << wrong.errors;
 }
 
 // A link whose other end holds no address: nothing answers ARP for the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform_io/monotonic_clock.h"
+#include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
 
 ScriptedSocket scriptedSocket;
@@ -96,3 +97,5 @@ SettingText ReadSettingVariable(const char* name, char* buffer, std::size_t capa
   }
   return {false, nullptr, 0};
 }
+
+void WriteScanNote(const char* text, std::size_t length) { scriptedSocket.notes.append(text, length); }

@@ -40,6 +40,8 @@ struct ScriptedSocket {
   int socketLayerStops = 0;
   // The environment that ReadSettingVariable sees: name and value.
   std::vector<std::pair<std::string, std::string>> variables;
+  // What WriteScanNote was given.
+  std::string notes;
 };
 
 constexpr AgentSocket kScriptedSocket = 7;

@@ -8,14 +8,16 @@
 #include "tests/support/network_sandbox.h"
 
 SnmpAgent::SnmpAgent(const std::string& address, const std::string& description,
-                     const std::vector<std::string>& otherCommunities, const std::string& listen)
+                     const std::vector<std::string>& otherCommunities, const std::string& listen,
+                     const std::string& moreConfig)
     : address_(address), dir_("snmpd-" + address) {
   std::string communities = "rocommunity varnek\n";
   for (const std::string& community : otherCommunities)
     communities += "rocommunity " + community + "\n";
   const std::string config =
       dir_.Write("snmpd.conf", "agentaddress udp:" + (listen.empty() ? address : listen) +
-                                   ":161\n" + communities + "sysdescr " + description + "\n");
+                                   ":161\n" + communities + "sysdescr " + description + "\n" +
+                                   moreConfig);
   logPath_ = dir_.File("snmpd.log");
   process_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"snmpd", "-f", "-Lo", "-C", "-c", config, "-m", "", "-p",

@@ -14,10 +14,11 @@ class SnmpAgent {
   // Writes the agent's configuration (read-only community varnek and any
   // `otherCommunities`, the given sysDescr) under the build tree and starts
   // snmpd on udp:<listen>:161 (`listen` empty: `address`); `address` is where
-  // it is asked whether it answers.
+  // it is asked whether it answers. `moreConfig`: lines added to the
+  // configuration as they are (SNMPv3 users, the rest of the system group).
   SnmpAgent(const std::string& address, const std::string& description,
             const std::vector<std::string>& otherCommunities = {},
-            const std::string& listen = "");
+            const std::string& listen = "", const std::string& moreConfig = "");
 
   // True once the agent has answered a request; waits at most a few seconds.
   bool WaitUntilAnswering();

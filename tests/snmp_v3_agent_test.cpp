@@ -1,0 +1,219 @@
+// The SNMP modules with SNMP v2c and v3 against a real net-snmp agent in the
+// test's own network namespace: each security level and protocol, and the
+// wrong password and user that the agent answers with a Report.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scanhost/plugin_loader.h"
+#include "tests/support/case_name.h"
+#include "tests/support/network_sandbox.h"
+#include "tests/support/snmp_agent.h"
+
+namespace {
+
+const char* const kAgent = "127.0.0.7";
+const std::string kSystem =
+    "sysname lab-v3\n"
+    "syslocation Lab rack B4\n"
+    "syscontact noc@lab.invalid\n"
+    "createUser lab-none\n"
+    "createUser lab-md5 MD5 \"md5-secret-1\"\n"
+    "createUser lab-sha256 SHA-256 \"auth-secret-256\" AES \"priv-secret-aes\"\n"
+    "createUser lab-sha-des SHA \"auth-secret-sha\" DES \"priv-secret-des\"\n"
+    "createUser lab-sha512 SHA-512 \"auth-secret-512\" AES-256 \"priv-secret-256\"\n"
+    "createUser lab-md5-aes192 MD5 \"auth-secret-md5\" AES-192 \"priv-secret-192\"\n"
+    "createUser lab-sha224 SHA-224 \"auth-secret-224\" AES-256 \"priv-secret-224\"\n"
+    "createUser lab-sha384 SHA-384 \"auth-secret-384\" AES \"priv-secret-384\"\n"
+    "rouser lab-none noauth\n"
+    "rouser lab-md5 auth\n"
+    "rouser lab-sha256 priv\n"
+    "rouser lab-sha-des priv\n"
+    "rouser lab-sha512 priv\n"
+    "rouser lab-md5-aes192 priv\n"
+    "rouser lab-sha224 priv\n"
+    "rouser lab-sha384 priv\n";
+
+const char* const kVariables[] = {"PROBE_SNMP_VERSION",       "PROBE_SNMP_USER",
+                                  "PROBE_SNMP_AUTH_PROTOCOL", "PROBE_SNMP_AUTH_PASSWORD",
+                                  "PROBE_SNMP_PRIV_PROTOCOL", "PROBE_SNMP_PRIV_PASSWORD",
+                                  "PROBE_SNMP_NOTES",         "PROBE_SNMP_WAIT"};
+
+struct V3Case {
+  const char* name;
+  const char* version;
+  const char* user;
+  const char* authProtocol;
+  const char* authPassword;
+  const char* privProtocol;
+  const char* privPassword;
+  std::string sysName;  // what the SysName column shows
+  std::string note;     // what the module tells on standard error
+  friend void PrintTo(const V3Case& row, std::ostream* out) { *out << row.name; }
+};
+
+class SnmpV3AgentTest : public ::testing::TestWithParam<V3Case> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!PrivateNetworkReady()) return;
+    agent = new SnmpAgent(kAgent, "Lab v3 agent", {}, "", kSystem);
+    agentUp = agent->WaitUntilAnswering();
+  }
+  static void TearDownTestSuite() {
+    delete agent;
+    agent = nullptr;
+  }
+  void SetUp() override {
+    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+    ASSERT_TRUE(agentUp) << "snmpd did not answer; see " << agent->log();
+  }
+  void TearDown() override {
+    for (const char* name : kVariables) unsetenv(name);
+  }
+
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) setenv(name, value, 1);
+  }
+
+  // One Init, Scan, Finalize of `path` with the settings now in the
+  // environment; what the module wrote to standard error lands in *note.
+  static std::string ScanOnce(const std::string& path, std::string* note) {
+    std::string error;
+    const auto plugin = LoadPlugin(path, &error);
+    EXPECT_NE(plugin, nullptr) << error;
+    if (plugin == nullptr) return "";
+    std::fflush(stderr);
+    const std::string notes = agent->log() + ".notes";
+    const int saved = dup(2);
+    FILE* file = std::fopen(notes.c_str(), "w");
+    dup2(fileno(file), 2);
+    std::string text;
+    if (plugin->Init() == 1) {
+      char cell[256] = {};
+      EXPECT_EQ(plugin->Scan(Ipv4(kAgent), cell, sizeof cell), 1);
+      text = cell;
+      plugin->Finalize();
+    } else {
+      text = "<Init refused>";
+    }
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    std::ifstream in(notes);
+    std::stringstream read;
+    read << in.rdbuf();
+    *note = read.str();
+    std::remove(notes.c_str());
+    return text;
+  }
+
+  static SnmpAgent* agent;
+  static bool agentUp;
+};
+
+SnmpAgent* SnmpV3AgentTest::agent = nullptr;
+bool SnmpV3AgentTest::agentUp = false;
+
+TEST_P(SnmpV3AgentTest, SysNameAsTheSettingsSay) {
+  const V3Case& c = GetParam();
+  Set("PROBE_SNMP_VERSION", c.version);
+  Set("PROBE_SNMP_USER", c.user);
+  Set("PROBE_SNMP_AUTH_PROTOCOL", c.authProtocol);
+  Set("PROBE_SNMP_AUTH_PASSWORD", c.authPassword);
+  Set("PROBE_SNMP_PRIV_PROTOCOL", c.privProtocol);
+  Set("PROBE_SNMP_PRIV_PASSWORD", c.privPassword);
+  Set("PROBE_SNMP_NOTES", "1");
+  Set("PROBE_SNMP_WAIT", "2");
+  std::string note;
+  EXPECT_EQ(ScanOnce(AGENTNAME_MODULE, &note), c.sysName);
+  EXPECT_EQ(note, c.note);
+}
+
+const std::string kWrongDigest = "SNMP 127.0.0.7: Report: wrong digest\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SnmpV3AgentTest,
+    ::testing::Values(
+        V3Case{"V1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
+        V3Case{"V2c", "2c", nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
+        V3Case{"NoAuthNoPriv", "3", "lab-none", nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
+        V3Case{"Md5AuthNoPriv", "3", "lab-md5", "MD5", "md5-secret-1", nullptr, nullptr, "lab-v3", ""},
+        V3Case{"Sha256Aes", "3", "lab-sha256", "SHA-256", "auth-secret-256", "AES", "priv-secret-aes",
+               "lab-v3", ""},
+        V3Case{"ShaDes", "3", "lab-sha-des", "sha", "auth-secret-sha", "des", "priv-secret-des",
+               "lab-v3", ""},
+        V3Case{"Sha512Aes256", "3", "lab-sha512", "SHA-512", "auth-secret-512", "AES-256",
+               "priv-secret-256", "lab-v3", ""},
+        V3Case{"Md5Aes192", "3", "lab-md5-aes192", "MD5", "auth-secret-md5", "AES-192",
+               "priv-secret-192", "lab-v3", ""},
+        V3Case{"Sha224Aes256", "3", "lab-sha224", "SHA-224", "auth-secret-224", "AES-256",
+               "priv-secret-224", "lab-v3", ""},
+        V3Case{"Sha384Aes", "3", "lab-sha384", "SHA-384", "auth-secret-384", "AES-128",
+               "priv-secret-384", "lab-v3", ""},
+        // The agent answers each of these with a Report: no value, and no TimeOut.
+        V3Case{"WrongAuthPassword", "3", "lab-sha256", "SHA-256", "not-the-secret", "AES",
+               "priv-secret-aes", "", kWrongDigest},
+        V3Case{"WrongAuthProtocol", "3", "lab-sha256", "SHA-512", "auth-secret-256", "AES",
+               "priv-secret-aes", "", kWrongDigest},
+        V3Case{"UnknownUser", "3", "lab-nobody", "SHA-256", "auth-secret-256", nullptr, nullptr, "",
+               "SNMP 127.0.0.7: Report: unknown user name\n"},
+        V3Case{"LevelAboveTheUsers", "3", "lab-none", "MD5", "md5-secret-1", nullptr, nullptr, "",
+               "SNMP 127.0.0.7: Report: unsupported security level\n"},
+        // Refused at Init: nothing is sent.
+        V3Case{"ShortPassword", "3", "lab-md5", "MD5", "short", nullptr, nullptr, "<Init refused>", ""}),
+    CaseName());
+
+// The other system-group columns through every level: one row each.
+TEST_F(SnmpV3AgentTest, TheOtherColumnsAnswerWithPrivacy) {
+  Set("PROBE_SNMP_VERSION", "3");
+  Set("PROBE_SNMP_USER", "lab-sha256");
+  Set("PROBE_SNMP_AUTH_PROTOCOL", "SHA-256");
+  Set("PROBE_SNMP_AUTH_PASSWORD", "auth-secret-256");
+  Set("PROBE_SNMP_PRIV_PROTOCOL", "AES");
+  Set("PROBE_SNMP_PRIV_PASSWORD", "priv-secret-aes");
+  std::string note;
+  EXPECT_EQ(ScanOnce(AGENTPLACE_MODULE, &note), "Lab rack B4");
+  EXPECT_EQ(ScanOnce(AGENTCONTACT_MODULE, &note), "noc@lab.invalid");
+  EXPECT_EQ(ScanOnce(AGENTOID_MODULE, &note), "1.3.6.1.4.1.8072.3.2.10");
+  EXPECT_EQ(ScanOnce(AGENTLABEL_MODULE, &note), "Lab v3 agent");
+}
+
+// Scans from several threads at once share the agent's engine: discovered
+// by whichever comes first, read by the others, every answer whole.
+TEST_F(SnmpV3AgentTest, ConcurrentScansShareTheEngine) {
+  Set("PROBE_SNMP_VERSION", "3");
+  Set("PROBE_SNMP_USER", "lab-sha512");
+  Set("PROBE_SNMP_AUTH_PROTOCOL", "SHA-512");
+  Set("PROBE_SNMP_AUTH_PASSWORD", "auth-secret-512");
+  Set("PROBE_SNMP_PRIV_PROTOCOL", "AES-256");
+  Set("PROBE_SNMP_PRIV_PASSWORD", "priv-secret-256");
+  Set("PROBE_SNMP_WAIT", "5");
+  std::string error;
+  const auto plugin = LoadPlugin(AGENTNAME_MODULE, &error);
+  ASSERT_NE(plugin, nullptr) << error;
+  ASSERT_EQ(plugin->Init(), 1);
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 4;
+  std::vector<std::string> seen(kThreads * kRounds);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        char cell[64] = {};
+        plugin->Scan(Ipv4(kAgent), cell, sizeof cell);
+        seen[static_cast<std::size_t>(t * kRounds + round)] = cell;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  plugin->Finalize();
+  for (const std::string& text : seen) EXPECT_EQ(text, "lab-v3");
+}
+
+}  // namespace
