@@ -135,24 +135,33 @@ std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth
   return widths;
 }
 
+namespace {
+
+// Shrinks the free text among the columns `fit` shows into `lineWidth`;
+// true when the line then fits.
+bool ShrinkShown(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
+                 size_t lineWidth, size_t minimum, TableFit* fit) {
+  std::vector<size_t> shownWidths;
+  std::vector<bool> shrinkable;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (!fit->shown[i]) continue;
+    shownWidths.push_back(widths[i]);
+    shrinkable.push_back(i < freeText.size() && freeText[i]);
+    at.push_back(i);
+  }
+  shownWidths = FitColumnWidths(shownWidths, lineWidth, minimum, shrinkable);
+  for (size_t k = 0; k < at.size(); ++k) fit->widths[at[k]] = shownWidths[k];
+  return LineLength(fit->widths, fit->shown) <= lineWidth;
+}
+
+}  // namespace
+
 TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
                   const std::vector<size_t>& filled, size_t lineWidth, size_t minimum) {
   TableFit fit{widths, std::vector<bool>(widths.size(), true)};
   if (lineWidth == 0) return fit;
-  for (;;) {
-    // Free text shrinks among the columns still shown.
-    std::vector<size_t> shownWidths;
-    std::vector<bool> shrinkable;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < widths.size(); ++i) {
-      if (!fit.shown[i]) continue;
-      shownWidths.push_back(widths[i]);
-      shrinkable.push_back(i < freeText.size() && freeText[i]);
-      at.push_back(i);
-    }
-    shownWidths = FitColumnWidths(shownWidths, lineWidth, minimum, shrinkable);
-    for (size_t k = 0; k < at.size(); ++k) fit.widths[at[k]] = shownWidths[k];
-    if (LineLength(fit.widths, fit.shown) <= lineWidth) return fit;
+  while (!ShrinkShown(widths, freeText, lineWidth, minimum, &fit)) {
     // Left out next: the free-text column with the fewest filled cells (the
     // rightmost of equals), else the rightmost fixed-width one.
     size_t drop = 0;
@@ -165,6 +174,15 @@ TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& fr
     if (drop == 0) return fit;  // the address alone: as narrow as it gets
     fit.shown[drop] = false;
   }
+  // A column left out before a wide fixed-width one went may fit again in
+  // the room that one left: each comes back, in order, where it fits.
+  for (size_t i = 1; i < widths.size(); ++i) {
+    if (fit.shown[i]) continue;
+    TableFit tried = fit;
+    tried.shown[i] = true;
+    if (ShrinkShown(widths, freeText, lineWidth, minimum, &tried)) fit = tried;
+  }
+  return fit;
 }
 
 std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, const WriterSettings& settings) {

@@ -199,9 +199,12 @@ const FitCase kFitCases[] = {
      "198.18.0.10  host.lab.test  0A:1B:2C:3D:4E:10  Linux lab-...    14 days 06:56:07\n"
      "198.18.0.11  other.lab....  0A:1B:2C:3D:4E:11  Linux lab-...     3 days 01:00:00\n",
      "left out Aliases to fit 80 columns (see all: -o FILE.csv)"},
+    // SystimeUp goes after every free-text column; then the short Aliases
+    // fits again in the room it left.
     {"whole_columns_go_last", 40,
-     "Address      ARP MAC\n198.18.0.10  0A:1B:2C:3D:4E:10\n198.18.0.11  0A:1B:2C:3D:4E:11\n",
-     "left out Name, Aliases, SysDescr, SystimeUp to fit 40 columns"},
+     "Address      ARP MAC            Aliases\n198.18.0.10  0A:1B:2C:3D:4E:10  <alpha>\n"
+     "198.18.0.11  0A:1B:2C:3D:4E:11\n",
+     "left out Name, SysDescr, SystimeUp to fit 40 columns"},
 };
 
 class TableFitTable : public ::testing::TestWithParam<FitCase> {};
