@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails unless each plug-in module's dynamic symbol table defines exactly the
 # five exports, and the module needs nothing but the C library and, for
-# SNMPv3's crypto, libcrypto: no C++ library, no shared unwinder.
+# SNMPv3's crypto, libcrypto: no C++ library, no shared unwinder. The
+# sanitizer builds link their runtimes into every module; those may stand.
 set -euo pipefail
 expected=$'Finalize\nInfo\nInit\nOptions\nScan'
 status=0
@@ -13,7 +14,7 @@ for module in "$@"; do
     echo "ok   $module exports exactly Info Options Init Scan Finalize"
   fi
   needed=$(readelf -d "$module" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p' | tr '\n' ' ')
-  unexpected=$(tr ' ' '\n' <<<"$needed" | grep -Ev '^(libc\.so\.6|libcrypto\.so\.3|)$' || true)
+  unexpected=$(tr ' ' '\n' <<<"$needed" | grep -Ev '^(libc\.so\.6|libcrypto\.so\.3|lib(a|ub|t)san\.so\.[0-9]+|)$' || true)
   if [ -n "$unexpected" ]; then
     echo "FAIL $module needs more than libc and libcrypto: $needed"; status=1
   else
