@@ -443,6 +443,9 @@ int RunPlan(ScanPlan& plan) {
   RowFilter answering = plan.filter;
   answering.all = false;
   answering.only = RowFilter::kNone;
+  // Answered: a module's column, not discovery's round trip.
+  for (size_t i = 0; i < plan.shown.size() && i < answering.counts.size(); ++i)
+    if (plan.shown[i].ping) answering.counts[i] = false;
   std::vector<AddressInterval> finished;  // every address whose columns are all done
   const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
     if (listDown) {
@@ -457,9 +460,7 @@ int RunPlan(ScanPlan& plan) {
       finished.push_back({address, address});
     const std::string ping = discovering ? PingText(RoundTripOf(found, address)) : std::string();
     const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors, ping);
-    // Answered: a module's column, not discovery's round trip.
-    if (answering.Shows(ping.empty() ? shown : ShownTexts(plan.shown, texts, plan.vendors, "")))
-      ++answered;
+    if (answering.Shows(shown)) ++answered;
     if (plan.filter.Shows(shown)) writeRow(address, shown);
   };
   WatchModuleExits();
