@@ -1,8 +1,8 @@
 // dnsnames: the column of each address's reverse-DNS alias names.
 #include "dnsnames/dnsnames_identity.h"
-#include "dnsnames/dnsnames_scan.h"
 #include "plugin_api/no_options.h"
 #include "plugin_api/plugin_exports.h"
+#include "reverse_dns/dnsnames_scan.h"
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
   FillInfo(info, kDnsNamesIdentity);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "fuzz/exact_bytes.h"
-#include "linkaddr/arp_packet.h"
-#include "linkaddr/format_hardware_address.h"
+#include "link_layer/arp_packet.h"
+#include "link_layer/format_hardware_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto received = ExactBytes(data, size);

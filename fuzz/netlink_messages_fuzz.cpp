@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/exact_bytes.h"
-#include "linkaddr/netlink_messages.h"
+#include "link_layer/netlink_messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto received = ExactBytes(data, size);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dnsnames/ptr_answer.h"
 #include "fuzz/exact_bytes.h"
+#include "reverse_dns/ptr_answer.h"
 
 namespace {
 

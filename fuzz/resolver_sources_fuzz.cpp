@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dnsnames/resolver_sources.h"
 #include "fuzz/exact_bytes.h"
+#include "reverse_dns/resolver_sources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto received = ExactBytes(data, size);

@@ -1,10 +1,12 @@
 // linkaddr: the column of each address's hardware address, by ARP.
+#include "link_layer/linkaddr_plugin.h"
 #include "linkaddr/linkaddr_identity.h"
-#include "linkaddr/linkaddr_plugin.h"
 #include "plugin_api/no_options.h"
 #include "plugin_api/plugin_exports.h"
 
-int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept { return LinkAddrInfo(info); }
+int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
+  return LinkAddrInfo(info, kLinkAddrIdentity);
+}
 
 int32_t PLUGIN_CALL Options(WindowHandle parent) noexcept {
   ShowNoOptions(parent, kLinkAddrIdentity.OptionsMessage, kLinkAddrIdentity.OptionsCaption);

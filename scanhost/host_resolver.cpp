@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "dnsnames/reverse_dns_names.h"
+#include "reverse_dns/reverse_dns_names.h"
 
 bool ResolveHostName(const std::string& name, uint32_t* address, std::string* error) {
   addrinfo hints{};

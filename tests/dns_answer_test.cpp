@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dnsnames/dnsnames_scan.h"
-#include "dnsnames/name_list.h"
-#include "dnsnames/ptr_answer.h"
-#include "dnsnames/resolver_sources.h"
+#include "reverse_dns/dnsnames_scan.h"
+#include "reverse_dns/name_list.h"
+#include "reverse_dns/ptr_answer.h"
+#include "reverse_dns/resolver_sources.h"
 #include "tests/fakes/fake_alias_lookup.h"
 #include "tests/support/case_name.h"
 #include "tests/support/dns_wire_name.h"

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "dnsnames/dnsnames_identity.h"
-#include "dnsnames/dnsnames_scan.h"
-#include "dnsnames/format_aliases.h"
-#include "linkaddr/arp_packet.h"
-#include "linkaddr/arp_schedule.h"
-#include "linkaddr/format_hardware_address.h"
-#include "linkaddr/linkaddr_identity.h"
-#include "linkaddr/linkaddr_plugin.h"
+#include "link_layer/arp_packet.h"
+#include "link_layer/arp_schedule.h"
+#include "link_layer/format_hardware_address.h"
+#include "link_layer/linkaddr_plugin.h"
+#include "reverse_dns/dnsnames_scan.h"
+#include "reverse_dns/format_aliases.h"
 #include "tests/fakes/fake_alias_lookup.h"
 #include "tests/fakes/fake_send_arp.h"
 #include "tests/support/case_name.h"
@@ -166,14 +164,15 @@ class LinkAddrInfoTest : public ::testing::TestWithParam<LevelCase> {};
 
 // Whether the record is filled; how it is filled is FillInfo's (FillInfoTest).
 TEST_P(LinkAddrInfoTest, RefusesLevelsBelowFourUntouched) {
+  constexpr PluginIdentity kIdentity{"Column", "Column\ntest", "tests", "w", "m", "c"};
   const LevelCase& c = GetParam();
   PluginInfo info;
   std::memset(&info, 0xCC, sizeof info);
   info.HostLevel = c.hostLevel;
   PluginInfo expected;
   std::memcpy(&expected, &info, sizeof info);
-  if (c.result == 1) FillInfo(&expected, kLinkAddrIdentity);
-  ASSERT_EQ(LinkAddrInfo(&info), c.result);
+  if (c.result == 1) FillInfo(&expected, kIdentity);
+  ASSERT_EQ(LinkAddrInfo(&info, kIdentity), c.result);
   EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0);
 }
 

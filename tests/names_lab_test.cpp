@@ -26,6 +26,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
@@ -102,6 +103,27 @@ std::string ManyAliases() {
   return text;
 }
 
+// A record the loaded module filled: the host's bytes as they were, the
+// levels written, every text field its text and then only NULs to its end.
+void ExpectFilledRecord(const PluginInfo& info, int16_t hostLevel) {
+  EXPECT_EQ(info.HostLevel, hostLevel);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
+  EXPECT_EQ(bytes[2], 0xCC);
+  EXPECT_EQ(bytes[3], 0xCC);
+  const uint8_t levelAndFlags[8] = {0xD8, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes + 4, levelAndFlags, 8), 0);
+  const std::pair<const char*, std::size_t> fields[] = {{info.Name, sizeof info.Name},
+                                                        {info.Description, sizeof info.Description},
+                                                        {info.Author, sizeof info.Author},
+                                                        {info.WebPage, sizeof info.WebPage}};
+  for (const auto& [field, width] : fields) {
+    const std::size_t length = strnlen(field, width);
+    ASSERT_LT(length, width);
+    EXPECT_GT(length, 0u);
+    for (std::size_t i = length; i < width; ++i) ASSERT_EQ(field[i], '\0') << "byte " << i;
+  }
+}
+
 TEST_F(NamesLabTest, InfoAndOptionsOfTheLoadedModules) {
   PluginInfo info;
   std::memset(&info, 0xCC, sizeof info);
@@ -109,6 +131,7 @@ TEST_F(NamesLabTest, InfoAndOptionsOfTheLoadedModules) {
   ASSERT_EQ(names.Info(&info), 1);  // the alias column does not look at HostLevel
   EXPECT_STREQ(info.Name, "Aliases");
   EXPECT_STREQ(info.Description, "Aliases 1.0b\nReverse DNS-lookup for aliases.");
+  ExpectFilledRecord(info, 3);
 
   std::memset(&info, 0xCC, sizeof info);
   info.HostLevel = 3;
@@ -119,6 +142,7 @@ TEST_F(NamesLabTest, InfoAndOptionsOfTheLoadedModules) {
   info.HostLevel = 4;
   ASSERT_EQ(link.Info(&info), 1);
   EXPECT_STREQ(info.Name, "ARP MAC");
+  ExpectFilledRecord(info, 4);
 
   EXPECT_EQ(names.Options(nullptr), 1);
   EXPECT_EQ(link.Options(nullptr), 1);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "linkaddr/netlink_messages.h"
+#include "link_layer/netlink_messages.h"
 #include "tests/support/case_name.h"
 
 namespace {

@@ -8,8 +8,6 @@
 
 #include "agentclock/agentclock_identity.h"
 #include "agentlabel/agentlabel_identity.h"
-#include "dnsnames/dnsnames_identity.h"
-#include "linkaddr/linkaddr_identity.h"
 #include "plugin_api/column_text.h"
 #include "plugin_api/no_options.h"
 #include "plugin_api/plugin_identity.h"
@@ -44,8 +42,7 @@ TEST_P(FillInfoTest, FillsEveryFieldOfACcRecordAndLeavesTheHostBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, FillInfoTest,
-                         ::testing::Values(kAgentLabelIdentity, kAgentClockIdentity,
-                                           kDnsNamesIdentity, kLinkAddrIdentity));
+                         ::testing::Values(kAgentLabelIdentity, kAgentClockIdentity));
 
 TEST(FillInfo, CutsATextThatWouldFillItsWholeField) {
   const std::string longName(40, 'n');

@@ -12,9 +12,9 @@
 #include <random>
 #include <unordered_set>
 
-#include "linkaddr/arp_packet.h"
-#include "linkaddr/arp_steps.h"
-#include "linkaddr/netlink_messages.h"
+#include "link_layer/arp_packet.h"
+#include "link_layer/arp_steps.h"
+#include "link_layer/netlink_messages.h"
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/ping_text.h"
 #include "scanhost/discovery/probe_packets.h"

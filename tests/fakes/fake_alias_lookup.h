@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dnsnames/alias_lookup.h"
-#include "dnsnames/resolver_io.h"
+#include "reverse_dns/alias_lookup.h"
+#include "reverse_dns/resolver_io.h"
 
 // The host entry as the tests write it; the fake packs it into AliasLookup.
 struct ScriptedEntry {

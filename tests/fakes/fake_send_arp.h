@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "linkaddr/send_arp.h"
+#include "link_layer/send_arp.h"
 
 struct ScriptedArp {
   ArpResult result = ArpResult::NoAnswer;  // unless a test says otherwise

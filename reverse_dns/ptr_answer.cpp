@@ -1,5 +1,5 @@
 // ReadPtrAnswer: a walk of a reverse DNS reply with the checked reader.
-#include "dnsnames/ptr_answer.h"
+#include "reverse_dns/ptr_answer.h"
 
 #include <cstring>
 

@@ -5,12 +5,12 @@
 // and the schedule are decided here.
 #include <cstring>
 
-#include "linkaddr/arp_packet.h"
-#include "linkaddr/arp_schedule.h"
-#include "linkaddr/arp_steps.h"
-#include "linkaddr/format_hardware_address.h"
-#include "linkaddr/netlink_messages.h"
-#include "linkaddr/send_arp.h"
+#include "link_layer/arp_packet.h"
+#include "link_layer/arp_schedule.h"
+#include "link_layer/arp_steps.h"
+#include "link_layer/format_hardware_address.h"
+#include "link_layer/netlink_messages.h"
+#include "link_layer/send_arp.h"
 #include "platform_io/monotonic_clock.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Building rtnetlink requests and reading the kernel's answers, within the
 // bytes received.
-#include "linkaddr/netlink_messages.h"
+#include "link_layer/netlink_messages.h"
 
 #include <linux/if_arp.h>
 #include <linux/neighbour.h>

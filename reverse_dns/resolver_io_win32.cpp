@@ -1,6 +1,6 @@
 // On Windows the host entry from Windows Sockets carries every name itself:
 // no configuration files to read and no second question to ask.
-#include "dnsnames/resolver_io.h"
+#include "reverse_dns/resolver_io.h"
 
 FileRead ReadResolverFile(ResolverFile, ResolverFileBytes* file) {
   file->bytes = nullptr;

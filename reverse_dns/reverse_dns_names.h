@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dnsnames/name_list.h"
+#include "reverse_dns/name_list.h"
 
 // When the system resolver's entry for `address` (in_addr form), named
 // `entryName`, came from DNS, asks DNS the reverse question again and fills

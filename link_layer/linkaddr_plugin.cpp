@@ -1,17 +1,16 @@
 // LinkAddrInfo and LinkAddrScan: the HostLevel check and the ARP column text.
-#include "linkaddr/linkaddr_plugin.h"
+#include "link_layer/linkaddr_plugin.h"
 
 #include <cstring>
 
-#include "linkaddr/format_hardware_address.h"
-#include "linkaddr/linkaddr_identity.h"
-#include "linkaddr/send_arp.h"
+#include "link_layer/format_hardware_address.h"
+#include "link_layer/send_arp.h"
 #include "plugin_api/column_text.h"
 
-int32_t LinkAddrInfo(PluginInfo* info) {
+int32_t LinkAddrInfo(PluginInfo* info, const PluginIdentity& identity) {
   const int32_t level = info->HostLevel;
   if (static_cast<uint32_t>(level) < kLowestHostLevel) return 0;
-  FillInfo(info, kLinkAddrIdentity);
+  FillInfo(info, identity);
   return 1;
 }
 

@@ -1,11 +1,11 @@
 // DnsNamesScan: LookupAliases; when DNS gave an entry without aliases, every
 // PTR name from DNS in canonical order, the first being the entry's primary
 // name and the others its aliases; then FormatAliases.
-#include "dnsnames/dnsnames_scan.h"
+#include "reverse_dns/dnsnames_scan.h"
 
-#include "dnsnames/alias_lookup.h"
-#include "dnsnames/format_aliases.h"
-#include "dnsnames/reverse_dns_names.h"
+#include "reverse_dns/alias_lookup.h"
+#include "reverse_dns/format_aliases.h"
+#include "reverse_dns/reverse_dns_names.h"
 
 int32_t DnsNamesScan(uint32_t address, char* text, int32_t textSize) noexcept {
   AliasLookup lookup;

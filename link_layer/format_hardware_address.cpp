@@ -1,5 +1,5 @@
 // FormatHardwareAddress: "%02X:%02X:%02X:%02X:%02X:%02X"; IsHostHardwareAddress.
-#include "linkaddr/format_hardware_address.h"
+#include "link_layer/format_hardware_address.h"
 
 std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t bytes[6]) {
   constexpr char kDigits[] = "0123456789ABCDEF";

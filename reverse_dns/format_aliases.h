@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dnsnames/name_list.h"
+#include "reverse_dns/name_list.h"
 
 // Room for one formatted further alias, "<" name ">" and its NUL.
 constexpr std::size_t kAliasScratchSize = 128;

@@ -1,5 +1,5 @@
 // LookupAliases on Windows: gethostbyaddr, and a copy of the entry's aliases.
-#include "dnsnames/alias_lookup.h"
+#include "reverse_dns/alias_lookup.h"
 
 #include <winsock2.h>
 

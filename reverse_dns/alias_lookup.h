@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "dnsnames/name_list.h"
-#include "dnsnames/ptr_answer.h"
+#include "reverse_dns/name_list.h"
+#include "reverse_dns/ptr_answer.h"
 
 struct AliasLookup {
   bool found;                  // the resolver has a host entry for the address

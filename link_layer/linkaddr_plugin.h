@@ -4,14 +4,15 @@
 #include <cstdint>
 
 #include "plugin_api/plugin_api.h"
+#include "plugin_api/plugin_identity.h"
 
 // The lowest HostLevel whose records Info fills.
 constexpr uint32_t kLowestHostLevel = 4;
 
 // Refuses (0, record untouched) a HostLevel of 0 to 3; otherwise fills the
-// record and returns 1. HostLevel is widened with its sign and compared
-// unsigned, so negative levels are accepted.
-int32_t LinkAddrInfo(PluginInfo* info);
+// record with the identity and returns 1. HostLevel is widened with its sign
+// and compared unsigned, so negative levels are accepted.
+int32_t LinkAddrInfo(PluginInfo* info, const PluginIdentity& identity);
 
 // Resolves the address with SendArp and writes its hardware address over the
 // text; a failed resolution, or an answer that is no host's hardware

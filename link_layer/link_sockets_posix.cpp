@@ -1,6 +1,6 @@
 // The ARP resolution steps on Linux: netlink route sockets, a packet socket
 // for ARP, the UDP nudge. I/O only, reported as plain events.
-#include "linkaddr/arp_steps.h"
+#include "link_layer/arp_steps.h"
 
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>

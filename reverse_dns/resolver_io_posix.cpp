@@ -1,5 +1,5 @@
 // The resolver's files and a direct PTR question through glibc's resolver.
-#include "dnsnames/resolver_io.h"
+#include "reverse_dns/resolver_io.h"
 
 #include <arpa/nameser.h>
 #include <fcntl.h>

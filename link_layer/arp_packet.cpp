@@ -1,9 +1,9 @@
 // BuildArpRequest and ReadArpAnswer: the 28-byte Ethernet/IPv4 ARP body.
-#include "linkaddr/arp_packet.h"
+#include "link_layer/arp_packet.h"
 
 #include <cstring>
 
-#include "linkaddr/format_hardware_address.h"
+#include "link_layer/format_hardware_address.h"
 #include "plugin_api/byte_reader.h"
 
 namespace {

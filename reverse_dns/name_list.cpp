@@ -1,5 +1,5 @@
 // NameList: adding, walking and finding host names in the fixed area.
-#include "dnsnames/name_list.h"
+#include "reverse_dns/name_list.h"
 
 #include <cstring>
 

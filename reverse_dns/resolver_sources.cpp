@@ -1,6 +1,6 @@
 // Parsers of nsswitch.conf's hosts line and of the hosts file, and the
 // decision built on them.
-#include "dnsnames/resolver_sources.h"
+#include "reverse_dns/resolver_sources.h"
 
 #include <cstring>
 

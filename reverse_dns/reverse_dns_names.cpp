@@ -1,12 +1,12 @@
 // ReverseDnsNames: the resolver's sources, then the PTR question asked of
 // DNS directly and its names put in canonical order.
-#include "dnsnames/reverse_dns_names.h"
+#include "reverse_dns/reverse_dns_names.h"
 
 #include <cstdlib>
 
-#include "dnsnames/ptr_answer.h"
-#include "dnsnames/resolver_io.h"
-#include "dnsnames/resolver_sources.h"
+#include "reverse_dns/ptr_answer.h"
+#include "reverse_dns/resolver_io.h"
+#include "reverse_dns/resolver_sources.h"
 
 namespace {
 

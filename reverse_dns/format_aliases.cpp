@@ -1,5 +1,5 @@
 // FormatAliases: each alias in angle brackets, run together.
-#include "dnsnames/format_aliases.h"
+#include "reverse_dns/format_aliases.h"
 
 #include "plugin_api/column_text.h"
 

@@ -1,5 +1,5 @@
 // LookupAliases through glibc's reentrant resolver.
-#include "dnsnames/alias_lookup.h"
+#include "reverse_dns/alias_lookup.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

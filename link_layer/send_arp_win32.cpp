@@ -1,6 +1,6 @@
 // SendArp on Windows: IP Helper's SendARP, which needs no socket start-up;
 // its result codes become kinds here.
-#include "linkaddr/send_arp.h"
+#include "link_layer/send_arp.h"
 
 #include <winsock2.h>
 #include <iphlpapi.h>
