@@ -1,25 +1,11 @@
-// Building the discovery probes and reading their answers through the
-// checked reader.
-#include "scanhost/discovery/probe_packets.h"
+// Reading the answers to the probes through the checked reader.
+#include "scanhost/discovery/probe_answers.h"
 
 #include "plugin_api/byte_reader.h"
+#include "scanhost/discovery/probe_cookie.h"
+#include "scanhost/discovery/probe_packets.h"
 
 namespace {
-
-constexpr uint8_t kEchoReplyType = 0;
-constexpr uint8_t kEchoRequestType = 8;
-constexpr uint8_t kProtocolIcmp = 1;
-constexpr uint8_t kProtocolTcp = 6;
-
-void PutBe16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value);
-}
-
-void PutBe32(uint8_t* at, uint32_t value) {
-  PutBe16(at, static_cast<uint16_t>(value >> 16));
-  PutBe16(at + 2, static_cast<uint16_t>(value));
-}
 
 // Moves past an IPv4 header of `protocol`, giving its source; false when
 // the bytes are no such header (or a fragment after the first).
@@ -39,25 +25,6 @@ bool SkipIpv4Header(ByteReader* reader, uint8_t protocol, uint32_t* source) {
 
 }  // namespace
 
-uint16_t InternetChecksum(const uint8_t* bytes, std::size_t length, uint32_t sum) {
-  for (std::size_t i = 0; i + 1 < length; i += 2)
-    sum += static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
-  if (length % 2 != 0) sum += static_cast<uint32_t>(bytes[length - 1] << 8);
-  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-  return static_cast<uint16_t>(~sum);
-}
-
-EchoRequest BuildEchoRequest(uint16_t identifier, uint16_t sequence, uint32_t cookie) {
-  EchoRequest request{};
-  request[0] = kEchoRequestType;
-  PutBe16(&request[4], identifier);
-  PutBe16(&request[6], sequence);
-  PutBe32(&request[8], cookie);
-  PutBe32(&request[12], ~cookie);
-  PutBe16(&request[2], InternetChecksum(request.data(), request.size()));
-  return request;
-}
-
 bool ReadEchoReply(const uint8_t* bytes, std::size_t length, bool withIpHeader, EchoReply* reply) {
   ByteReader reader(bytes, length);
   uint32_t source = 0;
@@ -72,22 +39,6 @@ bool ReadEchoReply(const uint8_t* bytes, std::size_t length, bool withIpHeader, 
   return type == kEchoReplyType && code == 0 && check == ~reply->cookie;
 }
 
-TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
-                   uint16_t destinationPort, uint32_t sequence) {
-  TcpSyn segment{};
-  PutBe16(&segment[0], sourcePort);
-  PutBe16(&segment[2], destinationPort);
-  PutBe32(&segment[4], sequence);
-  segment[12] = 5 << 4;  // 20-byte header, no options
-  segment[13] = kTcpSyn;
-  PutBe16(&segment[14], 1024);  // window
-  // The pseudo-header: both addresses, the protocol and the segment's length.
-  const uint32_t pseudo = (source >> 16) + (source & 0xFFFF) + (destination >> 16) +
-                          (destination & 0xFFFF) + kProtocolTcp + kTcpSynSize;
-  PutBe16(&segment[16], InternetChecksum(segment.data(), segment.size(), pseudo));
-  return segment;
-}
-
 bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segment) {
   ByteReader reader(bytes, length);
   if (!SkipIpv4Header(&reader, kProtocolTcp, &segment->source)) return false;
@@ -100,14 +51,28 @@ bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segmen
   return true;
 }
 
-uint32_t ProbeCookie(uint32_t address, uint32_t secret) {
-  // A 32-bit mix (the finaliser of MurmurHash3): every bit of the address
-  // and the secret moves about half the bits of the result.
-  uint32_t mixed = address ^ secret;
-  mixed ^= mixed >> 16;
-  mixed *= 0x85EBCA6Bu;
-  mixed ^= mixed >> 13;
-  mixed *= 0xC2B2AE35u;
-  mixed ^= mixed >> 16;
-  return mixed;
+bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, bool withIpHeader,
+                    uint16_t identifier, uint32_t secret, HeardAnswer* heard) {
+  EchoReply reply{};
+  if (!ReadEchoReply(bytes, length, withIpHeader, &reply)) return false;
+  // A ping socket's kernel sets the identifier and hands it only ours.
+  if (withIpHeader && reply.identifier != identifier) return false;
+  if (reply.cookie != ProbeCookie(sender, secret)) return false;
+  *heard = {sender, ProbeAnswer::EchoReply};
+  return true;
+}
+
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, uint32_t secret,
+                   HeardAnswer* heard) {
+  TcpSegment segment{};
+  if (!ReadTcpSegment(bytes, length, &segment)) return false;
+  if (segment.destinationPort != sourcePort || (segment.flags & kTcpAck) == 0) return false;
+  if (segment.acknowledgement != ProbeCookie(segment.source, secret) + 1) return false;
+  if ((segment.flags & kTcpReset) != 0)
+    *heard = {segment.source, ProbeAnswer::TcpReset};
+  else if ((segment.flags & kTcpSyn) != 0)
+    *heard = {segment.source, ProbeAnswer::TcpSynAck};
+  else
+    return false;
+  return true;
 }

@@ -1,17 +1,13 @@
-// The discovery probes as bytes: ICMP echo requests and TCP SYNs, and the
-// reading of the answers that a raw or ping socket hands back. Pure code;
-// addresses are host-order numbers, as everywhere in scanhost.
+// Readers of the answers to discovery's echo requests and SYNs, as a raw or
+// ping socket hands them back: the headers read through the checked
+// reader, then what the answer says of its sender. Pure code; addresses
+// are host-order numbers.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-// An echo request: the 8-byte header and an 8-byte payload holding the
-// probe's cookie and pass, so that an answer proves whom it answers.
-constexpr std::size_t kEchoRequestSize = 16;
-using EchoRequest = std::array<uint8_t, kEchoRequestSize>;
-EchoRequest BuildEchoRequest(uint16_t identifier, uint16_t sequence, uint32_t cookie);
+#include "scanhost/discovery/discovery_plan.h"
 
 struct EchoReply {
   uint16_t identifier;
@@ -21,17 +17,6 @@ struct EchoReply {
 // Reads an echo reply; `withIpHeader` for a raw socket's datagram (IPv4
 // header first), without it for a ping socket's. False for anything else.
 bool ReadEchoReply(const uint8_t* bytes, std::size_t length, bool withIpHeader, EchoReply* reply);
-
-// A SYN without options (20 bytes), its checksum over the pseudo-header of
-// `source` and `destination`.
-constexpr std::size_t kTcpSynSize = 20;
-using TcpSyn = std::array<uint8_t, kTcpSynSize>;
-TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
-                   uint16_t destinationPort, uint32_t sequence);
-
-constexpr uint8_t kTcpSyn = 0x02;
-constexpr uint8_t kTcpReset = 0x04;
-constexpr uint8_t kTcpAck = 0x10;
 
 struct TcpSegment {
   uint32_t source;  // from the IPv4 header
@@ -43,9 +28,18 @@ struct TcpSegment {
 // Reads the IPv4 and TCP headers of a raw TCP socket's datagram.
 bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segment);
 
-// A number that only this run can tie to `address`: the echo payload and
-// the SYN's sequence number carry it.
-uint32_t ProbeCookie(uint32_t address, uint32_t secret);
+// An address that answered, and how.
+struct HeardAnswer {
+  uint32_t address;
+  ProbeAnswer answer;
+};
 
-// The internet checksum (RFC 1071) of `length` bytes, added to `sum`.
-uint16_t InternetChecksum(const uint8_t* bytes, std::size_t length, uint32_t sum = 0);
+// An echo reply from `sender` that carries its cookie under `secret` (and,
+// on a raw socket, which sees every reply, our `identifier`).
+bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, bool withIpHeader,
+                    uint16_t identifier, uint32_t secret, HeardAnswer* heard);
+
+// A SYN-ACK or RST to our SYN from `sourcePort`: only an answer to it
+// acknowledges the sender's cookie under `secret`, and one more.
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, uint32_t secret,
+                   HeardAnswer* heard);
