@@ -1,10 +1,12 @@
 // Feeds arbitrary datagrams to the readers of discovery's answers (echo
-// replies with and without their IPv4 header, TCP segments): nothing may be
-// read past the bytes received, and only a whole answer is accepted.
+// replies with and without their IPv4 header, TCP segments, and what they
+// say of their sender): nothing may be read past the bytes received, and
+// only a whole answer is accepted.
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz/exact_bytes.h"
+#include "scanhost/discovery/probe_answers.h"
 #include "scanhost/discovery/probe_packets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TcpSegment segment{};
   if (ReadTcpSegment(bytes, size, &segment) &&
       (size < 20 + 14 || (bytes[0] >> 4) != 4 || bytes[9] != 6))
+    std::abort();
+  // An answer heard is a whole reply or segment, from its sender.
+  HeardAnswer heard{};
+  if (ReadEchoAnswer(bytes, size, 0xC6120001, true, 0x1234, 0x5EC2E7, &heard) &&
+      (!ReadEchoReply(bytes, size, true, &reply) || heard.address != 0xC6120001))
+    std::abort();
+  if (ReadSynAnswer(bytes, size, 40000, 0x5EC2E7, &heard) &&
+      (!ReadTcpSegment(bytes, size, &segment) || heard.address != segment.source))
     std::abort();
   return 0;
 }

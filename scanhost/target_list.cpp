@@ -152,6 +152,17 @@ uint32_t AddressSet::At(uint64_t index) const {
   return intervals_[which].first + static_cast<uint32_t>(index - startIndex_[which]);
 }
 
+bool AddressSet::IndexOf(uint32_t address, uint64_t* index) const {
+  const auto after = std::upper_bound(
+      intervals_.begin(), intervals_.end(), address,
+      [](uint32_t value, const AddressInterval& interval) { return value < interval.first; });
+  if (after == intervals_.begin()) return false;
+  const size_t which = static_cast<size_t>(after - intervals_.begin()) - 1;
+  if (address > intervals_[which].last) return false;
+  *index = startIndex_[which] + (address - intervals_[which].first);
+  return true;
+}
+
 bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressInterval* interval,
                  std::string* error) {
   const auto fail = [&](const std::string& why) {

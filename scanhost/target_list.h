@@ -53,6 +53,9 @@ class AddressSet {
   uint64_t Count() const { return count_; }
   // The address at position `index` (0 <= index < Count()) in ascending order.
   uint32_t At(uint64_t index) const;
+  // The position of `address` in ascending order (At's inverse); false when
+  // the set does not hold it.
+  bool IndexOf(uint32_t address, uint64_t* index) const;
   const std::vector<AddressInterval>& Intervals() const { return intervals_; }
 
  private:

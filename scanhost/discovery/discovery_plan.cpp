@@ -1,8 +1,7 @@
-// PlanDiscovery, ClassifyAddress, CountsAsUp and the sweep's pace.
+// PlanDiscovery, ClassifyAddress and CountsAsUp.
 #include "scanhost/discovery/discovery_plan.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -62,23 +61,4 @@ bool CountsAsUp(ProbeAnswer answer) {
       break;
   }
   return false;
-}
-
-uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total) {
-  if (total == 0) return 0;
-  if (elapsedMicros < 0) return 0;
-  const double due = std::floor(static_cast<double>(elapsedMicros) * pace.addressesPerSecond / 1e6) + 1;
-  return due >= static_cast<double>(total) ? total : static_cast<uint64_t>(due);
-}
-
-int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer) {
-  if (!anyAnswer) return pace.waitMicros;
-  const int64_t floor = std::min<int64_t>(500000, pace.waitMicros);
-  return std::clamp<int64_t>(8 * slowestRoundTripMicros, floor, pace.waitMicros);
-}
-
-SweepPace PaceFor(double rateOption) {
-  SweepPace pace = kDefaultSweepPace;
-  if (rateOption > 0 && rateOption < pace.addressesPerSecond) pace.addressesPerSecond = rateOption;
-  return pace;
 }

@@ -1,6 +1,6 @@
 // Which way discovery asks each address: ARP on a directly attached subnet,
-// ICMP echo and TCP SYNs (or connections) elsewhere; when the sweep sends,
-// and which answers mean that a host is up. Pure decisions, no I/O.
+// ICMP echo and TCP SYNs (or connections) elsewhere; and which answers mean
+// that a host is up. Pure decisions, no I/O.
 #pragma once
 
 #include <cstddef>
@@ -67,30 +67,3 @@ enum class ProbeAnswer {
 
 // Whether that answer means the host is up (nmap's reading: a RST is a host).
 bool CountsAsUp(ProbeAnswer answer);
-
-// The pace of the sweep: every address is asked once in order, at most
-// `addressesPerSecond`, then the ones still silent once more, each no
-// sooner than `retryAfterMicros` after its first probe; the sweep ends
-// `waitMicros` after the last probe, or once every address answered.
-struct SweepPace {
-  double addressesPerSecond;
-  int64_t retryAfterMicros;
-  int64_t waitMicros;
-  int passes;
-};
-
-// fping waits 500 ms before it asks again and nmap's first timeout is 1 s.
-constexpr SweepPace kDefaultSweepPace{50000, 500000, 1000000, 2};
-
-// The last wait, once some answers came: eight times the slowest round trip
-// seen, within half a second (fping's timeout) and the pace's wait; the
-// whole wait while nothing has answered.
-int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer);
-
-// How many addresses of a pass may have been asked `elapsedMicros` after
-// the pass began (at most `total`): the first at once, then at the rate.
-uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total);
-
-// The rate of the sweep: the default, or --rate (addresses per second)
-// when that is lower.
-SweepPace PaceFor(double rateOption);

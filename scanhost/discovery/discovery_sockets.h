@@ -1,7 +1,7 @@
 // Platform steps of host discovery: the machine's interfaces, raw and ping
 // sockets, non-blocking connections and one wait over many sockets. They
 // only do I/O and report plain data; what to send and what an answer means
-// is decided in host_discovery.cpp. Addresses are host order.
+// is decided in the probes and readers above them. Addresses are host order.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "scanhost/discovery/discovery_pacing.h"
 #include "scanhost/discovery/discovery_plan.h"
 #include "scanhost/target_list.h"
 

@@ -1,15 +1,7 @@
-// Building the discovery probes and reading their answers through the
-// checked reader.
+// Building the discovery probes.
 #include "scanhost/discovery/probe_packets.h"
 
-#include "plugin_api/byte_reader.h"
-
 namespace {
-
-constexpr uint8_t kEchoReplyType = 0;
-constexpr uint8_t kEchoRequestType = 8;
-constexpr uint8_t kProtocolIcmp = 1;
-constexpr uint8_t kProtocolTcp = 6;
 
 void PutBe16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
@@ -19,22 +11,6 @@ void PutBe16(uint8_t* at, uint16_t value) {
 void PutBe32(uint8_t* at, uint32_t value) {
   PutBe16(at, static_cast<uint16_t>(value >> 16));
   PutBe16(at + 2, static_cast<uint16_t>(value));
-}
-
-// Moves past an IPv4 header of `protocol`, giving its source; false when
-// the bytes are no such header (or a fragment after the first).
-bool SkipIpv4Header(ByteReader* reader, uint8_t protocol, uint32_t* source) {
-  uint8_t versionAndLength = 0;
-  if (!reader->Peek(&versionAndLength) || (versionAndLength >> 4) != 4) return false;
-  const std::size_t headerLength = std::size_t{versionAndLength & 0x0Fu} * 4;
-  ByteReader header;
-  if (headerLength < 20 || !reader->Split(headerLength, &header)) return false;
-  uint16_t fragment = 0;
-  uint8_t carried = 0;
-  if (!header.Skip(6) || !header.Be16(&fragment) || !header.Skip(1) || !header.Byte(&carried) ||
-      !header.Skip(2) || !header.Be32(source))
-    return false;
-  return carried == protocol && (fragment & 0x1FFF) == 0;
 }
 
 }  // namespace
@@ -58,20 +34,6 @@ EchoRequest BuildEchoRequest(uint16_t identifier, uint16_t sequence, uint32_t co
   return request;
 }
 
-bool ReadEchoReply(const uint8_t* bytes, std::size_t length, bool withIpHeader, EchoReply* reply) {
-  ByteReader reader(bytes, length);
-  uint32_t source = 0;
-  if (withIpHeader && !SkipIpv4Header(&reader, kProtocolIcmp, &source)) return false;
-  uint8_t type = 0;
-  uint8_t code = 0;
-  uint32_t check = 0;
-  if (!reader.Byte(&type) || !reader.Byte(&code) || !reader.Skip(2) ||
-      !reader.Be16(&reply->identifier) || !reader.Be16(&reply->sequence) ||
-      !reader.Be32(&reply->cookie) || !reader.Be32(&check))
-    return false;
-  return type == kEchoReplyType && code == 0 && check == ~reply->cookie;
-}
-
 TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
                    uint16_t destinationPort, uint32_t sequence) {
   TcpSyn segment{};
@@ -86,28 +48,4 @@ TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
                           (destination & 0xFFFF) + kProtocolTcp + kTcpSynSize;
   PutBe16(&segment[16], InternetChecksum(segment.data(), segment.size(), pseudo));
   return segment;
-}
-
-bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segment) {
-  ByteReader reader(bytes, length);
-  if (!SkipIpv4Header(&reader, kProtocolTcp, &segment->source)) return false;
-  uint8_t flags = 0;
-  if (!reader.Be16(&segment->sourcePort) || !reader.Be16(&segment->destinationPort) ||
-      !reader.Skip(4) || !reader.Be32(&segment->acknowledgement) || !reader.Skip(1) ||
-      !reader.Byte(&flags))
-    return false;
-  segment->flags = flags;
-  return true;
-}
-
-uint32_t ProbeCookie(uint32_t address, uint32_t secret) {
-  // A 32-bit mix (the finaliser of MurmurHash3): every bit of the address
-  // and the secret moves about half the bits of the result.
-  uint32_t mixed = address ^ secret;
-  mixed ^= mixed >> 16;
-  mixed *= 0x85EBCA6Bu;
-  mixed ^= mixed >> 13;
-  mixed *= 0xC2B2AE35u;
-  mixed ^= mixed >> 16;
-  return mixed;
 }

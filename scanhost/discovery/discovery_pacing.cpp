@@ -1,0 +1,77 @@
+// The sweep's pace: probes due, the last wait and the next action.
+#include "scanhost/discovery/discovery_pacing.h"
+
+#include <algorithm>
+#include <cmath>
+
+uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total) {
+  if (total == 0) return 0;
+  if (elapsedMicros < 0) return 0;
+  const double due = std::floor(static_cast<double>(elapsedMicros) * pace.addressesPerSecond / 1e6) + 1;
+  return due >= static_cast<double>(total) ? total : static_cast<uint64_t>(due);
+}
+
+int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer) {
+  if (!anyAnswer) return pace.waitMicros;
+  const int64_t floor = std::min<int64_t>(500000, pace.waitMicros);
+  return std::clamp<int64_t>(8 * slowestRoundTripMicros, floor, pace.waitMicros);
+}
+
+SweepPace PaceFor(double rateOption) {
+  SweepPace pace = kDefaultSweepPace;
+  if (rateOption > 0 && rateOption < pace.addressesPerSecond) pace.addressesPerSecond = rateOption;
+  return pace;
+}
+
+SweepPacing::SweepPacing(const SweepPace& pace, uint64_t total, double heldMicrosPerAddress)
+    : pace_(pace), total_(total) {
+  // However the sends are held back (full queues, descriptors), the sweep
+  // ends within twice the time its pace plans, and five seconds more.
+  const double planned = pace.passes * static_cast<double>(total) / pace.addressesPerSecond * 1e6 +
+                         static_cast<double>(pace.retryAfterMicros + pace.waitMicros) +
+                         static_cast<double>(total) * heldMicrosPerAddress;
+  timeBound_ = 2 * planned + 5e6;
+}
+
+PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
+  if (static_cast<double>(now) > timeBound_) return {PacingStep::OutOfTime};
+  if (events.up == total_) return {PacingStep::Done};
+  const bool sending = events.pass < pace_.passes;
+  // One batch per wake-up: the answers are read between batches.
+  if (sending && now >= events.passStart && events.lastBatch < now) {
+    const uint64_t due = ProbesDue(pace_, now - events.passStart, total_);
+    if (due > events.asked) return {PacingStep::SendBatch, due};
+  }
+  const int64_t lastWait = LastWaitMicros(pace_, events.slowestRoundTrip, events.up > 0);
+  if (!sending && events.connections == 0 && now >= events.lastProbe + lastWait)
+    return {PacingStep::Done};
+  // Wait for answers until the next probe is due, a connection's time is up
+  // or the last wait ends.
+  if (sending) {
+    int64_t until = events.passStart > now
+                        ? events.passStart
+                        : events.passStart + static_cast<int64_t>(static_cast<double>(events.asked) *
+                                                                  1e6 / pace_.addressesPerSecond);
+    // Held sends wait for room: a connection's end when they are all in use.
+    if (events.held && events.lastBatch == now)
+      until = events.connectionsFull ? events.firstConnectionEnd : now + kRoomRetryMicros;
+    return {PacingStep::Wait, 0, until};
+  }
+  int64_t until = events.lastProbe + lastWait;
+  if (events.connections > 0 && (until <= now || events.firstConnectionEnd < until))
+    until = events.firstConnectionEnd;
+  return {PacingStep::LastWait, 0, until};
+}
+
+void SweepPacing::AfterBatch(SweepEvents* events, uint64_t reached, bool sent, bool held,
+                             int64_t now) const {
+  events->lastBatch = now;
+  events->held = held;
+  events->asked = reached;
+  if (sent) events->lastProbe = now;
+  if (reached == total_) {
+    ++events->pass;
+    events->asked = 0;
+    events->passStart = std::max(now, pace_.retryAfterMicros);
+  }
+}

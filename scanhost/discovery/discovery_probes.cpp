@@ -1,0 +1,103 @@
+// DiscoveryProbes: opening the probes, and the order in which they ask.
+#include "scanhost/discovery/discovery_probes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+
+ProbeKeys DrawProbeKeys() {
+  std::random_device seed;
+  const uint32_t secret = seed();
+  return {secret, static_cast<uint16_t>(seed())};
+}
+
+DiscoveryProbes::DiscoveryProbes(const DiscoveryPlan& plan, const ProbeKeys& keys,
+                                 SweepTally* tally, DiscoveryResult* result)
+    : plan_(plan),
+      tally_(tally),
+      result_(result),
+      echo_(keys.identifier, keys.secret),
+      syn_(keys.secret),
+      connect_(plan.device),
+      arp_(plan),
+      neighbours_(plan) {}
+
+void DiscoveryProbes::Open() {
+  int error = 0;
+  result_->rawSockets = echo_.OpenRaw(plan_.device, &error);
+  if (result_->rawSockets) {
+    if (!syn_.Open(plan_.device, &error))
+      result_->notes.push_back(std::string("discovery sends no TCP SYNs: ") + std::strerror(error));
+  } else if (error == EPERM || error == EACCES) {
+    result_->pingSocket = echo_.OpenPing(plan_.device, &error);
+    result_->notes.push_back(
+        result_->pingSocket
+            ? "no raw-socket right (CAP_NET_RAW): discovery sends ICMP echo by a ping socket and "
+              "tries TCP by connect()"
+            : "no raw-socket right (CAP_NET_RAW) and no ping socket (net.ipv4.ping_group_range): "
+              "discovery tries TCP by connect() only, no ICMP echo");
+  } else {
+    result_->notes.push_back(std::string("discovery cannot open an ICMP socket: ") + std::strerror(error));
+  }
+  if (!arp_.Open()) {
+    // The kernel asks for us: its table says who answered.
+    neighbours_.Open();
+    result_->arpByKernel = true;
+    result_->notes.push_back(
+        "no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
+  }
+}
+
+bool DiscoveryProbes::Ask(uint64_t index, int pass, int64_t now) {
+  const uint32_t address = tally_->AddressAt(index);
+  const size_t subnet = ClassifyAddress(plan_, address);
+  if (!progress_.echoDone) tally_->NoteSent(index, now);
+  if (subnet != kOffLink) return AskOnLink(address, subnet, now);
+  return AskOffLink(index, address, pass, now);
+}
+
+bool DiscoveryProbes::AskOnLink(uint32_t address, size_t subnet, int64_t now) {
+  ++result_->probes;
+  ++result_->askedOnLink;
+  if (arp_.Asks(subnet)) return arp_.Send(address, subnet);
+  neighbours_.Ask(address, now, tally_);
+  return true;
+}
+
+bool DiscoveryProbes::AskOffLink(uint64_t index, uint32_t address, int pass, int64_t now) {
+  if (!progress_.echoDone) {
+    if (echo_.IsOpen() && !echo_.Send(address, pass, &result_->probes)) return false;
+    progress_.echoDone = true;
+  }
+  const bool done =
+      result_->rawSockets
+          ? syn_.Send(address, pass, &progress_.portsAsked, &result_->probes)
+          : connect_.Send(index, pass, &progress_.portsAsked, now, tally_, &result_->probes);
+  if (done) progress_ = AskProgress{};
+  return done;
+}
+
+double DiscoveryProbes::HeldMicrosPerAddress() const {
+  if (result_->rawSockets) return 0;
+  return static_cast<double>(std::size(kDiscoveryPorts)) * static_cast<double>(kConnectionWaitMicros) /
+         kMaxConnections;
+}
+
+void DiscoveryProbes::AddWatches(std::vector<SocketWatch>* watches) const {
+  echo_.AddWatches(watches);
+  syn_.AddWatches(watches);
+  arp_.AddWatches(watches);
+  neighbours_.AddWatches(watches);
+  connect_.AddWatches(watches);
+}
+
+void DiscoveryProbes::TakeAnswers(const std::vector<SocketWatch>& watches, int64_t now) {
+  size_t at = 0;
+  echo_.TakeAnswers(watches, &at, now, tally_);
+  syn_.TakeAnswers(watches, &at, now, tally_);
+  arp_.TakeAnswers(watches, &at, now, tally_);
+  neighbours_.TakeAnswers(watches, &at, now, tally_);
+  connect_.TakeAnswers(watches, &at, now, tally_);
+}

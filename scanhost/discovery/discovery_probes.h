@@ -1,0 +1,70 @@
+// The probes of one sweep and which of them asks each address: ARP (or the
+// kernel's neighbour table) on a directly attached subnet; elsewhere ICMP
+// echo, then TCP by raw SYNs or, without raw sockets, by connect().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scanhost/discovery/arp_probe.h"
+#include "scanhost/discovery/connect_probe.h"
+#include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/discovery/echo_probe.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/neighbour_probe.h"
+#include "scanhost/discovery/sweep_tally.h"
+#include "scanhost/discovery/syn_probe.h"
+
+// The run's secret of the probes' cookies and the identifier of its echo
+// requests, drawn once per sweep.
+struct ProbeKeys {
+  uint32_t secret;
+  uint16_t identifier;
+};
+ProbeKeys DrawProbeKeys();
+
+class DiscoveryProbes {
+ public:
+  // `plan` and `tally` outlive the probes; what they could and could not
+  // open goes to `result`.
+  DiscoveryProbes(const DiscoveryPlan& plan, const ProbeKeys& keys, SweepTally* tally,
+                  DiscoveryResult* result);
+
+  // Opens the sockets of every probe this process may use.
+  void Open();
+
+  // Asks the target at `index` on `pass` at `now`. False when a send found
+  // no room: the next call goes on with the same target where this one
+  // stopped.
+  bool Ask(uint64_t index, int pass, int64_t now);
+
+  // How long the sends of one address may be held back beyond the pace
+  // (connections waiting for descriptors).
+  double HeldMicrosPerAddress() const;
+  const ConnectProbe& Connections() const { return connect_; }
+
+  // The sockets to wait on, and what they had once the wait is over.
+  void AddWatches(std::vector<SocketWatch>* watches) const;
+  void TakeAnswers(const std::vector<SocketWatch>& watches, int64_t now);
+
+ private:
+  // How far the ask of the target at hand went when a send was held.
+  struct AskProgress {
+    bool echoDone = false;  // the echo went out (or none goes): its send time is kept
+    size_t portsAsked = 0;
+  };
+
+  bool AskOnLink(uint32_t address, size_t subnet, int64_t now);
+  bool AskOffLink(uint64_t index, uint32_t address, int pass, int64_t now);
+
+  const DiscoveryPlan& plan_;
+  SweepTally* tally_;
+  DiscoveryResult* result_;
+  EchoProbe echo_;
+  SynProbe syn_;
+  ConnectProbe connect_;
+  ArpProbe arp_;
+  NeighbourProbe neighbours_;
+  AskProgress progress_;
+};

@@ -1,0 +1,62 @@
+// Reading ARP bodies and neighbour-table messages for discovery.
+#include "scanhost/discovery/link_answers.h"
+
+#include <cstring>
+
+#include "link_layer/arp_packet.h"
+#include "link_layer/netlink_messages.h"
+#include "plugin_api/byte_reader.h"
+
+uint32_t InAddrForm(uint32_t address) {
+  const uint8_t octets[4] = {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
+                             static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
+  uint32_t form = 0;
+  std::memcpy(&form, octets, 4);
+  return form;
+}
+
+uint32_t HostOrder(uint32_t inAddrForm) {
+  uint8_t octets[4];
+  std::memcpy(octets, &inAddrForm, 4);
+  return static_cast<uint32_t>(octets[0]) << 24 | static_cast<uint32_t>(octets[1]) << 16 |
+         static_cast<uint32_t>(octets[2]) << 8 | octets[3];
+}
+
+bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
+                   size_t subnet, HeardAnswer* heard) {
+  uint32_t sender = 0;
+  uint8_t hardware[6];
+  if (!ReadArpSender(bytes, length, &sender, hardware)) return false;
+  const uint32_t address = HostOrder(sender);
+  // Only an owner of an address of that very subnet counts.
+  if (ClassifyAddress(plan, address) != subnet) return false;
+  *heard = {address, ProbeAnswer::ArpReply};
+  return true;
+}
+
+void ReadNeighbourAnswers(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
+                          std::vector<HeardAnswer>* heard) {
+  ByteReader messages(bytes, length);
+  NetlinkMessage message;
+  while (NextNetlinkMessage(&messages, &message)) {
+    NeighbourEntry entry;
+    if (!ReadNeighbourEntry(message, &entry) || !entry.confirmed) continue;
+    const uint32_t address = HostOrder(entry.address);
+    if (ClassifyAddress(plan, address) == kOffLink) continue;
+    heard->push_back({address, ProbeAnswer::NeighbourFound});
+  }
+}
+
+bool ReadNeighbourDump(const uint8_t* bytes, std::size_t length, uint32_t sequence,
+                       std::unordered_set<uint32_t>* confirmed) {
+  ByteReader messages(bytes, length);
+  NetlinkMessage message;
+  while (NextNetlinkMessage(&messages, &message)) {
+    if (message.sequence != sequence) continue;
+    if (ClassifyNetlinkReply(message) != NetlinkReplyKind::Content) return true;
+    NeighbourEntry entry;
+    if (ReadNeighbourEntry(message, &entry) && entry.confirmed)
+      confirmed->insert(HostOrder(entry.address));
+  }
+  return false;
+}

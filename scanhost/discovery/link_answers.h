@@ -1,0 +1,34 @@
+// Readers of what the link and the kernel say of on-link addresses: an ARP
+// body seen on a subnet's interface, and the kernel's neighbour-table
+// messages (its dump, and the changes that follow). Pure code over
+// link_layer's readers; addresses are host-order numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/discovery/probe_answers.h"
+
+// The in_addr form of a host-order address, as link_layer's steps take it,
+// and back.
+uint32_t InAddrForm(uint32_t address);
+uint32_t HostOrder(uint32_t inAddrForm);
+
+// An ARP body seen on the link of on-link subnet `subnet`: its sender, when
+// that owns an address of that very subnet.
+bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
+                   size_t subnet, HeardAnswer* heard);
+
+// One datagram of neighbour-table messages: every confirmed (REACHABLE)
+// entry of an on-link address, heard as found.
+void ReadNeighbourAnswers(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
+                          std::vector<HeardAnswer>* heard);
+
+// One datagram of the answer to the neighbour dump of `sequence`: the
+// addresses of its confirmed entries go to `confirmed`. True once the
+// dump's end (or an error) came.
+bool ReadNeighbourDump(const uint8_t* bytes, std::size_t length, uint32_t sequence,
+                       std::unordered_set<uint32_t>* confirmed);

@@ -1,0 +1,102 @@
+// RunSweep: the clock, the waits and the batches.
+#include "scanhost/discovery/sweep_loop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scanhost/discovery/discovery_probes.h"
+#include "scanhost/discovery/sweep_tally.h"
+
+namespace {
+
+// A wait is cut into slices of this at most, so that a stop is seen soon.
+constexpr int64_t kLongestWaitMilliseconds = 100;
+
+int32_t WaitMilliseconds(int64_t until, int64_t now) {
+  return static_cast<int32_t>(std::clamp<int64_t>((until - now + 999) / 1000, 0, kLongestWaitMilliseconds));
+}
+
+// The events so far, with what the tally and the connections say now.
+SweepEvents Seen(SweepEvents events, const SweepTally& tally, const DiscoveryProbes& probes) {
+  events.up = tally.UpCount();
+  events.slowestRoundTrip = tally.SlowestRoundTrip();
+  events.connections = probes.Connections().InFlight();
+  events.connectionsFull = probes.Connections().Full();
+  events.firstConnectionEnd = probes.Connections().FirstDeadline();
+  return events;
+}
+
+// Asks the positions of this pass from events->asked up to `due` that have
+// not answered yet, until a send finds no room.
+void SendBatch(const SweepPacing& pacing, uint64_t due, int64_t now, const SweepTally& tally,
+               DiscoveryProbes* probes, SweepEvents* events) {
+  bool sent = false;
+  bool held = false;
+  uint64_t next = events->asked;
+  for (; next < due; ++next) {
+    if (tally.IsUp(next)) continue;  // answered already
+    if (!probes->Ask(next, events->pass, now)) {
+      held = true;
+      break;
+    }
+    sent = true;
+  }
+  pacing.AfterBatch(events, next, sent, held, now);
+}
+
+}  // namespace
+
+void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepPace& pace,
+              const std::atomic<bool>& stop, DiscoveryResult* result) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // The loop's one reading of the clock: microseconds since the start.
+  const auto elapsed = [start] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  };
+  SweepTally tally(targets);
+  DiscoveryProbes probes(plan, DrawProbeKeys(), &tally, result);
+  probes.Open();
+  const uint64_t total = tally.Count();
+  const SweepPacing pacing(pace, total, probes.HeldMicrosPerAddress());
+  SweepEvents events;
+  std::vector<SocketWatch> watches;  // of the last wait, with what was ready
+  for (;;) {
+    const int64_t now = elapsed();
+    // What the last wait found is read at the time it woke.
+    if (!watches.empty()) probes.TakeAnswers(watches, now);
+    watches.clear();
+    if (stop.load()) break;
+    PacingAction action = pacing.Next(Seen(events, tally, probes), now);
+    if (action.step == PacingStep::SendBatch) {
+      SendBatch(pacing, action.due, now, tally, &probes, &events);
+      action = pacing.Next(Seen(events, tally, probes), now);
+    }
+    if (action.step == PacingStep::OutOfTime) {
+      result->notes.push_back("discovery stopped at its time bound; the addresses not yet "
+                              "asked count as down");
+      break;
+    }
+    if (action.step == PacingStep::Done) break;
+    probes.AddWatches(&watches);
+    int error = 0;
+    if (WaitForSockets(&watches, WaitMilliseconds(action.until, now), &error) < 0) {
+      watches.clear();
+      if (error == EINTR) continue;
+      result->notes.push_back(std::string("discovery's wait failed: ") + std::strerror(error));
+      break;
+    }
+  }
+  result->interrupted = stop.load() && tally.UpCount() < total;
+  // The answers, in address order.
+  for (uint64_t i = 0; i < total; ++i) {
+    if (!tally.IsUp(i)) continue;
+    const uint32_t address = tally.AddressAt(i);
+    result->up.Add({address, address});
+    result->roundTrips.emplace_back(address, tally.RoundTrip(i));
+  }
+}

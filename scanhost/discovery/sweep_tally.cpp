@@ -1,0 +1,23 @@
+// SweepTally.
+#include "scanhost/discovery/sweep_tally.h"
+
+#include <algorithm>
+
+#include "scanhost/discovery/ping_text.h"
+
+SweepTally::SweepTally(const AddressSet& targets)
+    : targets_(targets), roundTrip_(targets.Count(), kNoRoundTrip), sentAt_(targets.Count(), 0) {}
+
+void SweepTally::NoteSent(uint64_t index, int64_t now) { sentAt_[index] = static_cast<uint32_t>(now); }
+
+void SweepTally::Heard(uint32_t address, ProbeAnswer answer, int64_t now) {
+  if (!CountsAsUp(answer)) return;
+  uint64_t index = 0;
+  if (!targets_.IndexOf(address, &index) || roundTrip_[index] != kNoRoundTrip) return;
+  const int64_t trip = now - static_cast<int64_t>(sentAt_[index]);
+  roundTrip_[index] = static_cast<uint32_t>(std::clamp<int64_t>(trip, 0, kNoRoundTrip - 1));
+  slowest_ = std::max(slowest_, roundTrip_[index]);
+  ++upCount_;
+}
+
+bool SweepTally::IsUp(uint64_t index) const { return roundTrip_[index] != kNoRoundTrip; }

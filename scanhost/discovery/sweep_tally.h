@@ -1,0 +1,41 @@
+// What the sweep learned of each target: when its probe went out and, once
+// it answered, its round trip. Positions are those of the target set in
+// ascending order; times are microseconds after the sweep's start.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/target_list.h"
+
+class SweepTally {
+ public:
+  // `targets` outlives the tally.
+  explicit SweepTally(const AddressSet& targets);
+
+  uint64_t Count() const { return targets_.Count(); }
+  uint32_t AddressAt(uint64_t index) const { return targets_.At(index); }
+
+  // The target at `index` was asked at `now`: its round trip counts from
+  // there.
+  void NoteSent(uint64_t index, int64_t now);
+
+  // `address` answered so, read at `now`. It is up, with its round trip,
+  // when the answer means a host (CountsAsUp) of the targets that was not
+  // found up before.
+  void Heard(uint32_t address, ProbeAnswer answer, int64_t now);
+
+  bool IsUp(uint64_t index) const;
+  // kNoRoundTrip while it is not up.
+  uint32_t RoundTrip(uint64_t index) const { return roundTrip_[index]; }
+  uint64_t UpCount() const { return upCount_; }
+  int64_t SlowestRoundTrip() const { return slowest_; }
+
+ private:
+  const AddressSet& targets_;
+  std::vector<uint32_t> roundTrip_;
+  std::vector<uint32_t> sentAt_;
+  uint64_t upCount_ = 0;
+  uint32_t slowest_ = 0;
+};

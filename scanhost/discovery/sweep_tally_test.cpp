@@ -1,0 +1,81 @@
+// The sweep's tally: which answers make which target up, over a target set
+// of several intervals, and the round trip each keeps.
+#include "scanhost/discovery/sweep_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scanhost/discovery/ping_text.h"
+#include "tests/support/case_name.h"
+
+namespace {
+
+constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
+         static_cast<uint32_t>(c) << 8 | d;
+}
+
+// Positions 0-2, 3, and 4-259.
+AddressSet Targets() {
+  AddressSet targets;
+  targets.Add({Address(198, 18, 0, 1), Address(198, 18, 0, 3)});
+  targets.Add({Address(198, 18, 5, 10), Address(198, 18, 5, 10)});
+  targets.Add({Address(198, 18, 7, 0), Address(198, 18, 7, 255)});
+  return targets;
+}
+
+constexpr uint64_t kNotUp = UINT64_MAX;
+
+struct HeardCase {
+  std::string name;
+  uint32_t address;
+  ProbeAnswer answer;
+  uint64_t up;  // the position found up, or kNotUp
+};
+
+const HeardCase kHeard[] = {
+    {"first_of_the_set", Address(198, 18, 0, 1), ProbeAnswer::EchoReply, 0},
+    {"last_of_an_interval", Address(198, 18, 0, 3), ProbeAnswer::TcpReset, 2},
+    {"single_address_interval", Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 3},
+    {"inside_a_later_interval", Address(198, 18, 7, 128), ProbeAnswer::Refused, 132},
+    {"last_of_the_set", Address(198, 18, 7, 255), ProbeAnswer::Connected, 259},
+    {"below_the_set", Address(198, 18, 0, 0), ProbeAnswer::EchoReply, kNotUp},
+    {"between_intervals", Address(198, 18, 5, 11), ProbeAnswer::EchoReply, kNotUp},
+    {"above_the_set", Address(198, 18, 8, 0), ProbeAnswer::EchoReply, kNotUp},
+    {"unreachable_is_no_host", Address(198, 18, 0, 2), ProbeAnswer::Unreachable, kNotUp},
+};
+
+class HeardTable : public ::testing::TestWithParam<HeardCase> {};
+
+TEST_P(HeardTable, OnlyACountingAnswerFromATargetMakesItUp) {
+  const HeardCase& row = GetParam();
+  const AddressSet targets = Targets();
+  SweepTally tally(targets);
+  tally.Heard(row.address, row.answer, 1000);
+  EXPECT_EQ(tally.UpCount(), row.up == kNotUp ? 0u : 1u);
+  for (uint64_t i = 0; i < tally.Count(); ++i) EXPECT_EQ(tally.IsUp(i), i == row.up) << i;
+  if (row.up != kNotUp) {
+    EXPECT_EQ(tally.AddressAt(row.up), row.address);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, HeardTable, ::testing::ValuesIn(kHeard), CaseName());
+
+TEST(SweepTally, RoundTripFromTheLastSendToTheFirstAnswer) {
+  const AddressSet targets = Targets();
+  SweepTally tally(targets);
+  tally.NoteSent(3, 1000);
+  tally.NoteSent(3, 501000);  // asked again on the second pass
+  tally.NoteSent(132, 2000);
+  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 503500);
+  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::EchoReply, 900000);  // later answers change nothing
+  tally.Heard(Address(198, 18, 7, 128), ProbeAnswer::TcpSynAck, 92000);
+  EXPECT_EQ(tally.RoundTrip(3), 2500u);
+  EXPECT_EQ(tally.RoundTrip(132), 90000u);
+  EXPECT_EQ(tally.RoundTrip(0), kNoRoundTrip);
+  EXPECT_EQ(tally.UpCount(), 2u);
+  EXPECT_EQ(tally.SlowestRoundTrip(), 90000);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// SynProbe: the SYNs, their sources, and the reading of their answers.
+#include "scanhost/discovery/syn_probe.h"
+
+#include <iterator>
+
+#include "scanhost/discovery/probe_answers.h"
+#include "scanhost/discovery/probe_cookie.h"
+#include "scanhost/discovery/probe_packets.h"
+#include "scanhost/discovery/probe_socket_rules.h"
+
+SynProbe::~SynProbe() {
+  for (int socket : {tcp_, route_, reservedPort_}) CloseProbeSocket(socket);
+}
+
+bool SynProbe::Open(const std::string& device, int* error) {
+  tcp_ = OpenProbeSocket(ProbeSocketKind::RawTcp, device, error);
+  route_ = OpenProbeSocket(ProbeSocketKind::Route, device, error);
+  reservedPort_ = ReserveTcpPort(&sourcePort_, error);
+  return tcp_ != kNoSocket && route_ != kNoSocket && reservedPort_ != kNoSocket;
+}
+
+bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, uint64_t* probes) {
+  if (tcp_ == kNoSocket || route_ == kNoSocket) return true;
+  // The source of the SYNs' checksum: asked once per /24, which one route
+  // serves nearly always (a sweep of a /16 asks 256 times, not 65,536).
+  if (*portsAsked == 0 && (address >> 8) != sourceBlock_) {
+    sourceBlock_ = address >> 8;
+    int error = 0;
+    source_ = SourceToward(route_, address, &error);
+  }
+  if (source_ == 0) return true;  // no route: nothing can be sent there
+  const uint32_t cookie = ProbeCookie(address, secret_);
+  const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
+  for (; *portsAsked < ports; ++*portsAsked) {
+    const TcpSyn syn = BuildTcpSyn(source_, address, sourcePort_, kDiscoveryPorts[*portsAsked], cookie);
+    const int error = SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size()));
+    if (QueueFull(error)) return false;
+    ++*probes;
+  }
+  return true;
+}
+
+void SynProbe::AddWatches(std::vector<SocketWatch>* watches) const {
+  if (tcp_ != kNoSocket) watches->push_back({tcp_, false});
+}
+
+void SynProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, int64_t now,
+                           SweepTally* tally) {
+  if (tcp_ == kNoSocket || !watches[(*at)++].ready) return;
+  TakeQueuedAnswers(tcp_, [&](const uint8_t* bytes, size_t length, uint32_t) {
+    HeardAnswer heard{};
+    if (ReadSynAnswer(bytes, length, sourcePort_, secret_, &heard))
+      tally->Heard(heard.address, heard.answer, now);
+  });
+}

@@ -1,0 +1,44 @@
+// Asking by TCP SYN over a raw socket: a SYN to each discovery port from a
+// reserved source port, its sequence number the address's cookie; a
+// SYN-ACK or RST that acknowledges it means a host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scanhost/discovery/discovery_sockets.h"
+#include "scanhost/discovery/sweep_tally.h"
+
+class SynProbe {
+ public:
+  explicit SynProbe(uint32_t secret) : secret_(secret) {}
+  ~SynProbe();
+  SynProbe(const SynProbe&) = delete;
+  SynProbe& operator=(const SynProbe&) = delete;
+
+  // Opens the raw TCP socket, the socket that learns sources and the
+  // reserved port; false with the error number in *error when one of them
+  // could not be had.
+  bool Open(const std::string& device, int* error);
+
+  // Sends `address` the SYNs of `pass` (every discovery port on the first,
+  // kRetryPorts on the next), going on after the *portsAsked already sent.
+  // False when the queue is full (ask again from *portsAsked); true once
+  // done, or when nothing can be sent there (no route, no socket).
+  bool Send(uint32_t address, int pass, size_t* portsAsked, uint64_t* probes);
+
+  void AddWatches(std::vector<SocketWatch>* watches) const;
+  void TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, int64_t now,
+                   SweepTally* tally);
+
+ private:
+  const uint32_t secret_;
+  int tcp_ = kNoSocket;
+  int route_ = kNoSocket;  // to learn the source of each SYN
+  int reservedPort_ = kNoSocket;
+  uint16_t sourcePort_ = 0;
+  uint32_t sourceBlock_ = UINT32_MAX;  // the /24 whose source is source_
+  uint32_t source_ = 0;
+};
