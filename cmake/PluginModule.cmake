@@ -43,3 +43,11 @@ function(add_plugin_module name)
     endif()
   endif()
 endfunction()
+
+# add_snmp_module(NAME): an SNMP column module, called from its folder NAME/.
+# Its five exports are the one definition of them in snmp_query/, made from
+# the kSnmpModule (identity and column) that NAME/NAME.cpp defines.
+function(add_snmp_module name)
+  add_plugin_module(${name} ${name}.cpp ${CMAKE_SOURCE_DIR}/snmp_query/snmp_module_exports.cpp)
+  set_property(GLOBAL APPEND PROPERTY PROBE_SNMP_MODULES ${name})
+endfunction()

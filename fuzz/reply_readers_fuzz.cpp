@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "agentclock/uptime.h"
-#include "agentlabel/read_description.h"
 #include "fuzz/exact_bytes.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/reply_buffer.h"
 #include "snmp_query/reply_value.h"
+#include "snmp_query/system_columns.h"
 
 namespace {
 

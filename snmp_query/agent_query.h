@@ -8,8 +8,10 @@
 #include "snmp_query/agent_socket.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/reply_buffer.h"
-#include "snmp_query/snmp_request.h"
 #include "snmp_query/system_object.h"
+
+// The agent's port.
+constexpr uint16_t kAgentPort = 161;
 
 enum class QueryOutcome {
   Answered,  // an answer to the request was received into the reply buffer
@@ -53,7 +55,7 @@ QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
                                IoEvent* deciding = nullptr);
 
 // The SNMPv1/v2c GetNextRequest for `object` with the endpoint's community
-// and version (with the defaults, BuildRequest(object.arc)), judged by
+// and version (with the defaults, community "varnek" and SNMPv1), judged by
 // JudgeCommunityReply.
 QueryOutcome AgentQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint = AgentEndpoint{},

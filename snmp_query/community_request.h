@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The community of the default request, BuildRequest's.
+// The community of the default request.
 constexpr const char* kDefaultCommunity = "varnek";
 constexpr std::size_t kDefaultCommunityLength = 6;
 
@@ -29,8 +29,7 @@ struct CommunityRequest {
 };
 
 // Writes the request for 1.3.6.1.2.1.1.<systemArc> with `community`
-// (`length` bytes, 1 to kMostCommunity) and `version` into `request`. With
-// "varnek" and SNMPv1 it is BuildRequest(systemArc), byte for byte. False
+// (`length` bytes, 1 to kMostCommunity) and `version` into `request`. False
 // for a community out of range or a version other than 1 and 2c.
 bool BuildCommunityRequest(uint8_t systemArc, const char* community, std::size_t length,
                            CommunityRequest& request, uint8_t version = kSnmpV1);

@@ -2,8 +2,10 @@
 // first binding walked through ByteReader, the fixed layout as a last resort.
 #include "snmp_query/reply_value.h"
 
+#include <cstring>
+
+#include "snmp_query/ber_reader.h"
 #include "snmp_query/community_request.h"
-#include "snmp_query/snmp_request.h"
 
 namespace {
 
@@ -11,9 +13,14 @@ ReplyJudgement Judgement(ReplyVerdict verdict) { return {verdict, {0, nullptr, 0
 
 // 1.3.6.1.2.1.1.<arc>.0 as the content of an OBJECT IDENTIFIER.
 struct ObjectName {
-  uint8_t bytes[8];
+  uint8_t bytes[sizeof kSystemGroup + 2];
 };
-ObjectName NameOf(uint8_t arc) { return {{0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, arc, 0x00}}; }
+ObjectName NameOf(uint8_t arc) {
+  ObjectName name{};
+  std::memcpy(name.bytes, kSystemGroup, sizeof kSystemGroup);
+  name.bytes[sizeof kSystemGroup] = arc;
+  return name;
+}
 
 bool IsZeroInteger(const BerElement& element) {
   if (element.tag != kBerInteger || element.content.Left() == 0) return false;
@@ -78,7 +85,7 @@ bool TakeByte(ByteReader& reader, uint8_t expected) { return TakeBytes(reader, &
 ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_t* bytes,
                                  std::size_t received) {
   const std::size_t requestSize = CommunityRequestSize(question.communityLength);
-  const std::size_t shift = requestSize - kRequestSize;
+  const std::size_t shift = requestSize - CommunityRequestSize(kDefaultCommunityLength);
   // A request whose message needs a long-form length is answered with one
   // of the same form.
   uint8_t form = 0;  // short form, any length
@@ -88,7 +95,7 @@ ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_
   if (!reader.Skip(1) || !reader.Byte(&outer)) return Judgement(ReplyVerdict::NoValue);
   if (form == 0 ? outer >= 0x80 : outer != form) return Judgement(ReplyVerdict::NoValue);
   // From the request-id (offset 15) to the value's type (38).
-  const uint8_t statusFields[] = {0x02, 0x01, kRequestId, 0x02, 0x01, 0x00, 0x02, 0x01};
+  const uint8_t statusFields[] = {kBerInteger, 1, kRequestId, kBerInteger, 1, 0, kBerInteger, 1};
   const ObjectName name = NameOf(question.object.arc);
   uint8_t length = 0;
   const uint8_t* content = nullptr;

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-#include "snmp_query/ber_element.h"
+#include "snmp_query/ber_tags.h"
 #include "snmp_query/reply_judge.h"
+
+// 1.3.6.1.2.1.1, the system group, as the content of an OBJECT IDENTIFIER.
+constexpr uint8_t kSystemGroup[] = {0x2B, 0x06, 0x01, 0x02, 0x01, 0x01};
 
 // 1.3.6.1.2.1.1.<arc>.0, whose value must carry `valueType`.
 struct SystemObject {

@@ -5,17 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snmp_query/ber_tags.h"
+
 constexpr uint8_t kV3FlagAuth = 0x01;
 constexpr uint8_t kV3FlagPriv = 0x02;
 constexpr uint8_t kV3FlagReportable = 0x04;
 constexpr uint32_t kUserSecurityModel = 3;
 // The most we tell the agent we can receive: the reply buffer.
 constexpr uint32_t kV3MaxMessageSize = 1000;
-
-constexpr uint8_t kGetRequestTag = 0xA0;
-constexpr uint8_t kGetNextRequestTag = 0xA1;
-constexpr uint8_t kResponseTag = 0xA2;
-constexpr uint8_t kReportTag = 0xA8;
 
 struct ByteView {
   const uint8_t* bytes = nullptr;

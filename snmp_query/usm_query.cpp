@@ -142,7 +142,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   }
   ScopedPduReply pdu;
   if (!ReadScopedPdu(scoped.bytes, scoped.length, &pdu)) return NotOurs();
-  if (pdu.pduTag == kReportTag) {
+  if (pdu.pduTag == kReportPdu) {
     // Reports of an unknown user or a wrong digest come unauthenticated.
     found.report = pdu.report;
     // Only an authenticated Report may move our idea of the agent's clock.
@@ -156,7 +156,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
     return NoValue();
   }
   // A response to a secured request must itself be as secure.
-  if (pdu.pduTag != kResponseTag || pdu.requestId != question.id || authenticated != auth ||
+  if (pdu.pduTag != kGetResponsePdu || pdu.requestId != question.id || authenticated != auth ||
       v3.encrypted != priv)
     return NotOurs();
   found.decrypted = v3.encrypted;

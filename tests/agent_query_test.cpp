@@ -10,6 +10,7 @@
 #include "tests/fakes/fake_agent_socket.h"
 #include "tests/support/case_name.h"
 #include "tests/support/snmp_reply.h"
+#include "tests/support/snmp_request.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "agentlabel/read_description.h"
 #include "scanhost/plugin_loader.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/system_columns.h"
 #include "tests/support/agent_scenarios.h"
 #include "tests/support/child_process.h"
 #include "tests/support/network_sandbox.h"

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "agentlabel/read_description.h"
 #include "snmp_query/snmp_scan.h"
 #include "snmp_query/socket_calls_posix.h"
+#include "snmp_query/system_columns.h"
+#include "tests/support/snmp_request.h"
 #include "tests/support/socket_event_cases.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "agentlabel/read_description.h"
-#include "snmp_query/snmp_request.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/system_columns.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
 #include "scanhost/plugin_loader.h"
 #include "tests/support/snmp_agent.h"
 #include "tests/support/snmp_reply.h"
+#include "tests/support/snmp_request.h"
 
 namespace {
 

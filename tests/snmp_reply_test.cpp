@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "agentclock/uptime.h"
-#include "agentlabel/read_description.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/reply_value.h"
-#include "snmp_query/snmp_request.h"
-#include "tests/support/snmp_reply.h"
+#include "snmp_query/system_columns.h"
 #include "tests/support/case_name.h"
+#include "tests/support/snmp_reply.h"
+#include "tests/support/snmp_request.h"
 
 namespace {
 

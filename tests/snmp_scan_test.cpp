@@ -7,13 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "agentclock/uptime.h"
-#include "agentlabel/read_description.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/system_columns.h"
 #include "tests/fakes/fake_agent_socket.h"
-#include "tests/support/snmp_reply.h"
 #include "tests/support/case_name.h"
+#include "tests/support/snmp_reply.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "snmp_query/community_request.h"
-#include "snmp_query/snmp_request.h"
 #include "snmp_query/snmp_settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/snmp_request.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "snmp_query/ber_reader.h"
 #include "snmp_query/community_request.h"
-#include "snmp_query/ber_element.h"
-#include "snmp_query/read_object_id.h"
-#include "snmp_query/snmp_request.h"
+#include "snmp_query/object_id_writer.h"
 #include "snmp_query/snmp_security.h"
 #include "tests/support/case_name.h"
 #include "tests/support/snmp_reply.h"
+#include "tests/support/snmp_request.h"
 
 namespace {
 

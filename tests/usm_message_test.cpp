@@ -80,7 +80,7 @@ TEST_P(UsmReportTest, NamesTheCounter) {
                         0x41, 0x03, 0x01, 0x00, 0x07};                   // Counter32
   ScopedPduReply reply;
   ASSERT_TRUE(ReadScopedPdu(scoped.data(), scoped.size(), &reply));
-  EXPECT_EQ(reply.pduTag, kReportTag);
+  EXPECT_EQ(reply.pduTag, kReportPdu);
   EXPECT_EQ(reply.requestId, 5u);
   EXPECT_EQ(reply.report, GetParam().kind);
 }

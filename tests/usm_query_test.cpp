@@ -37,7 +37,7 @@ Bytes AgentMessage(uint32_t msgId, const Bytes& scoped, const uint8_t* key, bool
 // A scoped PDU under our engine: a Report of usmStatsUnknownEngineIDs, or a
 // Response with sysName.0 = "edge".
 Bytes Scoped(uint8_t pduTag, uint32_t requestId) {
-  Bytes binding = pduTag == kReportTag
+  Bytes binding = pduTag == kReportPdu
                       ? Bytes{0x06, 0x0A, 0x2B, 0x06, 0x01, 0x06, 0x03, 0x0F, 0x01, 0x01, 0x04,
                               0x00, 0x41, 0x01, 0x01}
                       : Bytes{0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x05, 0x00,
@@ -75,11 +75,11 @@ TEST(UsmQuery, TakesOnlyTheAnswerWhoseDigestHolds) {
 
   const uint32_t discovery = 1000001, request = 1000002;
   scriptedSocket.events = {
-      DatagramEvent(AgentMessage(discovery, Scoped(kReportTag, discovery), nullptr, false)),
+      DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
       // A forged answer (the digest is off by one bit), then one for another request.
-      DatagramEvent(AgentMessage(request, Scoped(kResponseTag, request), key, true)),
-      DatagramEvent(AgentMessage(request + 5, Scoped(kResponseTag, request + 5), key, false)),
-      DatagramEvent(AgentMessage(request, Scoped(kResponseTag, request), key, false)),
+      DatagramEvent(AgentMessage(request, Scoped(kGetResponsePdu, request), key, true)),
+      DatagramEvent(AgentMessage(request + 5, Scoped(kGetResponsePdu, request + 5), key, false)),
+      DatagramEvent(AgentMessage(request, Scoped(kGetResponsePdu, request), key, false)),
   };
   ReplyBuffer reply;
   ReportKind report = ReportKind::None;

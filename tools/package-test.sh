@@ -9,6 +9,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
+mapfile -t modules < <(grep '^[a-z]' modules.txt)
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package-test.sh: skipping: installing a package needs root"
@@ -64,7 +65,9 @@ dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qE '^\./(postinst|postrm|pre
 installed=1
 dpkg -i "$package" >"$work/install.log" 2>&1 || { cat "$work/install.log"; echo "FAIL: dpkg -i"; exit 1; }
 
-for file in /usr/bin/scanhost /usr/lib/scanhost/plugins/{agentlabel,agentclock,agentname,agentplace,agentcontact,agentoid,dnsnames,linkaddr}.so \
+installed_modules=()
+for module in "${modules[@]}"; do installed_modules+=("/usr/lib/scanhost/plugins/$module.so"); done
+for file in /usr/bin/scanhost "${installed_modules[@]}" \
             /usr/share/man/man1/scanhost.1.gz /usr/share/bash-completion/completions/scanhost \
             /usr/share/doc/scanhost/{copyright,changelog.Debian.gz,README.md}; do
   dpkg -S "$file" >/dev/null 2>&1 || fail "the package does not own $file"
@@ -75,8 +78,9 @@ grep -q '^License: Expat' /usr/share/doc/scanhost/copyright &&
   fail "the copyright file does not hold the MIT (Expat) licence"
 
 # The installed program finds the installed modules by itself.
-modules=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/scanhost/plugins/.*\.so$')
-[ "$modules" -eq 8 ] || { fail "scanhost --list-plugins found $modules of 8 installed modules"; /usr/bin/scanhost --list-plugins; }
+found=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/scanhost/plugins/.*\.so$')
+[ "$found" -eq ${#modules[@]} ] ||
+  { fail "scanhost --list-plugins found $found of ${#modules[@]} installed modules"; /usr/bin/scanhost --list-plugins; }
 
 # Loopback in a namespace of its own: the SNMP port is closed, so the scan
 # ends at once; every module's column shows in the header, and the address

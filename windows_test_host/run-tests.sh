@@ -12,6 +12,7 @@ source_dir=$(pwd -P)
 build=$source_dir/build/windows-x86
 begin_all=$(date +%s)
 elapsed() { echo $(($(date +%s) - $1)); }
+mapfile -t modules < <(grep '^[a-z]' modules.txt)
 
 # Cases of every part, counted apart: a part that could not run counts as
 # skipped (no root) or failed (a build that broke), never as passed. The last
@@ -45,8 +46,7 @@ begin=$(date +%s)
 build64=$source_dir/build/windows-x64
 built64=1
 if ! { cmake --preset windows-x64 >/dev/null &&
-       cmake --build --preset windows-x64 -j2 --target probe_dll_host \
-         agentlabel agentclock agentname agentplace agentcontact agentoid dnsnames linkaddr; }; then
+       cmake --build --preset windows-x64 -j2 --target probe_dll_host "${modules[@]}"; }; then
   echo "FAIL build of the 64-bit DLLs and test host: the run under 64-bit Wine is left out"
   failed=$((failed + 1))
   built64=0
@@ -60,7 +60,7 @@ count_lines() {
 }
 
 dlls=()
-for plugin in agentlabel agentclock agentname agentplace agentcontact agentoid dnsnames linkaddr; do dlls+=("$build/dlls/$plugin.dll"); done
+for plugin in "${modules[@]}"; do dlls+=("$build/dlls/$plugin.dll"); done
 echo "== export and import tables"
 tables=$(bash windows_test_host/check-dlls.sh "${dlls[@]}" || true)
 echo "$tables"

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "agentlabel/read_description.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/system_columns.h"
 #include "snmp_query/winsock_calls_win32.h"
+#include "tests/support/snmp_request.h"
 #include "tests/support/socket_event_cases.h"
 #include "windows_test_host/host_cases.h"
 #include "windows_test_host/test_network.h"

@@ -1,11 +1,13 @@
-// The one SNMPv1 GetNextRequest that both SNMP plug-ins send.
+// The default request written out byte by byte: the SNMPv1 GetNextRequest
+// with community "varnek" that the SNMP modules send when nothing is set,
+// for tests to hold the codec's requests against.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr std::size_t kRequestSize = 39;
-constexpr uint16_t kAgentPort = 161;
 using SnmpRequest = std::array<uint8_t, kRequestSize>;
 
 // GetNextRequest, community "varnek", request-id 1, for 1.3.6.1.2.1.1.<systemArc>

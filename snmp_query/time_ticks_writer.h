@@ -1,10 +1,10 @@
-// The agent's uptime: read from the answer's value, shown as days and h:m:s.
+// WriteUptime: a TimeTicks value (sysUpTime) read and shown as days and h:m:s.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "snmp_query/system_object.h"
+#include "snmp_query/reply_judge.h"
 
 // "%4d days %02d:%02d:%02d": at most 18 characters and the NUL.
 struct UptimeText {
@@ -20,6 +20,3 @@ UptimeText FormatUptime(uint32_t ticks);
 
 // ReadTimeTicks and FormatUptime, appended to the column text.
 void WriteUptime(const SnmpValue& value, char* text, int32_t textSize);
-
-// sysUpTime.0, TimeTicks.
-constexpr SystemColumn kUptimeColumn{kSysUpTime, WriteUptime};

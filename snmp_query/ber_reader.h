@@ -1,19 +1,12 @@
-// BER type-length-value elements read through the checked ByteReader.
+// The BER reader of SNMP messages, v1/v2c and v3 alike: type-length-value
+// elements read through the checked ByteReader.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "plugin_api/byte_reader.h"
-
-// Tags of the SNMP message and the value types the modules ask for.
-constexpr uint8_t kBerInteger = 0x02;
-constexpr uint8_t kBerOctetString = 0x04;
-constexpr uint8_t kBerNull = 0x05;
-constexpr uint8_t kBerObjectIdentifier = 0x06;
-constexpr uint8_t kBerSequence = 0x30;
-constexpr uint8_t kBerTimeTicks = 0x43;
-constexpr uint8_t kGetResponsePdu = 0xA2;
+#include "snmp_query/ber_tags.h"
 
 // An element's tag and its content, bounded by the content's own length.
 struct BerElement {
@@ -55,5 +48,31 @@ inline bool BerElementIs(const BerElement& element, uint8_t tag, const uint8_t* 
   if (element.tag != tag || element.content.Left() != size) return false;
   for (std::size_t i = 0; i < size; ++i)
     if (element.content.Here()[i] != bytes[i]) return false;
+  return true;
+}
+
+// Reads an element that must carry `tag`; its content as a reader of its own.
+inline bool ReadBerContent(ByteReader& reader, uint8_t tag, ByteReader* content) {
+  BerElement element;
+  if (!ReadBerElement(reader, &element) || element.tag != tag) return false;
+  *content = element.content;
+  return true;
+}
+
+// A non-negative INTEGER that fits 32 bits.
+inline bool ReadBerUnsigned(ByteReader& reader, uint32_t* value) {
+  ByteReader content;
+  if (!ReadBerContent(reader, kBerInteger, &content) || content.Empty() || content.Left() > 5)
+    return false;
+  uint8_t byte = 0;
+  content.Peek(&byte);
+  if ((byte & 0x80) != 0) return false;
+  if (content.Left() == 5) {
+    content.Byte(&byte);
+    if (byte != 0) return false;
+  }
+  uint32_t result = 0;
+  while (content.Byte(&byte)) result = (result << 8) | byte;
+  *value = result;
   return true;
 }

@@ -3,12 +3,9 @@
 
 #include <cstdint>
 
-#include "snmp_query/system_object.h"
+#include "snmp_query/reply_judge.h"
 
 // Appends the value's BER subidentifiers in dotted form. A value that is
 // not a whole encoding (a cut subidentifier, one beyond 32 bits, none at
 // all) leaves the text alone.
 void WriteObjectId(const SnmpValue& value, char* text, int32_t textSize);
-
-// sysObjectID.0, an OBJECT IDENTIFIER.
-constexpr SystemColumn kObjectIdColumn{kSysObjectId, WriteObjectId};

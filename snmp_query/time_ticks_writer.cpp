@@ -1,5 +1,5 @@
-// ReadTimeTicks and FormatUptime for the uptime column.
-#include "agentclock/uptime.h"
+// ReadTimeTicks, FormatUptime and WriteUptime for the uptime column.
+#include "snmp_query/time_ticks_writer.h"
 
 #include "plugin_api/column_text.h"
 

@@ -1,6 +1,6 @@
 // WriteObjectId: the subidentifiers through ByteReader, the text built in
 // a buffer of its own and appended once whole.
-#include "snmp_query/read_object_id.h"
+#include "snmp_query/object_id_writer.h"
 
 #include "plugin_api/byte_reader.h"
 #include "plugin_api/column_text.h"
