@@ -30,7 +30,6 @@ constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
 static_assert(kMostPassword < kVariableCapacity, "a password fits the buffer");
 
 // The value variable `name` gets from the host that wants notes.
-constexpr const char* kNotesVariable = "PROBE_SNMP_NOTES";
 
 // Reads the version and the SNMPv3 user; false when a value is refused or
 // the platform lacks what version 3 needs. Password copies are wiped.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "agentlabel/read_description.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "snmp_query/snmp_scan.h"
 #include "tests/support/agent_scenarios.h"
