@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "plugin_api/decimal_text.h"
+
 namespace {
 
 // Plain data in static TLS: the handler runs on the thread that crashed and
@@ -25,13 +27,9 @@ void Put(char* line, size_t size, size_t* used, const char* piece) {
   for (; *piece != '\0' && *used + 1 < size; ++piece) line[(*used)++] = *piece;
 }
 void PutNumber(char* line, size_t size, size_t* used, unsigned value) {
-  char digits[12];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0 && *used + 1 < size) line[(*used)++] = digits[--count];
+  char digits[kMostDecimalDigits + 1];
+  const size_t count = DecimalDigits(value, digits);
+  for (size_t i = 0; i < count && *used + 1 < size; ++i) line[(*used)++] = digits[i];
 }
 
 extern "C" void OnCrash(int signal) {

@@ -8,7 +8,6 @@
 
 #include "scanhost/options/complaint.h"
 
-// Now, in ISO 8601 (UTC, to the second).
 std::string IsoTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -18,9 +17,6 @@ std::string IsoTimeNow() {
   return text;
 }
 
-// After the scan: how many calls waited for descriptors and how long, when
-// any did, and the workers when their bound was reached: what happened,
-// not a forecast.
 void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
                  uint64_t freeDescriptors, const HostOptions& options) {
   const GateFigures& gate = summary.gate;
@@ -41,7 +37,6 @@ void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
              " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
 }
 
-// Local shortages after the scan: each module's count, once. True if any.
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
   bool any = false;
   for (size_t i = 0; i < columns.size() && i < summary.columns.size(); ++i) {
@@ -55,7 +50,6 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
   return any;
 }
 
-// -v: each column's answers and the time its calls took.
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
                    const ScanSummary& summary) {
   for (size_t i = 0; i < names.size() && i < summary.columns.size(); ++i) {
@@ -74,7 +68,6 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
            std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
 }
 
-// -v: what discovery found and how it asked.
 void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
   for (const std::string& note : found.notes) Complain(note);
   char figures[160];
@@ -92,9 +85,6 @@ void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seco
   Complain(figures + how);
 }
 
-// Without raw-socket rights the ARP MAC column's module asks the kernel's
-// neighbour table instead; -v says so once (discovery's own notes say it
-// when discovery runs).
 void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
   for (const ChosenColumn& column : columns)
     if (column.name == kHardwareAddressColumn && !MayOpenRawSockets()) {
@@ -103,8 +93,6 @@ void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
     }
 }
 
-// The closing line: how many addresses, how long, how many were found up
-// (`up`, as "45 up, "; empty under -Pn) and how many answered.
 void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
                    const std::string& up, uint64_t answered, bool all) {
   // "N of M" only when some addresses could not be scanned at all.

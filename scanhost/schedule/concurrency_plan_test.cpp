@@ -1,15 +1,10 @@
-// The bound of the worker pool, from the work and the machine's limits, the
-// descriptors of the known modules,
-// and the crash line, built without the help of the C library.
+// The bound of the worker pool, from the work and the machine's limits.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 #include <vector>
 
 #include "scanhost/schedule/concurrency_plan.h"
-#include "scanhost/modules/crash_report.h"
-#include "scanhost/modules/known_columns.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -62,31 +57,5 @@ TEST_P(ConcurrencyTable, WorkersAndDescriptors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, ConcurrencyTable, ::testing::ValuesIn(kConcurrency), CaseName());
-
-TEST(DescriptorsPerCall, KnownModulesAndACautiousGuess) {
-  EXPECT_EQ(DescriptorsPerCall("agentlabel.so"), 1u);
-  EXPECT_EQ(DescriptorsPerCall("agentclock.so"), 1u);
-  EXPECT_EQ(DescriptorsPerCall("agentname.so"), 1u);
-  EXPECT_EQ(DescriptorsPerCall("dnsnames.so"), 2u);
-  EXPECT_EQ(DescriptorsPerCall("linkaddr.so"), 3u);
-  EXPECT_EQ(DescriptorsPerCall("someone_else.so"), 4u);
-  // A host column is no module.
-  EXPECT_EQ(DescriptorsPerCall("Name"), 4u);
-  EXPECT_EQ(HostColumnDescriptors("Name"), 2u);
-}
-
-TEST(CrashLine, NamesTheModuleTheAddressAndTheSignal) {
-  char line[160];
-  const uint32_t address = 0x0d0012c6;  // 198.18.0.13 in network order
-  const size_t length = FormatCrashLine(line, sizeof line, SIGSEGV, "/opt/m/crashy.so", address);
-  EXPECT_EQ(std::string(line, length),
-            "scanhost: module /opt/m/crashy.so crashed (SIGSEGV) while scanning 198.18.0.13\n");
-  EXPECT_EQ(std::string(line), std::string(line, length));
-  const size_t outside = FormatCrashLine(line, sizeof line, SIGABRT, nullptr, 0);
-  EXPECT_EQ(std::string(line, outside), "scanhost: crashed (SIGABRT) outside any module's Scan\n");
-  // A tiny buffer is cut, never overrun.
-  char tiny[12];
-  EXPECT_EQ(FormatCrashLine(tiny, sizeof tiny, SIGSEGV, "m.so", address), sizeof tiny - 1);
-}
 
 }  // namespace

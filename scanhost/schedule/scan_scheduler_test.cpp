@@ -120,7 +120,8 @@ TEST_F(ScanSchedulerTest, EveryAddressOnceInOrderThroughASmallWindow) {
 
 TEST_F(ScanSchedulerTest, DefaultSettingsRunEveryCall) {
   const ScanSummary summary = Scan(0, 0);
-  EXPECT_EQ(summary.threadLimit, DefaultThreadCount(2 * addresses.Count()));
+  // 612 addresses x 2 columns: more calls than the default bound of 1024.
+  EXPECT_EQ(summary.threadLimit, 1024u);
   ASSERT_EQ(rows.size(), addresses.Count());
   ExpectRowsWhole();
 }
