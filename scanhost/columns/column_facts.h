@@ -1,6 +1,6 @@
-// What the host knows of a column from its title: whether the table may cut
-// its cells, and the typed value that JSON gives beside the text, read from
-// the table of known columns; unknown columns are free text without a value.
+// What the host knows of a column from its title, read from the table of
+// known columns: whether the table may cut its cells, whether its calls ask
+// for names or wait for SNMP; unknown columns are free text.
 #pragma once
 
 #include <string>
@@ -8,11 +8,6 @@
 #include "scanhost/modules/known_columns.h"
 
 CellShape ShapeOfColumn(const std::string& title);
-
-// The JSON member ("\"uptime_seconds\":1234567") that the column's answered
-// text stands for, or "" when the column has none or the text is not of the
-// column's form.
-std::string TypedJsonMember(const std::string& title, const std::string& text);
 
 // Whether the column's calls ask the resolver for names (left out under -n
 // unless --columns names them).

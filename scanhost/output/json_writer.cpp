@@ -3,11 +3,11 @@
 // address, its cells (column title -> the module's exact text) and the typed
 // values of the cells that answered. The rows come first so that they stream
 // as they are scanned; "scan" follows, once the end of the run is known.
-#include "scanhost/columns/column_facts.h"
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"
+#include "scanhost/output/typed_values.h"
 
 namespace {
 
