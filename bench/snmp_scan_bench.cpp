@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tests/support/network_sandbox.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/snmp_agent.h"
 
 namespace {

@@ -2,40 +2,36 @@
 // prints one row per address. main() is two halves: PrepareScan turns the
 // command line into a plan (modules, targets, columns, output) and RunPlan
 // carries it out (Init, the scan, Finalize, the summary and exit status).
-#include <errno.h>
-#include <stdlib.h>
+// Each step lives in the folder of its stage; here they are wired.
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <utility>
+#include <string>
+#include <vector>
 
-#include "scanhost/column_facts.h"
-#include "scanhost/concurrency_plan.h"
-#include "scanhost/crash_report.h"
+#include "scanhost/columns/column_facts.h"
+#include "scanhost/columns/host_resolver.h"
+#include "scanhost/columns/scan_columns.h"
+#include "scanhost/columns/scan_estimate.h"
+#include "scanhost/columns/vendor_registry.h"
 #include "scanhost/discovery/host_discovery.h"
-#include "scanhost/discovery/ping_text.h"
-#include "scanhost/host_options.h"
-#include "scanhost/host_resolver.h"
-#include "scanhost/interrupt_signal.h"
-#include "scanhost/machine_limits.h"
-#include "scanhost/modules/known_columns.h"
-#include "scanhost/plugin_set.h"
-#include "scanhost/progress_bar.h"
-#include "scanhost/row_writer.h"
-#include "scanhost/scan_columns.h"
-#include "scanhost/scan_estimate.h"
-#include "scanhost/scan_scheduler.h"
-#include "snmp_query/snmp_security.h"
-#include "scanhost/target_list.h"
-#include "scanhost/terminal.h"
-#include "scanhost/vendor_registry.h"
+#include "scanhost/modules/crash_report.h"
+#include "scanhost/modules/plugin_set.h"
+#include "scanhost/options/complaint.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/output/output_formats.h"
+#include "scanhost/output/progress_bar.h"
+#include "scanhost/output/row_assembly.h"
+#include "scanhost/output/run_report.h"
+#include "scanhost/output/scan_outputs.h"
+#include "scanhost/schedule/interrupt_signal.h"
+#include "scanhost/schedule/machine_limits.h"
+#include "scanhost/schedule/scan_scheduler.h"
+#include "scanhost/schedule/scan_settings.h"
+#include "scanhost/targets/target_set.h"
 
 namespace {
 
@@ -48,78 +44,36 @@ struct ScanPlan {
   std::vector<ChosenColumn> columns;  // scanned
   std::vector<ShownColumn> shown;     // written, in their order
   VendorRegistry vendors;             // read only when Vendor shows
-  DiscoveryPlan discovery;           // unused under -Pn
-  RowFilter filter;       // which addresses are listed
-  std::vector<std::unique_ptr<std::ofstream>> files;  // the -o files, when given
-  std::vector<std::ostream*> outs;                    // where the rows go
-  std::unique_ptr<RowWriter> writer;
-  bool writeFailed = false;  // said once; the scan stops at the first failed write
-  ScanRecord record;      // what the run is, for the outputs that carry it
-  bool sharesTerminal = false;  // rows stream to the terminal of the progress line
+  DiscoveryPlan discovery;            // unused under -Pn
+  RowFilter filter;                   // which addresses are listed
+  ScanOutputs outputs;
+  ScanRecord record;  // what the run is, for the outputs that carry it
 };
 
 // The value of PrepareScan that means "go on and run the plan".
 constexpr int kRunThePlan = -1;
-
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "scanhost: %s\n", message.c_str());
-}
-
-// Now, in ISO 8601 (UTC, to the second).
-std::string IsoTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
-// Opens every -o file and gives each its writer; standard output gets one
-// when there is no file. False, said, when a file cannot be written.
-bool OpenOutputs(ScanPlan* plan) {
-  const HostOptions& options = plan->options;
-  std::vector<std::unique_ptr<RowWriter>> writers;
-  WriterSettings writing;
-  writing.maxWidth = options.maxWidth;
-  writing.csvSafe = options.csvSafe;
-  writing.notice = Complain;  // what the table leaves out, even under -q
-  for (const OutputFile& output : options.outputs) {
-    auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
-    if (!*file) {
-      Complain("cannot write " + output.path + ": " + std::strerror(errno));
-      return false;
-    }
-    writers.push_back(MakeRowWriter(output.format, *file, writing));
-    plan->outs.push_back(file.get());
-    plan->files.push_back(std::move(file));
-  }
-  if (options.outputs.empty()) {
-    const bool onTerminal = StandardOutputIsTerminal();
-    writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
-    writing.terminal = onTerminal;
-    writers.push_back(MakeRowWriter(options.format, std::cout, writing));
-    plan->outs.push_back(&std::cout);
-    plan->sharesTerminal = onTerminal && options.format != OutputFormat::Table;
-  }
-  plan->writer = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
-  return true;
-}
 
 // Reads the command line, loads the modules, builds the target set, names
 // the columns and opens the output. Returns kRunThePlan, or the exit status
 // when there is nothing to scan (help, --list-plugins, a usage error).
 int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   HostOptions& options = plan->options;
-  const int parsed = ParseHostOptions(argc, argv, &options);
+  const FormatNames formats{FormatNameList(),
+                            [](const std::string& path) {
+                              const OutputFormat* format = FormatOfFile(path);
+                              return std::string(format != nullptr ? format->name : "");
+                            },
+                            FormatExtensionsText()};
+  const int parsed = ParseHostOptions(argc, argv, formats, &options);
   if (parsed >= 0) return parsed;
 
-  plan->allLoaded = LoadPlugins(options, &plan->plugins);
+  plan->allLoaded = LoadPlugins(options.plugins, options.pluginDirs, &plan->plugins);
   if (options.listPlugins) {
     ListPlugins(plan->plugins);
     return plan->allLoaded ? kExitOk : kExitFailure;
   }
-  if (!options.optionsOf.empty()) return ShowOptions(plan->plugins, options.optionsOf);
+  if (!options.optionsOf.empty())
+    return ShowOptions(plan->plugins, options.optionsOf) ? kExitOk : kExitUsage;
 
   std::string error;
   const TargetSources sources{options.targets, options.inputLists, options.excluded,
@@ -167,7 +121,7 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   }
 
   std::ios::sync_with_stdio(false);
-  if (!OpenOutputs(plan)) return kExitFailure;
+  if (!plan->outputs.Open(options)) return kExitFailure;
   ScanRecord& record = plan->record;
   record.version = ScanhostVersion();
   record.command = options.command;
@@ -176,191 +130,39 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   return kRunThePlan;
 }
 
-// Whether the output has failed; the first time, says so with the reason
-// (the failed write has just set errno).
-bool OutputFailed(ScanPlan& plan) {
-  if (plan.writeFailed) return true;
-  for (size_t i = 0; i < plan.outs.size(); ++i) {
-    if (*plan.outs[i]) continue;
-    const int error = errno;
-    plan.writeFailed = true;
-    const std::vector<OutputFile>& files = plan.options.outputs;
-    Complain("cannot write " + (i < files.size() ? files[i].path : std::string("standard output")) +
-             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
-    return true;
-  }
-  return false;
-}
-
-// Hands the SNMP settings to the SNMP modules, which read them at Init.
-void ExportSnmpSettings(const HostOptions& options) {
-  if (options.communitySet) setenv("PROBE_SNMP_COMMUNITY", options.community.c_str(), 1);
-  if (options.snmpWaitSet) setenv("PROBE_SNMP_WAIT", options.snmpWait.c_str(), 1);
-  if (options.snmpRetriesSet) setenv("PROBE_SNMP_RETRIES", options.snmpRetries.c_str(), 1);
-  const std::pair<const HostOptions::SnmpText*, const char*> security[] = {
-      {&options.snmpVersion, kVersionVariable},
-      {&options.snmpUser, kUserVariable},
-      {&options.snmpAuthProtocol, kAuthProtocolVariable},
-      {&options.snmpAuthPassword, kAuthPasswordVariable},
-      {&options.snmpPrivProtocol, kPrivProtocolVariable},
-      {&options.snmpPrivPassword, kPrivPasswordVariable}};
-  for (const auto& [option, variable] : security)
-    if (option->set) setenv(variable, option->text.c_str(), 1);
-  // -v: the SNMP modules tell each Report they get on standard error.
-  if (options.verbose) setenv("PROBE_SNMP_NOTES", "1", 0);
-}
-
-// Init of every module; on a refusal, Finalize of those already started.
-bool InitPlugins(const PluginList& plugins) {
-  for (size_t i = 0; i < plugins.size(); ++i) {
-    if (plugins[i]->Init() != 0) continue;
-    Complain(plugins[i]->path() + ": its Init failed (check the settings it reads); nothing scanned");
-    for (size_t started = 0; started < i; ++started) plugins[started]->Finalize();
-    return false;
-  }
-  return true;
-}
-
-// The workers, the descriptors and the rate of the scan, chosen from the
-// work and the machine unless --threads says; `waves` is how many rounds of
-// calls the workers need at most, for the progress line.
-ScanSettings ChooseSettings(const ScanPlan& plan, const AddressSet& scanned,
-                            const std::vector<ScanColumn>& columns,
-                            ConcurrencyChoice* choice, uint64_t* freeDescriptors,
-                            uint64_t* waves) {
+// Discovery, when not -Pn: the addresses found up, and how they answered.
+DiscoveryResult Discover(const ScanPlan& plan) {
   const HostOptions& options = plan.options;
-  ScanSettings settings;
-  settings.textSize = options.textSize;
-  settings.gate.addressRate = options.rate;
-  const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
-  settings.gate.descriptors = limits.descriptors;
-  *freeDescriptors = limits.descriptors;
-  std::vector<uint32_t> descriptors;
-  for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  *choice = ChooseConcurrency(scanned.Count(), descriptors, limits);
-  settings.threads = options.threads != 0 ? options.threads : choice->workers;
-  const uint64_t tasks = scanned.Count() * columns.size();
-  *waves = settings.threads == 0 ? 1 : (tasks + settings.threads - 1) / settings.threads;
-  return settings;
-}
-
-// After the scan: how many calls waited for descriptors and how long, when
-// any did, and the workers when their bound was reached: what happened,
-// not a forecast.
-void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
-                 uint64_t freeDescriptors, const HostOptions& options) {
-  const GateFigures& gate = summary.gate;
-  if (gate.callsHeldForDescriptors > 0) {
-    char figures[320];
-    std::snprintf(figures, sizeof figures,
-                  "descriptors ran short (%llu free for calls under the open-file limit), so "
-                  "calls ran in waves: the next call waited for a descriptor %.1f s of the "
-                  "%.1f s scan; at most %llu calls ran at once",
-                  static_cast<unsigned long long>(freeDescriptors),
-                  std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
-                  static_cast<unsigned long long>(gate.mostCallsAtOnce));
-    Complain(figures);
+  DiscoveryResult found;
+  if (options.noDiscovery) {
+    if (options.verbose) NoteArpByKernel(plan.columns);
+    return found;
   }
-  if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
-      summary.threads >= summary.threadLimit)
-    Complain("the workers reached their bound, " + std::to_string(summary.threadLimit) +
-             " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
+  RaiseOpenFileLimit();  // connections, without raw sockets
+  const auto began = std::chrono::steady_clock::now();
+  found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
+                        InterruptRequested());
+  if (options.verbose)
+    ReportDiscovery(found, plan.addresses.Count(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  return found;
 }
 
-// Local shortages after the scan: each module's count, once. True if any.
-bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
-  bool any = false;
-  for (size_t i = 0; i < columns.size() && i < summary.columns.size(); ++i) {
-    const ColumnFigures& figures = summary.columns[i];
-    if (figures.localShortages == 0) continue;
-    any = true;
-    Complain(columns[i].module + ": " + std::to_string(figures.localShortages) +
-             " calls lacked a local resource (" + std::strerror(figures.firstShortage) +
-             "); their cells are not answers from the network");
+// The exit status of a scan stopped by a signal or by the output's failure
+// (already said). With calls still inside the modules there is no Finalize,
+// no unload and no exit handler: the process ends here.
+int StopInterrupted(const ScanPlan& plan, const ScanSummary& summary) {
+  const bool signalled = InterruptSignalled();
+  if (signalled)
+    Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
+             std::to_string(summary.addresses) + " addresses left unfinished");
+  const int status = signalled ? InterruptExitStatus() : kExitFailure;
+  if (summary.callsRunning) {
+    std::fflush(nullptr);
+    _exit(status);
   }
-  return any;
-}
-
-// -v: each column's answers and the time its calls took.
-void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
-                   const ScanSummary& summary) {
-  for (size_t i = 0; i < names.size() && i < summary.columns.size(); ++i) {
-    const ColumnFigures& timing = summary.columns[i];
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  ": %llu of %llu addresses answered; %llu calls, %.3f s in all, longest %.3f s",
-                  static_cast<unsigned long long>(answers[i]),
-                  static_cast<unsigned long long>(summary.rows),
-                  static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
-    Complain("column " + names[i] + figures);
-  }
-  Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
-           std::to_string(summary.threadLimit) + "; at most " +
-           std::to_string(summary.gate.mostCallsAtOnce) + " calls at once, holding " +
-           std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
-}
-
-// -v: what discovery found and how it asked.
-void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
-  for (const std::string& note : found.notes) Complain(note);
-  char figures[160];
-  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
-                static_cast<unsigned long long>(found.up.Count()),
-                static_cast<unsigned long long>(targets),
-                static_cast<unsigned long long>(found.probes), seconds);
-  const std::string how =
-      std::string(found.askedOnLink == 0 ? " ("
-                  : found.arpByKernel    ? " (ARP by the kernel; "
-                                         : " (ARP by packet sockets; ") +
-      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
-       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
-                          : "TCP by connect())");
-  Complain(figures + how);
-}
-
-// Without raw-socket rights the ARP MAC column's module asks the kernel's
-// neighbour table instead; -v says so once (discovery's own notes say it
-// when discovery runs).
-void NoteArpByKernel(const ScanPlan& plan) {
-  for (const ChosenColumn& column : plan.columns)
-    if (column.name == "ARP MAC" && !MayOpenRawSockets()) {
-      Complain("no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
-      return;
-    }
-}
-
-// When the scan will be over at the latest, for the progress line: known
-// while SNMP calls wait for silent addresses (0 otherwise).
-double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
-                const ScanSettings& settings, uint64_t waves) {
-  bool anySnmp = false;
-  for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
-  if (!anySnmp) return 0;
-  // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
-  const GateSettings& gate = settings.gate;
-  double startsPerSecond = gate.paceAge.count() > 0
-                               ? static_cast<double>(gate.paceBurst) * 1000.0 /
-                                     static_cast<double>(gate.paceAge.count())
-                               : 0;
-  if (gate.addressRate > 0 && gate.addressRate < startsPerSecond) startsPerSecond = gate.addressRate;
-  return FinishBySeconds(scanned, waves, SnmpCallBound(), startsPerSecond);
-}
-
-// The closing line: how many addresses, how long, how many were found up
-// (`up`, as "45 up, "; empty under -Pn) and how many answered.
-void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
-                   const std::string& up, uint64_t answered, bool all) {
-  // "N of M" only when some addresses could not be scanned at all.
-  const std::string scanned =
-      summary.rows == summary.addresses
-          ? std::to_string(targets)
-          : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
-  char closing[240];
-  std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %s%llu answered",
-                scanned.c_str(), targets == 1 ? "address" : "addresses", seconds, up.c_str(),
-                static_cast<unsigned long long>(answered));
-  Complain(std::string(closing) +
-           (answered == 0 && !all ? "; --all lists every address scanned" : ""));
+  FinalizePlugins(plan.plugins);
+  return status;
 }
 
 // Init of every module, discovery, the scan, Finalize of every module,
@@ -368,100 +170,51 @@ void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
-  std::vector<ScanColumn> columns;
+  const std::vector<ScanColumn> columns = ScanColumnsOf(plan.columns);
   std::vector<std::string> names;  // the columns the workers fill
-  for (size_t i = 0; i < plan.columns.size(); ++i) {
-    const ChosenColumn& chosen = plan.columns[i];
-    if (chosen.plugin)
-      columns.push_back({chosen.scan, chosen.plugin->path(),
-                         DescriptorsPerCall(ModuleFileName(chosen.plugin->path()))});
-    else
-      columns.push_back({chosen.scan, "the " + chosen.name + " column's lookup",
-                         HostColumnDescriptors(chosen.name)});
-    names.push_back(chosen.name);
-  }
+  for (const ChosenColumn& chosen : plan.columns) names.push_back(chosen.name);
   std::vector<std::string> shownNames;
   for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
-  std::vector<uint64_t> answers(columns.size(), 0);  // for -v
-  ConcurrencyChoice choice;
-  uint64_t freeDescriptors = 0;
 
-  ExportSnmpSettings(options);
-  if (!InitPlugins(plan.plugins)) return kExitFailure;
+  ExportSnmpSettings(options.snmp, options.verbose);
+  if (!StartPlugins(plan.plugins)) return kExitFailure;
   const auto started = std::chrono::steady_clock::now();
   ScanRecord& record = plan.record;
   record.started = IsoTimeNow();
 
-  // Discovery: only the addresses found up get the module calls.
-  DiscoveryResult found;
+  // Only the addresses found up get the module calls.
   const bool discovering = !options.noDiscovery;
-  if (discovering) {
-    RaiseOpenFileLimit();  // connections, without raw sockets
-    const auto began = std::chrono::steady_clock::now();
-    found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
-                          InterruptRequested());
-    if (options.verbose)
-      ReportDiscovery(found, plan.addresses.Count(),
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-  } else if (options.verbose) {
-    NoteArpByKernel(plan);
-  }
+  const DiscoveryResult found = Discover(plan);
   const AddressSet& scanned = discovering ? found.up : plan.addresses;
+  ConcurrencyChoice choice;
+  uint64_t freeDescriptors = 0;
   uint64_t waves = 1;
   const ScanSettings settings =
-      ChooseSettings(plan, scanned, columns, &choice, &freeDescriptors, &waves);
+      ChooseScanSettings({options.threads, options.textSize, options.rate}, scanned.Count(),
+                         columns, &choice, &freeDescriptors, &waves);
   ProgressBar progress(stderr, !options.quiet, FinishBy(scanned.Count(), names, settings, waves));
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
-  plan.writer->Targets(plan.addresses);
-  plan.writer->Begin(shownNames, record);
-  if (OutputFailed(plan)) {
+  ScanOutputs& outputs = plan.outputs;
+  outputs.Writer().Targets(plan.addresses);
+  outputs.Writer().Begin(shownNames, record);
+  if (outputs.Failed()) {
     // Nothing would reach the output: nothing is scanned.
-    for (const auto& plugin : plan.plugins) plugin->Finalize();
+    FinalizePlugins(plan.plugins);
     return kExitFailure;
   }
-  const auto writeRow = [&](uint32_t address, const std::vector<std::string>& shown) {
-    if (plan.writeFailed) return;
-    if (plan.sharesTerminal) progress.Clear();
-    plan.writer->Row(address, shown);
-    for (std::ostream* out : plan.outs) out->flush();
-    // A full disk or a closed pipe: no further call is worth its wait.
-    if (OutputFailed(plan)) RequestStop();
-  };
-  // --all lists the addresses found down too, in their place, with blank
-  // cells: no module was called for them.
-  const bool listDown = discovering && plan.filter.all;
-  uint64_t nextTarget = 0;  // the first target not yet listed (--all)
-  const auto listDownBefore = [&](uint64_t end) {
-    for (; nextTarget < plan.addresses.Count(); ++nextTarget) {
-      const uint32_t address = plan.addresses.At(nextTarget);
-      if (address >= end) break;
-      writeRow(address, std::vector<std::string>(plan.shown.size()));
-    }
-  };
-  uint64_t answered = 0;  // addresses where a module's column answered
-  RowFilter answering = plan.filter;
-  answering.all = false;
-  answering.only = RowFilter::kNone;
-  // Answered: a module's column, not discovery's round trip.
-  for (size_t i = 0; i < plan.shown.size() && i < answering.counts.size(); ++i)
-    if (plan.shown[i].ping) answering.counts[i] = false;
-  std::vector<AddressInterval> finished;  // every address whose columns are all done
+  RowAssembly rows(plan.shown, plan.filter, plan.vendors, discovering ? &found : nullptr,
+                   plan.addresses, columns.size(),
+                   [&](uint32_t address, const std::vector<std::string>& shown) {
+                     if (outputs.Failed()) return;
+                     if (outputs.SharesTerminal()) progress.Clear();
+                     outputs.Writer().Row(address, shown);
+                     outputs.Flush();
+                     // A full disk or a closed pipe: no further call is worth its wait.
+                     if (outputs.Failed()) RequestStop();
+                   });
   const RowHandler onRow = [&](uint32_t address, const std::vector<std::string>& texts) {
-    if (listDown) {
-      listDownBefore(address);
-      ++nextTarget;  // this address itself
-    }
-    for (size_t i = 0; i < texts.size() && i < answers.size(); ++i)
-      answers[i] += IsAnswer(texts[i]) ? 1 : 0;
-    if (!finished.empty() && finished.back().last + 1ULL == address)
-      finished.back().last = address;
-    else
-      finished.push_back({address, address});
-    const std::string ping = discovering ? PingText(RoundTripOf(found, address)) : std::string();
-    const std::vector<std::string> shown = ShownTexts(plan.shown, texts, plan.vendors, ping);
-    if (answering.Shows(shown)) ++answered;
-    if (plan.filter.Shows(shown)) writeRow(address, shown);
+    rows.Row(address, texts);
   };
   WatchModuleExits();
   ScanSummary summary;
@@ -478,20 +231,16 @@ int RunPlan(ScanPlan& plan) {
     summary.interrupted = true;
     summary.addresses = plan.addresses.Count();
   }
-  if (listDown && !summary.interrupted) listDownBefore(uint64_t{1} << 32);
+  if (!summary.interrupted) rows.Finish();
   progress.Clear();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   record.finished = IsoTimeNow();
   record.interrupted = summary.interrupted;
-  if (summary.interrupted) {
-    AddressSet left = plan.addresses;
-    for (const AddressInterval& done : finished) left.Remove(done);
-    record.unfinished = left.Intervals();
-  }
-  plan.writer->End(record);
-  for (std::ostream* out : plan.outs) out->flush();
-  if (options.verbose) ReportColumns(names, answers, summary);
+  if (summary.interrupted) record.unfinished = rows.Unfinished();
+  outputs.Writer().End(record);
+  outputs.Flush();
+  if (options.verbose) ReportColumns(names, rows.ColumnAnswers(), summary);
   ReportWaits(summary, choice, freeDescriptors, options);
 
   bool failed = !plan.allLoaded;
@@ -503,28 +252,13 @@ int RunPlan(ScanPlan& plan) {
     failed = true;
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
-  if (OutputFailed(plan)) failed = true;
+  if (outputs.Failed()) failed = true;
   if (!options.quiet && !summary.interrupted)
     SayHowItEnded(summary, plan.addresses.Count(), seconds,
-                  discovering ? std::to_string(found.up.Count()) + " up, " : std::string(), answered,
-                  options.all);
-  if (summary.interrupted && InterruptRequested().load()) {
-    // Stopped by a signal, or by the output's failure (already said).
-    const bool signalled = InterruptSignalled();
-    if (signalled)
-      Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
-               std::to_string(summary.addresses) + " addresses left unfinished");
-    const int status = signalled ? InterruptExitStatus() : kExitFailure;
-    if (summary.callsRunning) {
-      // Calls still run inside the modules: no Finalize, no unload, no exit
-      // handlers; the process ends here.
-      std::fflush(nullptr);
-      _exit(status);
-    }
-    for (const auto& plugin : plan.plugins) plugin->Finalize();
-    return status;
-  }
-  for (const auto& plugin : plan.plugins) plugin->Finalize();
+                  discovering ? std::to_string(found.up.Count()) + " up, " : std::string(),
+                  rows.Answered(), options.all);
+  if (summary.interrupted && InterruptRequested().load()) return StopInterrupted(plan, summary);
+  FinalizePlugins(plan.plugins);
   plan.plugins.clear();  // unloads every module
   return failed ? kExitFailure : kExitOk;
 }

@@ -4,6 +4,7 @@
 
 #include "plugin_api/byte_reader.h"
 #include "plugin_api/column_text.h"
+#include "plugin_api/decimal_text.h"
 #include "snmp_query/reply_buffer.h"
 
 namespace {
@@ -24,13 +25,9 @@ bool NextArc(ByteReader& reader, uint32_t* arc) {
 }
 
 void PutNumber(char* text, int32_t& at, uint32_t value) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0 && at < kMostText) text[at++] = digits[--count];
+  char digits[kMostDecimalDigits + 1];
+  const std::size_t count = DecimalDigits(value, digits);
+  for (std::size_t i = 0; i < count && at < kMostText; ++i) text[at++] = digits[i];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin_api/column_text.h"
+#include "plugin_api/decimal_text.h"
 #include "snmp_query/crypto.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
@@ -30,7 +31,6 @@ constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
 static_assert(kMostPassword < kVariableCapacity, "a password fits the buffer");
 
 // The value variable `name` gets from the host that wants notes.
-constexpr const char* kNotesVariable = "PROBE_SNMP_NOTES";
 
 // Reads the version and the SNMPv3 user; false when a value is refused or
 // the platform lacks what version 3 needs. Password copies are wiped.
@@ -64,14 +64,9 @@ void NoteReport(uint32_t address, ReportKind report) {
   };
   put("SNMP ");
   for (int i = 0; i < 4; ++i) {
-    char digits[4] = {};
-    int value = octets[i];
-    int count = 0;
-    do {
-      digits[2 - count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    put(digits + 3 - count);
+    char digits[kMostDecimalDigits + 1];
+    DecimalDigits(octets[i], digits);
+    put(digits);
     if (i < 3) put(".");
   }
   put(": Report: ");

@@ -7,12 +7,12 @@
 
 #include "snmp_query/snmp_settings.h"
 
-constexpr const char* kVersionVariable = "PROBE_SNMP_VERSION";
-constexpr const char* kUserVariable = "PROBE_SNMP_USER";
-constexpr const char* kAuthProtocolVariable = "PROBE_SNMP_AUTH_PROTOCOL";
-constexpr const char* kAuthPasswordVariable = "PROBE_SNMP_AUTH_PASSWORD";
-constexpr const char* kPrivProtocolVariable = "PROBE_SNMP_PRIV_PROTOCOL";
-constexpr const char* kPrivPasswordVariable = "PROBE_SNMP_PRIV_PASSWORD";
+constexpr const char* kVersionVariable = SettingRow(SettingVariable::Version).name;
+constexpr const char* kUserVariable = SettingRow(SettingVariable::User).name;
+constexpr const char* kAuthProtocolVariable = SettingRow(SettingVariable::AuthProtocol).name;
+constexpr const char* kAuthPasswordVariable = SettingRow(SettingVariable::AuthPassword).name;
+constexpr const char* kPrivProtocolVariable = SettingRow(SettingVariable::PrivProtocol).name;
+constexpr const char* kPrivPasswordVariable = SettingRow(SettingVariable::PrivPassword).name;
 
 enum class SnmpVersion : uint8_t { V1, V2c, V3 };
 enum class AuthProtocol : uint8_t { None, Md5, Sha1, Sha224, Sha256, Sha384, Sha512 };

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "snmp_query/community_request.h"
+#include "snmp_query/setting_variables.h"
 
 // The variables' names; each is optional.
-constexpr const char* kCommunityVariable = "PROBE_SNMP_COMMUNITY";
-constexpr const char* kWaitVariable = "PROBE_SNMP_WAIT";
-constexpr const char* kRetriesVariable = "PROBE_SNMP_RETRIES";
+constexpr const char* kCommunityVariable = SettingRow(SettingVariable::Community).name;
+constexpr const char* kWaitVariable = SettingRow(SettingVariable::Wait).name;
+constexpr const char* kRetriesVariable = SettingRow(SettingVariable::Retries).name;
 
 constexpr int32_t kDefaultWaitMilliseconds = 10000;
 constexpr int32_t kMostWaitMilliseconds = 60000;

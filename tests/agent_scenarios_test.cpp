@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "snmp_query/snmp_scan.h"
 #include "snmp_query/system_columns.h"

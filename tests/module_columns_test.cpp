@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "scanhost/modules/known_columns.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/case_name.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
 #include "tests/support/scratch_dir.h"
 

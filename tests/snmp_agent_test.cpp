@@ -20,7 +20,7 @@
 #include "tests/support/allocation_counter.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/snmp_agent.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/snmp_request.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "scanhost/plugin_loader.h"
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/snmp_agent.h"

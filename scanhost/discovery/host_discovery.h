@@ -13,7 +13,7 @@
 
 #include "scanhost/discovery/discovery_pacing.h"
 #include "scanhost/discovery/discovery_plan.h"
-#include "scanhost/target_list.h"
+#include "scanhost/targets/address_set.h"
 
 // Reads the machine's interfaces and plans for them; false with a one-line
 // message (an unknown -e interface, unreadable interfaces).

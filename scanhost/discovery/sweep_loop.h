@@ -8,7 +8,7 @@
 #include "scanhost/discovery/discovery_pacing.h"
 #include "scanhost/discovery/discovery_plan.h"
 #include "scanhost/discovery/host_discovery.h"
-#include "scanhost/target_list.h"
+#include "scanhost/targets/address_set.h"
 
 // Sweeps `targets` into `result` (DiscoverHosts' work).
 void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepPace& pace,

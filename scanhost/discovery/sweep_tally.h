@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scanhost/discovery/discovery_plan.h"
-#include "scanhost/target_list.h"
+#include "scanhost/targets/address_set.h"
 
 class SweepTally {
  public:

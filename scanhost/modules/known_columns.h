@@ -27,21 +27,27 @@ struct KnownColumn {
   bool waitsForSnmp;       // its calls wait for an SNMP reply
 };
 
+// The titles of the host's own columns and of the one Vendor reads.
+constexpr const char* kPingColumn = "Ping";  // discovery's round trip; it comes first
+constexpr const char* kNameColumn = "Name";  // the address's name from the system resolver
+constexpr const char* kVendorColumn = "Vendor";
+constexpr const char* kHardwareAddressColumn = "ARP MAC";
+
 // In the default column order: a column's rank is its row. Columns of
 // modules not listed follow, by name.
 //  title, module, descriptors, shape, typed value, tells up, asks for names, waits for SNMP
 constexpr KnownColumn kKnownColumns[] = {
     {"Address", nullptr, 0, CellShape::Whole, TypedValue::None, false, false, false},
     // discovery's round trip
-    {"Ping", nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false},
+    {kPingColumn, nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false},
     // the system resolver's sockets
-    {"Name", nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false},
+    {kNameColumn, nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false},
     // one UDP socket
     {"SysName", "agentname.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
     // netlink, packet and UDP sockets
-    {"ARP MAC", "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false},
+    {kHardwareAddressColumn, "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false},
     // the IEEE registry, read locally
-    {"Vendor", nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false},
+    {kVendorColumn, nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false},
     // the resolver's sockets
     {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false},
     {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scanhost/tests/scanhost_process.h"
+#include "scanhost/tests/silent_link.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/snmp_agent.h"
@@ -201,21 +202,10 @@ TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
       << wrong.errors;
 }
 
-// A link whose other end holds no address: nothing answers ARP for the
-// subnet, so each SNMP call waits its full time.
-class SilentRange : public ::testing::Test {
+// Each SNMP call to 198.18.1.0/24 waits its full time.
+class SilentRange : public SilentLinkTest {
  protected:
-  void SetUp() override {
-    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
-    ASSERT_EQ(std::system("ip link add quiet0 type veth peer name quiet1 && "
-                          "ip addr add 198.18.1.1/24 dev quiet0 && ip link set quiet0 up && "
-                          "ip link set quiet1 up"),
-              0);
-  }
-  void TearDown() override {
-    // Nothing to do if the link is gone already.
-    if (PrivateNetworkReady() && std::system("ip link del quiet0 2>/dev/null") != 0) return;
-  }
+  SilentRange() : SilentLinkTest("quiet0", "198.18.1.1/24") {}
 };
 
 TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {

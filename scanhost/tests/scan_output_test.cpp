@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scanhost/tests/scanhost_process.h"
+#include "scanhost/tests/silent_link.h"
 #include "scanhost/tests/scanhost_terminal.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scratch_dir.h"
@@ -235,21 +236,10 @@ TEST(ScanOutput, UnwritableOutputSaysWhy) {
       << run.errors;
 }
 
-// A link whose other end holds no address: the SNMP column waits its full
-// time on 198.18.2.0/24 when Ctrl-C comes.
-class Interrupted : public ::testing::Test {
+// The SNMP column waits its full time on 198.18.2.0/24 when Ctrl-C comes.
+class Interrupted : public SilentLinkTest {
  protected:
-  void SetUp() override {
-    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
-    ASSERT_EQ(std::system("ip link add hush0 type veth peer name hush1 && "
-                          "ip addr add 198.18.2.1/24 dev hush0 && ip link set hush0 up && "
-                          "ip link set hush1 up"),
-              0);
-  }
-  void TearDown() override {
-    // Nothing to do if the link is gone already.
-    if (PrivateNetworkReady() && std::system("ip link del hush0 2>/dev/null") != 0) return;
-  }
+  Interrupted() : SilentLinkTest("hush0", "198.18.2.1/24") {}
 
   // Scans 8 loopback addresses (done at once) and 16 silent ones, stops it
   // with Ctrl-C and gives what it wrote.

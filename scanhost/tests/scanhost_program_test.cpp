@@ -15,6 +15,7 @@
 
 #include "scanhost/tests/hostile_text.h"
 #include "scanhost/tests/scanhost_process.h"
+#include "scanhost/tests/silent_link.h"
 #include "scanhost/tests/scanhost_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/network_sandbox.h"
@@ -377,21 +378,11 @@ TEST_P(TerminalTable, ControlBytesShowEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminal), CaseName());
 
-// A link whose other end holds no address: nothing answers ARP for the
-// subnet, so the SNMP column waits its full 10 seconds for every address.
-class SilentNetwork : public ::testing::Test {
+// The SNMP column waits its full 10 seconds for every address of
+// 198.18.1.0/24.
+class SilentNetwork : public SilentLinkTest {
  protected:
-  void SetUp() override {
-    if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
-    ASSERT_EQ(std::system("ip link add silent0 type veth peer name silent1 && "
-                          "ip addr add 198.18.1.1/24 dev silent0 && ip link set silent0 up && "
-                          "ip link set silent1 up"),
-              0);
-  }
-  void TearDown() override {
-    // Nothing to do if the link is gone already.
-    if (PrivateNetworkReady() && std::system("ip link del silent0 2>/dev/null") != 0) return;
-  }
+  SilentNetwork() : SilentLinkTest("silent0", "198.18.1.1/24") {}
 };
 
 // Ctrl-C, SIGTERM and a hang-up (a closed terminal or session) all stop the

@@ -1,0 +1,61 @@
+// The columns of one run: the host's Name column, the plug-ins' columns and
+// the Vendor column read from ARP MAC's, in their order, as --columns, -n and
+// --only choose them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scanhost/columns/column_layout.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/modules/plugin_set.h"
+#include "scanhost/schedule/scan_scheduler.h"
+#include "scanhost/columns/vendor_registry.h"
+
+// One column of the scan: the Name column (no plug-in) or a plug-in's.
+struct ChosenColumn {
+  std::string name;
+  LoadedPlugin* plugin;  // null for the host's own columns (Ping, Name, Vendor)
+  ScanFunction scan;     // what the worker pool calls for it; null for Ping and
+                         // Vendor, which are not scanned
+};
+
+// One column the writers show: a scanned column's text, the organisation
+// registered for the hardware address in one (the Vendor column), or the
+// round trip of the discovery answer (the Ping column).
+struct ShownColumn {
+  std::string name;
+  size_t source;        // position among the scanned columns
+  bool vendor = false;  // looked up from the source's text
+  bool ping = false;    // discovery's, not scanned
+};
+
+// Puts the plug-ins in the order of their columns (DefaultColumnOrder).
+void SortPlugins(PluginList* plugins);
+
+// The columns to scan, those to show (in their order) and the filter of the
+// rows, which reads the shown texts; false with a message for a bad
+// --columns or --only. Vendor shown without ARP MAC still scans ARP MAC.
+bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
+                       std::vector<ChosenColumn>* columns, std::vector<ShownColumn>* shown,
+                       RowFilter* filter, std::string* error);
+
+// Whether the Vendor column shows (and the registry must be read).
+bool ShowsVendor(const std::vector<ShownColumn>& shown);
+
+// The texts of the shown columns, from those of the scanned ones and the
+// Ping column's text.
+std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
+                                    const std::vector<std::string>& scanned,
+                                    const VendorRegistry& vendors, const std::string& ping);
+
+// Whether one of `columns` is `plugin`'s.
+bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin);
+
+// Unloads the plug-ins that none of `columns` shows.
+void DropUnchosenPlugins(const std::vector<ChosenColumn>& columns, PluginList* plugins);
+
+// What the worker pool calls for each chosen column: its Scan, who it is in
+// messages, and the descriptors one call may hold.
+std::vector<ScanColumn> ScanColumnsOf(const std::vector<ChosenColumn>& columns);

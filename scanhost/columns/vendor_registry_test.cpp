@@ -1,0 +1,116 @@
+// The Vendor lookup as a table of hardware addresses against a small copy of
+// the IEEE registry's files (MA-L, MA-M and MA-S entries, and malformed
+// ones), and the errors of --vendor-file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "scanhost/columns/vendor_registry.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct LookupCase {
+  std::string name;
+  std::string address;  // as the ARP MAC column writes it
+  std::string vendor;
+};
+
+const LookupCase kLookups[] = {
+    {"ma_l", "00:00:0C:12:34:56", "Cisco Systems, Inc"},
+    {"ma_l_lower_case", "00:00:0c:ab:cd:ef", "Cisco Systems, Inc"},
+    {"ma_l_dashes", "00-00-0C-12-34-56", "Cisco Systems, Inc"},
+    {"first_entry_kept", "00:00:0C:00:00:00", "Cisco Systems, Inc"},
+    // An MA-S block inside an MA-L prefix: the longer prefix wins.
+    {"ma_s_first_address", "70:B3:D5:F2:F0:00", "TELEPLATFORMS"},
+    {"ma_s_last_address", "70:B3:D5:F2:FF:FF", "TELEPLATFORMS"},
+    {"beside_ma_s_falls_back_to_ma_l", "70:B3:D5:F3:00:00", "IEEE Registration Authority"},
+    {"below_ma_s_falls_back_to_ma_l", "70:B3:D5:F2:EF:FF", "IEEE Registration Authority"},
+    {"ma_m", "20:85:93:A1:23:45", "H3 Industries, Inc."},
+    {"ma_m_last_address", "20:85:93:AF:FF:FF", "H3 Industries, Inc."},
+    {"ma_m_private", "74:1A:E0:9F:00:01", "Private"},
+    {"beside_ma_m_unknown", "20:85:93:B0:00:00", ""},
+    {"unknown_prefix", "00:00:0A:12:34:56", ""},
+    // Locally administered (bit 1 of the first byte), even when listed.
+    {"local_listed", "0A:1B:2C:3D:4E:10", ""},
+    {"local_cisco_bits", "02:00:0C:12:34:56", ""},
+    // Malformed registry entries give nothing.
+    {"entry_without_base_line", "00:00:0D:00:00:01", ""},
+    {"entry_whose_lines_disagree", "00:00:0E:00:00:01", ""},
+    {"entry_whose_other_prefix_is_absent", "00:00:0F:00:00:01", ""},
+    {"entry_not_a_block", "A0:00:00:12:30:00", ""},
+    {"entry_whole_range", "A0:00:01:00:00:00", ""},
+    {"entry_without_organisation", "00:00:10:00:00:01", ""},
+    {"base_line_alone", "00:00:0B:00:00:01", ""},
+    // Texts that are no hardware address.
+    {"empty", "", ""},
+    {"timeout", "TimeOut", ""},
+    {"five_bytes", "00:00:0C:12:34", ""},
+    {"not_hex", "00:00:0C:12:34:5G", ""},
+    {"one_digit_too_many", "00:00:0C:12:34:567", ""},
+    {"mixed_separators", "00:00-0C:12:34:56", ""},
+    {"no_separators", "00000C123456", ""},
+};
+
+class LookupTable : public ::testing::TestWithParam<LookupCase> {
+ protected:
+  static void SetUpTestSuite() {
+    registry_ = new VendorRegistry;
+    size_t added = 0;
+    std::string error;
+    ASSERT_TRUE(registry_->ReadFile(VENDOR_FIXTURE, &added, &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+  static VendorRegistry* registry_;
+};
+
+VendorRegistry* LookupTable::registry_ = nullptr;
+
+TEST_P(LookupTable, FindsTheOrganisation) {
+  EXPECT_EQ(registry_->Find(GetParam().address), GetParam().vendor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, LookupTable, ::testing::ValuesIn(kLookups), CaseName());
+
+// The registry's files as ieee-data installs them end lines with CRLF; the
+// same entries with LF read the same.
+TEST(VendorRegistry, LineEndsDoNotMatter) {
+  std::istringstream unix("00-00-0C   (hex)\t\tCisco Systems, Inc\n"
+                          "00000C     (base 16)\t\tCisco Systems, Inc\n");
+  VendorRegistry registry;
+  EXPECT_EQ(registry.Read(unix), 1u);
+  EXPECT_EQ(registry.Find("00:00:0C:01:02:03"), "Cisco Systems, Inc");
+}
+
+TEST(VendorRegistry, GivenFilesMustBeReadableAndHoldEntries) {
+  ScratchDir dir("vendor-files");
+  const std::string empty = dir.Write("empty.txt", "OUI/MA-L  Organization\r\n\r\n");
+  struct {
+    std::string path;
+    std::string error;
+  } const cases[] = {
+      {"/nonexistent/oui.txt", "--vendor-file: cannot read /nonexistent/oui.txt: No such file or directory"},
+      {empty, "--vendor-file: " + empty + " holds no registry entries"},
+      {dir.path(), "--vendor-file: cannot read " + dir.path() + ": Is a directory"},
+  };
+  for (const auto& each : cases) {
+    VendorRegistry registry;
+    std::string error;
+    std::string note;
+    EXPECT_FALSE(LoadVendorRegistry({VENDOR_FIXTURE, each.path}, &registry, &error, &note));
+    EXPECT_EQ(error.rfind(each.error, 0), 0u) << error;
+  }
+  VendorRegistry registry;
+  std::string error;
+  std::string note;
+  ASSERT_TRUE(LoadVendorRegistry({VENDOR_FIXTURE}, &registry, &error, &note)) << error;
+  EXPECT_EQ(note, "");
+  EXPECT_EQ(registry.Find("20:85:93:A1:23:45"), "H3 Industries, Inc.");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Loading, listing and naming the modules of one run.
+#include "scanhost/modules/plugin_set.h"
+
+#include "scanhost/modules/known_columns.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "scanhost: %s\n", message.c_str());
+}
+
+}  // namespace
+
+bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                 PluginList* plugins) {
+  std::vector<std::string> paths = files;
+  std::vector<std::string> dirs = folders;
+  if (paths.empty() && dirs.empty()) dirs.push_back(DefaultPluginDirectory());
+  for (const std::string& dir : dirs) {
+    const std::vector<std::string> found = ListModules(dir);
+    if (found.empty()) Complain("no plug-in modules (*.so) in " + dir);
+    paths.insert(paths.end(), found.begin(), found.end());
+  }
+  bool allLoaded = true;
+  std::set<std::string> seen;
+  for (const std::string& path : paths) {
+    char resolved[PATH_MAX];
+    const std::string key = realpath(path.c_str(), resolved) ? resolved : path;
+    if (!seen.insert(key).second) continue;  // the same module named twice
+    std::string error;
+    auto plugin = LoadPlugin(path, &error);
+    if (plugin) {
+      plugins->push_back(std::move(plugin));
+    } else {
+      Complain(error + " (skipped)");
+      allLoaded = false;
+    }
+  }
+  return allLoaded;
+}
+
+void ListPlugins(const PluginList& plugins) {
+  for (const auto& plugin : plugins) {
+    std::string description = plugin->Description();
+    for (size_t at = description.find('\n'); at != std::string::npos;
+         at = description.find('\n', at + 1))
+      description.insert(at + 1, "               ");
+    std::printf("%s\n  Name:        %s\n  Description: %s\n  Author:      %s\n"
+                "  Web page:    %s\n  Level:       %d\n",
+                plugin->path().c_str(), plugin->Name().c_str(), description.c_str(),
+                plugin->Author().c_str(), plugin->WebPage().c_str(), plugin->Level());
+  }
+}
+
+bool ShowOptions(const PluginList& plugins, const std::string& wanted) {
+  for (const auto& plugin : plugins) {
+    const std::string& path = plugin->path();
+    const std::string file = ModuleFileName(path);
+    if (plugin->Name() == wanted || file == wanted || file == wanted + ".so") {
+      plugin->Options(nullptr);
+      return true;
+    }
+  }
+  Complain("no loaded plug-in has the name '" + wanted + "'; see --list-plugins");
+  return false;
+}
+
+std::vector<std::string> ColumnNames(const PluginList& plugins) {
+  std::vector<std::string> names;
+  for (const auto& plugin : plugins) {
+    std::string name = plugin->Name();
+    int copy = 1;
+    auto taken = [&](const std::string& n) {
+      // The host's own columns keep their titles.
+      const KnownColumn* known = KnownColumnTitled(n);
+      if (n == "address" || (known != nullptr && known->moduleFile == nullptr)) return true;
+      for (const auto& each : names)
+        if (each == n) return true;
+      return false;
+    };
+    while (taken(copy == 1 ? name : name + " #" + std::to_string(copy))) ++copy;
+    names.push_back(copy == 1 ? name : name + " #" + std::to_string(copy));
+  }
+  return names;
+}
+
+std::string ModuleFileName(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+bool StartPlugins(const PluginList& plugins) {
+  for (size_t i = 0; i < plugins.size(); ++i) {
+    if (plugins[i]->Init() != 0) continue;
+    Complain(plugins[i]->path() + ": its Init failed (check the settings it reads); nothing scanned");
+    for (size_t started = 0; started < i; ++started) plugins[started]->Finalize();
+    return false;
+  }
+  return true;
+}
+
+void FinalizePlugins(const PluginList& plugins) {
+  for (const auto& plugin : plugins) plugin->Finalize();
+}

@@ -1,0 +1,98 @@
+// ParseHostOptions: the options defined, nmap's spellings taken, the parse,
+// its one-line errors, and the values settled into HostOptions.
+#include "scanhost/options/host_options.h"
+
+#include <algorithm>
+
+#include "scanhost/options/complaint.h"
+#include "scanhost/options/option_definitions.h"
+#include "scanhost/options/option_guesses.h"
+#include "scanhost/options/other_spellings.h"
+#include "scanhost/options/shell_quoting.h"
+#include "scanhost/targets/target_grammar.h"
+
+#ifndef SCANHOST_VERSION
+#define SCANHOST_VERSION "0"
+#endif
+
+namespace {
+
+OptionNames NamesOf(const CLI::App& app) {
+  OptionNames names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.longNames.push_back(name);
+    for (const std::string& name : option->get_snames()) names.shortNames.push_back(name);
+  }
+  return names;
+}
+
+// The values that need the whole command line: each -o file's format, the
+// targets split, the SNMP settings checked. False, said, on a usage error.
+bool SettleOptions(int argc, char** argv, const FormatNames& formats, const OptionTexts& texts,
+                   HostOptions* options) {
+  options->command = QuotedCommand(argc, argv);
+  for (const std::string& path : texts.outputs) {
+    const std::string named = formats.ofFile(path);
+    if (!named.empty() && texts.format->count() > 0 && options->format != named) {
+      Complain("--format " + options->format + ", but -o " + path + " names " + named +
+               " by its extension; give one or the other");
+      return false;
+    }
+    options->outputs.push_back({path, !named.empty() ? named : options->format});
+  }
+  options->maxWidth = static_cast<size_t>(texts.maxWidth);
+  for (const std::string& each : texts.targets)
+    for (std::string& target : SplitTargets(each)) options->targets.push_back(std::move(target));
+  for (const std::string& each : texts.excluded)
+    for (std::string& target : SplitTargets(each)) options->excluded.push_back(std::move(target));
+  const std::string snmpProblem = SnmpSettingsProblem(options->snmp);
+  if (!snmpProblem.empty()) {
+    Complain(snmpProblem);
+    return false;
+  }
+  // Lists are read with the targets, after the modules are loaded: an empty
+  // one is found there.
+  if (options->targets.empty() && options->inputLists.empty() && !options->listPlugins &&
+      options->optionsOf.empty()) {
+    Complain("no target given; see scanhost --help");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* ScanhostVersion() { return SCANHOST_VERSION; }
+
+int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOptions* options) {
+  CLI::App app{
+      "scanhost scans IPv4 addresses with column plug-ins: each plug-in module adds one "
+      "column, filled for every address by its Scan.",
+      "scanhost"};
+  OptionTexts texts;
+  DefineOptions(app, formats, options, &texts);
+
+  std::vector<std::string> arguments;
+  std::string refusal;
+  if (!RespellArguments(argc, argv, &arguments, &refusal)) {
+    Complain(refusal);
+    return kExitUsage;
+  }
+  std::reverse(arguments.begin(), arguments.end());
+  try {
+    app.parse(arguments);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // One line: our guess at a mistyped option, else the library's reason.
+    const std::string guesses = GuessMistypedOptions(argc, argv, NamesOf(app));
+    Complain(!guesses.empty() ? guesses
+                              : std::string(e.what()) + " (scanhost --help lists the options)");
+    return kExitUsage;
+  }
+  return SettleOptions(argc, argv, formats, texts, options) ? -1 : kExitUsage;
+}

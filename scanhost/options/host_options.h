@@ -1,0 +1,68 @@
+// The command line of scanhost, parsed into plain settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scanhost/options/snmp_options.h"
+
+// One -o file and the name of the format written to it.
+struct OutputFile {
+  std::string path;
+  std::string format;
+};
+
+struct HostOptions {
+  std::vector<std::string> targets;       // from the arguments, split
+  std::vector<std::string> inputLists;    // -iL files, read with the targets
+  std::vector<std::string> excluded;      // --exclude, split
+  std::vector<std::string> excludeFiles;  // --exclude-file
+  std::vector<std::string> plugins;       // --plugin, in the given order
+  std::vector<std::string> pluginDirs;    // --plugin-dir
+  bool listPlugins = false;
+  std::string optionsOf;                  // --options NAME
+  size_t threads = 0;                     // 0: the default for the scan's size
+  int32_t textSize = 1024;
+  std::string format = "table";           // of standard output, and of files whose
+                                          // extension names no format
+  std::vector<OutputFile> outputs;        // -o, repeatable; none: standard output
+  std::string command;                    // the command line, quoted for a shell
+  std::string only;                       // --only COLUMN
+  std::string columns;                    // --columns LIST; empty: every column
+  std::vector<std::string> vendorFiles;   // --vendor-file; empty: ieee-data's files
+  bool all = false;                       // --all: list silent addresses too
+  bool noNames = false;                   // -n: no Name column, no reverse lookups
+  bool csvSafe = false;                   // --csv-safe
+  bool verbose = false;                   // -v
+  size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
+  bool quiet = false;
+  bool allowLarge = false;
+  double rate = 0;                        // --rate: addresses begun per second; 0: no bound
+  bool noDiscovery = false;               // -Pn: every address gets the module calls
+  std::string device;                     // -e IFACE: the interface of discovery
+  SnmpOptions snmp;                       // handed to the SNMP modules (unset: their own)
+};
+
+// What the options know of the output formats, from the outputs' table:
+// the names --format takes, the one a file's extension names ("" for
+// none) and the extensions as the help lists them.
+struct FormatNames {
+  std::vector<std::string> names;
+  std::function<std::string(const std::string& path)> ofFile;
+  std::string extensionsText;  // ".txt (table), .csv, ... or .htm"
+};
+
+// Exit statuses of the command.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The program's version, as --version and the JSON and HTML outputs give it.
+const char* ScanhostVersion();
+
+// Parses argv. Returns -1 when the program should go on with `options`, or
+// the exit status when it has already done all it should (--help, --version,
+// a usage error, reported on standard error).
+int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOptions* options);

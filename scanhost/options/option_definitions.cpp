@@ -1,0 +1,263 @@
+// DefineOptions: the options of scanhost with CLI11.
+#include "scanhost/options/option_definitions.h"
+
+#include "scanhost/modules/known_columns.h"
+#include "scanhost/modules/plugin_loader.h"
+#include "scanhost/options/number_checks.h"
+#include "snmp_query/snmp_scan.h"
+
+namespace {
+
+// The known columns after the address, in their default order, in lines
+// that fit the help's width.
+std::string KnownColumnOrderText() {
+  std::string text;
+  size_t lineStart = 0;
+  for (const KnownColumn& known : kKnownColumns) {
+    if (std::string(known.title) == "Address") continue;
+    const std::string piece = text.empty() ? known.title : std::string(", ") + known.title;
+    if (text.size() + piece.size() - lineStart > 72) {
+      text += ",\n";
+      lineStart = text.size();
+      text += known.title;
+    } else {
+      text += piece;
+    }
+  }
+  return text;
+}
+
+// `text` in lines of at most 76 characters, broken at blanks.
+std::string Wrapped(const std::string& text) {
+  std::string lines;
+  size_t lineStart = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (lines.size() > lineStart && lines.size() - lineStart + 1 + word.size() > 76) {
+      lines += '\n';
+      lineStart = lines.size();
+    } else if (lines.size() > lineStart) {
+      lines += ' ';
+    }
+    lines += word;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The modules' variables as the help lists them: "A, B and C".
+std::string SettingVariableList() {
+  std::string list;
+  for (size_t i = 0; i < kSettingVariableCount; ++i)
+    list += std::string(i == 0 ? "" : i + 1 == kSettingVariableCount ? " and " : ", ") +
+            kSettingVariables[i].name;
+  return list;
+}
+
+// The help of each SNMP option, in the order of the modules' variables.
+struct SnmpOptionHelp {
+  SettingVariable setting;
+  const char* help;
+  const char* shown;  // the value, as the help names it
+};
+const SnmpOptionHelp kSnmpOptionHelp[] = {
+    {SettingVariable::Community,
+     "SNMP community of the SNMP columns (1 to 255 bytes;\n"
+     "default: the modules' own, varnek).",
+     "NAME"},
+    {SettingVariable::Wait,
+     "Seconds the SNMP columns wait for each reply, more than 0 and at most 60\n"
+     "(default: the modules' own, 10).",
+     "SECONDS"},
+    {SettingVariable::Retries,
+     "Times the SNMP columns send the request again after a wait without a\n"
+     "reply, 0 to 10 (default: the modules' own, 0).",
+     "N"},
+    {SettingVariable::Version, "SNMP version of the SNMP columns: 1 (default), 2c or 3.", "1|2c|3"},
+    {SettingVariable::User, "SNMPv3 user name (1 to 32 bytes). Alone: noAuthNoPriv.", "NAME"},
+    {SettingVariable::AuthProtocol,
+     "SNMPv3 authentication: MD5, SHA, SHA-224, SHA-256, SHA-384 or SHA-512\n"
+     "(authNoPriv; needs the authentication password).",
+     "PROTOCOL"},
+    {SettingVariable::AuthPassword,
+     "SNMPv3 authentication password, at least 8 characters. Better given as\n"
+     "$VARIABLE in the environment, out of the process list.",
+     "TEXT"},
+    {SettingVariable::PrivProtocol,
+     "SNMPv3 privacy: DES, AES (AES-128), AES-192 or AES-256 (authPriv; needs\n"
+     "authentication and the privacy password).",
+     "PROTOCOL"},
+    {SettingVariable::PrivPassword,
+     "SNMPv3 privacy password, at least 8 characters; or $VARIABLE.", "TEXT"},
+};
+
+// A row's help, with $VARIABLE standing for its variable's name.
+std::string HelpOf(const SnmpOptionHelp& row) {
+  std::string help = row.help;
+  const size_t at = help.find("$VARIABLE");
+  if (at != std::string::npos) help.replace(at, 9, SettingRow(row.setting).name);
+  return help;
+}
+
+}  // namespace
+
+void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* options,
+                   OptionTexts* texts) {
+  app.set_version_flag("-V,--version", std::string("scanhost ") + ScanhostVersion());
+  app.add_option("targets", texts->targets,
+                 "What to scan: an address (198.18.0.1), a CIDR block (198.18.0.0/28, every\n"
+                 "address of the block), a range (198.18.0.1-198.18.0.20 or 198.18.0.1-20)\n"
+                 "or a host name (resolved once); several may be given in one argument,\n"
+                 "separated by commas. Addresses are four decimal numbers 0 to 255 without\n"
+                 "leading zeros; a target ending in a number that is not such an address\n"
+                 "(127.1, 0x7f000001, 010.0.0.1) is refused, never looked up as a name.\n"
+                 "Repeated addresses are scanned once.");
+  app.add_option("--input-list", options->inputLists,
+                 "(also -iL) Read targets from this file, - for standard input; separated\n"
+                 "by blanks, commas or line ends, # starts a comment (repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_option("--exclude", texts->excluded,
+                 "Do not scan these targets (comma-separated, repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("LIST");
+  app.add_option("--exclude-file", options->excludeFiles,
+                 "Do not scan the targets in this file (as for -iL; repeatable).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_option("-p,--plugin", options->plugins,
+                 "Load this plug-in module (repeatable). With --plugin or --plugin-dir,\n"
+                 "the default folder is not searched.")
+      ->allow_extra_args(false);
+  app.add_option("--plugin-dir", options->pluginDirs,
+                 "Load every *.so module of this folder (repeatable).")
+      ->allow_extra_args(false)
+      ->check(CLI::ExistingDirectory);
+  app.add_flag("--list-plugins", options->listPlugins,
+               "Print each plug-in's file, name, description, author, web page and level.");
+  app.add_option("--options", options->optionsOf,
+                 "Show the options of the plug-in with this column name (or file name).");
+  app.add_option("-t,--threads", options->threads,
+                 "Worker threads at most, 1 to 65536 (default: one per Scan call running at\n"
+                 "once, as far as the open-file limit, the thread limits and a quarter of the\n"
+                 "free memory allow; calls that return quickly share a few threads).")
+      ->check(CLI::Range(size_t{1}, size_t{65536}));
+  app.add_option("--text-size", options->textSize,
+                 "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
+      ->check(CLI::Range(1, 65536));
+  texts->format = app.add_option("-f,--format", options->format,
+                 "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
+                 "json (one object: \"rows\", each with its address, cells and typed\n"
+                 "values, then \"scan\": the run's version, command, times, targets and\n"
+                 "whether it was interrupted), jsonl (JSON Lines: one row object per\n"
+                 "line, then one {\"scan\": ...} line) or html: one\n"
+                 "self-contained page (sortable table, grid of the scanned range), its rows\n"
+                 "streamed as they come and its grid drawn when the page is opened. csv,\n"
+                 "json, jsonl and html are streamed row by row in address order, flushed\n"
+                 "per row. Control bytes from the network (C0, DEL, C1): the table always\n"
+                 "shows them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal\n"
+                 "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
+                 "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
+                 "shows them escaped as the table does.")
+      ->check(CLI::IsMember(formats.names))
+      ->option_text("FORMAT");
+  app.add_flag("--csv-safe", options->csvSafe,
+               "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"
+               "return with ', so that spreadsheets do not run it as a formula (the\n"
+               "text then differs from what the plug-in wrote).");
+  app.add_option("--max-width", texts->maxWidth,
+                 "Cut table cells wider than this, 0 to 65536, ending them in ...\n"
+                 "(default 0: on a terminal the table fits its width by cutting the widest\n"
+                 "columns; in a file or pipe nothing is cut).")
+      ->check(CLI::Range(int64_t{0}, int64_t{65536}));
+  app.add_option("-o,--output", texts->outputs,
+                 "Write the results to this file instead of standard output; repeatable,\n" +
+                     Wrapped("one format per file, chosen by the extension: " +
+                             formats.extensionsText + " (other names: --format)."))
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_flag("-a,--all", options->all,
+               "List every address. By default an address is listed only when a plug-in\n"
+               "column answered: a text other than empty or " + std::string(kTimeOutText) + ".");
+  app.add_option("--only", options->only,
+                 "List only addresses whose column of this name answered (a text other\n"
+                 "than empty or " + std::string(kTimeOutText) + "; --only 'ARP MAC' lists the hosts that answered\n"
+                 "ARP).")
+      ->option_text("COLUMN");
+  app.add_option("--columns", options->columns,
+                 "Show these columns, in this order (names separated by commas, e.g.\n"
+                 "'Name,ARP MAC'); the others are not scanned. Default, of those there:\n" +
+                     KnownColumnOrderText() + ", then other plug-ins' columns by name. Vendor\n"
+                 "(with ARP MAC) is the organisation registered with the IEEE for the\n"
+                 "hardware address's prefix; blank for locally administered or unknown\n"
+                 "prefixes.")
+      ->option_text("LIST");
+  app.add_option("--vendor-file", options->vendorFiles,
+                 "Read the IEEE registry of hardware address prefixes for the Vendor\n"
+                 "column from this file, in the layout of the registry's oui.txt, mam.txt\n"
+                 "and oui36.txt (repeatable; default: those three in /usr/share/ieee-data,\n"
+                 "from Debian's ieee-data package; -v says when they are missing).")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_flag("-n,--no-names", options->noNames,
+               "No Name column: do not look up the addresses' names (the Name column\n"
+               "shows each address's primary name from the system resolver, its hosts\n"
+               "file or reverse DNS).");
+  app.add_flag("-q,--quiet", options->quiet, "No progress line on standard error.");
+  app.add_flag("-v,--verbose", options->verbose,
+               "On standard error: the modules loaded, what discovery found and how it\n"
+               "asked, and after the scan each column's answers, calls and time.");
+  app.add_flag("--allow-large", options->allowLarge,
+               "Allow scans of more than 65536 addresses.");
+  app.add_option("--rate", options->rate,
+                 "Begin at most N addresses per second (each address's calls start\n"
+                 "together), for networks and agents that drop bursts (default: no bound\n"
+                 "beyond the built-in pacing); discovery asks at most N addresses a\n"
+                 "second.")
+      ->check(Between(0.001, 1e6))
+      ->option_text("N");
+  app.add_flag("--no-discovery", options->noDiscovery,
+               "(also -Pn) No host discovery: call the modules for every address, as if\n"
+               "every one were up; the Ping column stays blank.");
+  app.add_option("-e,--interface", options->device,
+                 "Discover hosts through this interface only: ARP on its subnets, and the\n"
+                 "ICMP and TCP probes sent from it (default: as the routes choose).")
+      ->option_text("IFACE");
+  for (const SnmpOptionHelp& row : kSnmpOptionHelp) {
+    std::optional<std::string>& into = options->snmp[row.setting];
+    app.add_option_function<std::string>(
+           SettingRow(row.setting).option, [&into](const std::string& text) { into = text; },
+           HelpOf(row))
+        ->option_text(row.shown);
+  }
+  app.footer(
+      "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
+      "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
+      "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
+      "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
+      "Discovery: before the modules are called, scanhost finds which addresses\n"
+      "are up, and only those get the module calls (and a row, unless --all).\n"
+      "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
+      "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
+      "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
+      "then once more (the echo, a SYN to 443) to those still silent after\n"
+      "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) ARP goes through the\n"
+      "kernel's neighbour table, ICMP through a ping socket\n"
+      "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"
+      "column shows the answer's round trip (12 ms, <1 ms). -Pn turns this off.\n\n"
+      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+      "are printed, calls still running are abandoned. A module that crashes is\n"
+      "named with the address it was scanning, and scanhost ends with that signal;\n"
+      "one that calls exit is named too (exit status 1). An output that cannot be\n"
+      "written stops the scan at its first failed write.\n" +
+      Wrapped("The SNMP settings reach the SNMP modules as " + SettingVariableList() +
+              " in the environment, read at Init; any of them") +
+      "\nmay be set there instead of on the command line. With -v, each SNMPv3\n"
+      "Report (unknown user, wrong digest, ...) is told on standard error.\n"
+      "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
+      "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
+      "2 bad usage, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
+}

@@ -1,0 +1,80 @@
+// JSON output: one object {"rows": [...], "scan": {...}}, or JSON Lines: one
+// row object per line, then one {"scan": {...}} line. Each row holds its
+// address, its cells (column title -> the module's exact text) and the typed
+// values of the cells that answered. The rows come first so that they stream
+// as they are scanned; "scan" follows, once the end of the run is known.
+#include "scanhost/columns/column_layout.h"
+#include "scanhost/output/row_writer.h"
+#include "scanhost/targets/address_set.h"
+#include "scanhost/output/text_escaping.h"
+#include "scanhost/output/typed_values.h"
+
+namespace {
+
+// The version of this output's shape; it changes when a reader would break.
+constexpr int kJsonFormat = 1;
+
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string list = "[";
+  for (size_t i = 0; i < texts.size(); ++i) list += (i ? "," : "") + JsonString(texts[i]);
+  return list + "]";
+}
+
+std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& columns) {
+  return "{\"format\":" + std::to_string(kJsonFormat) + ",\"version\":" + JsonString(run.version) +
+         ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
+         ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
+         ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
+         ",\"interrupted\":" + (run.interrupted ? "true" : "false") + "}";
+}
+
+class JsonWriter : public RowWriter {
+ public:
+  JsonWriter(std::ostream& out, bool lines) : out_(out), lines_(lines) {}
+  void Begin(const std::vector<std::string>& columns, const ScanRecord&) override {
+    columns_ = columns;
+    for (const std::string& name : columns) keys_.push_back(JsonString(name));
+    if (lines_) return;
+    out_ << "{\"rows\":[";
+    out_.flush();
+  }
+  // Each line of JSON Lines is whole when flushed, so a file cut short by a
+  // crash still holds only complete objects.
+  void Row(uint32_t address, const std::vector<std::string>& texts) override {
+    // Built whole and written at once: one write for the stream to pass on.
+    std::string row = lines_ ? "" : (first_ ? "\n" : ",\n");
+    row += "{\"address\":\"" + FormatAddress(address) + "\",\"cells\":{";
+    std::string values;
+    for (size_t i = 0; i < texts.size() && i < keys_.size(); ++i) {
+      row += (i ? "," : "") + keys_[i] + ':' + JsonString(texts[i]);
+      if (!IsAnswer(texts[i])) continue;
+      const std::string member = TypedJsonMember(columns_[i], texts[i]);
+      if (!member.empty()) values += (values.empty() ? "" : ",") + member;
+    }
+    row += "},\"values\":{" + values + "}}";
+    if (lines_) row += '\n';
+    out_ << row;
+    out_.flush();
+    first_ = false;
+  }
+  void End(const ScanRecord& run) override {
+    if (lines_)
+      out_ << "{\"scan\":" << ScanObject(run, columns_) << "}\n";
+    else
+      out_ << "\n],\n\"scan\":" << ScanObject(run, columns_) << "}\n";
+    out_.flush();
+  }
+
+ private:
+  std::ostream& out_;
+  const bool lines_;
+  std::vector<std::string> columns_;
+  std::vector<std::string> keys_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> MakeJsonWriter(std::ostream& out, bool lines) {
+  return std::make_unique<JsonWriter>(out, lines);
+}

@@ -1,0 +1,56 @@
+// The rows as the writers get them: each scanned address's shown texts (its
+// Ping and Vendor texts added), filtered, with the addresses found down
+// listed in their place under --all; counts what answered and remembers
+// which addresses are done, for the run's report and record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scanhost/columns/column_layout.h"
+#include "scanhost/columns/scan_columns.h"
+#include "scanhost/columns/vendor_registry.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/targets/address_set.h"
+
+class RowAssembly {
+ public:
+  using Write = std::function<void(uint32_t address, const std::vector<std::string>& shown)>;
+
+  // `found` is discovery's result, null under -Pn; `targets` every address
+  // of the scan, found up or not.
+  RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
+              const VendorRegistry& vendors, const DiscoveryResult* found,
+              const AddressSet& targets, size_t scannedColumns, Write write);
+
+  // One scanned address and its scanned columns' texts, in address order.
+  void Row(uint32_t address, const std::vector<std::string>& texts);
+  // After the scan, unless interrupted: --all lists the addresses found
+  // down after the last one scanned.
+  void Finish();
+
+  // Addresses where a module's column answered (discovery's Ping aside).
+  uint64_t Answered() const { return answered_; }
+  // Per scanned column, the addresses it answered for.
+  const std::vector<uint64_t>& ColumnAnswers() const { return answers_; }
+  // Of `targets`, those never scanned, as intervals.
+  std::vector<AddressInterval> Unfinished() const;
+
+ private:
+  void ListDownBefore(uint64_t end);
+
+  const std::vector<ShownColumn>& shown_;
+  const RowFilter& filter_;
+  RowFilter answering_;  // the filter without --all and --only, Ping left out
+  const VendorRegistry& vendors_;
+  const DiscoveryResult* found_;
+  const AddressSet& targets_;
+  Write write_;
+  bool listDown_;
+  uint64_t nextTarget_ = 0;  // the first target not yet listed (--all)
+  uint64_t answered_ = 0;
+  std::vector<uint64_t> answers_;
+  std::vector<AddressInterval> finished_;  // every address whose columns are all done
+};

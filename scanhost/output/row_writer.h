@@ -1,0 +1,83 @@
+// The writers of scan results: an aligned table, CSV, JSON and an HTML page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scanhost/targets/address_set.h"
+
+// What a run was, for the formats that carry it (JSON, JSON Lines, HTML).
+struct ScanRecord {
+  std::string version;
+  std::string command;               // the command line as typed, quoted for a shell
+  std::vector<std::string> targets;  // as given, the -iL lists' too
+  uint64_t addresses = 0;            // in the scan
+  std::string started;               // ISO 8601, UTC
+  // Known at the end only:
+  std::string finished;
+  bool interrupted = false;
+  std::vector<AddressInterval> unfinished;  // when interrupted: addresses never done
+};
+
+class RowWriter {
+ public:
+  virtual ~RowWriter() = default;
+  // The whole set of addresses of the scan, before Begin, for writers that
+  // show the scanned range itself; the others ignore it.
+  virtual void Targets(const AddressSet& /*scanned*/) {}
+  // Called once, before any row, with the column names (address excluded)
+  // and what is known of the run at its start.
+  virtual void Begin(const std::vector<std::string>& columns, const ScanRecord& run) = 0;
+  // One address (host order) and its texts, in ascending address order.
+  virtual void Row(uint32_t address, const std::vector<std::string>& texts) = 0;
+  // Called once after the last row, with the run's end filled in.
+  virtual void End(const ScanRecord& run) = 0;
+};
+
+struct WriterSettings {
+  // Table cells wider than this are cut and end in "..."; 0: no limit.
+  size_t maxWidth = 0;
+  // Table lines longer than this shrink their widest columns; 0: no limit.
+  size_t lineWidth = 0;
+  // The output is a terminal: control bytes are shown escaped in every
+  // format, so that no text from the network can act on the terminal.
+  bool terminal = false;
+  // CSV cells that a spreadsheet would take for a formula get a leading '.
+  bool csvSafe = false;
+  // Where the table says, once, which columns it left out to fit the line.
+  std::function<void(const std::string&)> notice;
+};
+
+// The writers stream every row as it comes, except the table, which needs
+// all rows to align its columns. JSON Lines writes one object per line; the
+// HTML page is one self-contained file.
+std::unique_ptr<RowWriter> MakeTableWriter(std::ostream& out, const WriterSettings& settings);
+std::unique_ptr<RowWriter> MakeCsvWriter(std::ostream& out, const WriterSettings& settings);
+std::unique_ptr<RowWriter> MakeJsonWriter(std::ostream& out, bool lines);
+std::unique_ptr<RowWriter> MakeHtmlWriter(std::ostream& out);
+
+// Writes every row to each of several writers (one per -o file).
+std::unique_ptr<RowWriter> MakeFanOutWriter(std::vector<std::unique_ptr<RowWriter>> writers);
+
+// The widths of the table's columns, shrunk so that a line (columns and the
+// two blanks between them) fits in `lineWidth`: the widest column loses one
+// at a time, never below `minimum` (nor its own width) and never the first
+// (the address). 0: unchanged. With `shrinkable`, only the columns it marks
+// lose width.
+std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
+                                    size_t minimum, const std::vector<bool>& shrinkable = {});
+
+// The table's layout for a line width: free-text columns shrink first (to
+// `minimum`); when that is not enough, columns are left out, free text first
+// (the one with the fewest filled cells, then the rightmost), never the
+// address. `shown[i]` false: column i left out.
+struct TableFit {
+  std::vector<size_t> widths;
+  std::vector<bool> shown;
+};
+TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
+                  const std::vector<size_t>& filled, size_t lineWidth, size_t minimum);

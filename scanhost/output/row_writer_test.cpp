@@ -1,0 +1,247 @@
+// The writers as the program drives them: a terminal sees escaped text in
+// every format, a file the exact bytes; the table fits a line width.
+#include <gtest/gtest.h>
+
+#include "tests/support/case_name.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scanhost/output/output_formats.h"
+
+namespace {
+
+// What an agent may send to take over a terminal: a title change (OSC ... BEL),
+// a screen clear, and the one-byte CSI.
+const std::string kHostile = "x\x1b]0;owned\x07\x1b[2J\x9b" "31m=end";
+
+std::string Write(const std::string& format, const WriterSettings& settings,
+                  const std::vector<std::string>& columns,
+                  const std::vector<std::vector<std::string>>& rows,
+                  const ScanRecord& run = {}) {
+  std::ostringstream out;
+  const auto writer = FormatNamed(format)->make(out, settings);
+  writer->Begin(columns, run);
+  uint32_t address = 0xC612000A;
+  for (const auto& texts : rows) writer->Row(address++, texts);
+  writer->End(run);
+  return out.str();
+}
+
+// The closing line of JSON Lines for an empty record with these columns.
+std::string ScanLine(const std::string& columns) {
+  return "{\"scan\":{\"format\":1,\"version\":\"\",\"command\":\"\",\"started\":\"\","
+         "\"finished\":\"\",\"targets\":[],\"addresses\":0,\"columns\":" + columns +
+         ",\"interrupted\":false}}\n";
+}
+
+struct TerminalCase {
+  std::string name;
+  std::string format;
+  bool terminal;
+  std::string expected;
+};
+
+class TerminalTable : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalTable, ControlBytesReachNoTerminal) {
+  const TerminalCase& row = GetParam();
+  WriterSettings settings;
+  settings.terminal = row.terminal;
+  EXPECT_EQ(Write(row.format, settings, {"SysDescr"}, {{kHostile}}), row.expected);
+}
+
+const TerminalCase kTerminalCases[] = {
+    {"csv_to_file_keeps_bytes", "csv", false,
+     "address,SysDescr\r\n198.18.0.10,\"" + kHostile + "\"\r\n"},
+    {"csv_to_terminal_escapes", "csv", true,
+     "address,SysDescr\r\n198.18.0.10,x\\x1b]0;owned\\x07\\x1b[2J\\x9b31m=end\r\n"},
+    {"jsonl_either_way", "jsonl", false,
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m=end\"},\"values\":{}}\n" +
+         ScanLine("[\"SysDescr\"]")},
+    {"jsonl_to_terminal", "jsonl", true,
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m=end\"},\"values\":{}}\n" +
+         ScanLine("[\"SysDescr\"]")},
+    {"table_to_file_escapes_too", "table", false,
+     "Address      SysDescr\n198.18.0.10  x\\x1b]0;owned\\x07\\x1b[2J\\x9b31m=end\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminalCases),
+                         CaseName());
+
+TEST(CsvWriter, SafeModeDisarmsFormulas) {
+  WriterSettings settings;
+  settings.csvSafe = true;
+  EXPECT_EQ(Write("csv", settings, {"=Col"},
+                  {{"=HYPERLINK(\"http://x\")"}, {"-1"}, {"@SUM(A1)"}, {"a=b"}, {""}}),
+            "address,'=Col\r\n198.18.0.10,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n198.18.0.11,'-1\r\n"
+            "198.18.0.12,'@SUM(A1)\r\n198.18.0.13,a=b\r\n198.18.0.14,\r\n");
+  settings.csvSafe = false;
+  EXPECT_EQ(Write("csv", settings, {"C"}, {{"-1"}}),
+            "address,C\r\n198.18.0.10,-1\r\n");
+}
+
+TEST(JsonWriter, JsonLinesHasOneObjectPerLineThenTheScan) {
+  EXPECT_EQ(Write("jsonl", {}, {"A", "B"}, {{"1", ""}, {"", "2"}}),
+            "{\"address\":\"198.18.0.10\",\"cells\":{\"A\":\"1\",\"B\":\"\"},\"values\":{}}\n"
+            "{\"address\":\"198.18.0.11\",\"cells\":{\"A\":\"\",\"B\":\"2\"},\"values\":{}}\n" +
+                ScanLine("[\"A\",\"B\"]"));
+  EXPECT_EQ(Write("jsonl", {}, {"A"}, {}), ScanLine("[\"A\"]"));
+}
+
+TEST(JsonWriter, OneObjectWithTheRowsThenWhatTheRunWas) {
+  ScanRecord run;
+  run.version = "1.0.0";
+  run.command = "scanhost -f json 198.18.0.10";
+  run.targets = {"198.18.0.10"};
+  run.addresses = 1;
+  run.started = "2026-12-12T10:00:00Z";
+  run.finished = "2026-12-12T10:00:10Z";
+  run.interrupted = true;
+  EXPECT_EQ(Write("json", {}, {"SysDescr"}, {{"x"}}, run),
+            "{\"rows\":[\n{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\"},\"values\":{}}\n],\n"
+            "\"scan\":{\"format\":1,\"version\":\"1.0.0\",\"command\":\"scanhost -f json 198.18.0.10\","
+            "\"started\":\"2026-12-12T10:00:00Z\",\"finished\":\"2026-12-12T10:00:10Z\","
+            "\"targets\":[\"198.18.0.10\"],\"addresses\":1,\"columns\":[\"SysDescr\"],"
+            "\"interrupted\":true}}\n");
+}
+
+// Typed values from the known columns' texts; texts not of the column's form
+// and cells that did not answer give none.
+struct ValueCase {
+  std::string name;
+  std::string column;
+  std::string text;
+  std::string values;
+};
+
+const ValueCase kValues[] = {
+    {"uptime", "SystimeUp", "  14 days 06:56:07", "\"uptime_seconds\":1234567"},
+    {"uptime_zero", "SystimeUp", "   0 days 00:00:00", "\"uptime_seconds\":0"},
+    {"uptime_most_days", "SystimeUp", " 497 days 02:27:52", "\"uptime_seconds\":42949672"},
+    {"uptime_timeout", "SystimeUp", "TimeOut", ""},
+    {"uptime_garbled", "SystimeUp", "14 days 26:00:00", ""},
+    {"aliases", "Aliases", "<alpha.lab.test><beta.lab.test>",
+     "\"aliases\":[\"alpha.lab.test\",\"beta.lab.test\"]"},
+    {"one_alias", "Aliases", "<alpha>", "\"aliases\":[\"alpha\"]"},
+    {"alias_cut_short", "Aliases", "<alpha><be", "\"aliases\":[\"alpha\",\"be\"]"},
+    {"alias_with_a_quote", "Aliases", "<a\"b>", "\"aliases\":[\"a\\\"b\"]"},
+    {"mac", "ARP MAC", "0A:1B:2C:3D:4E:5F", "\"mac\":\"0A:1B:2C:3D:4E:5F\""},
+    {"mac_not_hex", "ARP MAC", "0A:1B:2C:3D:4E:5G", ""},
+    {"ping", "Ping", "12 ms", "\"ping_ms\":12"},
+    {"ping_below_a_millisecond", "Ping", "<1 ms", "\"ping_ms\":0"},
+    {"ping_garbled", "Ping", "1.2.3 ms", ""},
+    {"free_text_has_none", "SysDescr", "Linux 6.1", ""},
+    {"unknown_column_has_none", "Mine", "42", ""},
+    {"empty_is_no_answer", "SystimeUp", "", ""},
+};
+
+class ValueTable : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTable, TypedValueOfTheCell) {
+  const ValueCase& row = GetParam();
+  const std::string line = Write("jsonl", {}, {row.column}, {{row.text}});
+  const std::string values = "\"values\":{" + row.values + "}}\n";
+  EXPECT_NE(line.find(values), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ValueTable, ::testing::ValuesIn(kValues), CaseName());
+
+TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
+  ScanRecord run;
+  run.version = "1.0.0";
+  run.command = "scanhost -o 'a<b>.html' 198.18.0.0/30";
+  run.targets = {"198.18.0.0/30"};
+  run.addresses = 4;
+  run.started = "2026-12-12T10:00:00Z";
+  run.finished = "2026-12-12T10:00:03Z";
+  run.interrupted = true;
+  run.unfinished = {{0xC612000C, 0xC612000D}};
+  const std::string page =
+      Write("html", {}, {"SystimeUp", "SysDescr"}, {{"  14 days 06:56:07", "x"}}, run);
+  for (const std::string& piece : std::vector<std::string>{
+           "<dt>Date</dt><dd>2026-12-12T10:00:00Z</dd>",
+           "<dt>Command</dt><dd>scanhost -o &#39;a&lt;b&gt;.html&#39; 198.18.0.0/30</dd>",
+           "<dt>Version</dt><dd>scanhost 1.0.0</dd>",
+           "<dt>Targets</dt><dd>198.18.0.0/30</dd>",
+           "<td>  14 days 06:56:07</td><td class=\"free\" tabindex=\"0\">x</td>",
+           "<p class=\"outcome interrupted\">The scan was interrupted at 2026-12-12T10:00:03Z: 2 of 4 "
+           "addresses were not scanned",
+           "<script type=\"application/json\" id=\"unfinished\">[[3323068428,3323068429]]</script>"})
+    EXPECT_NE(page.find(piece), std::string::npos) << piece;
+}
+
+// At each width: free text shrinks, then whole columns are left out (the
+// emptiest free text first); MACs and uptimes are never cut.
+struct FitCase {
+  std::string name;
+  size_t lineWidth;
+  std::string table;
+  std::string notice;
+};
+
+const std::string kDescription = "Linux lab-host 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian";
+
+const FitCase kFitCases[] = {
+    {"wide_enough", 160,
+     "Address      Name            ARP MAC            Aliases  SysDescr                                                     SystimeUp\n"
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  " + kDescription + "    14 days 06:56:07\n"
+     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           " + kDescription + "     3 days 01:00:00\n",
+     ""},
+    {"free_text_shrinks", 100,
+     "Address      Name            ARP MAC            Aliases  SysDescr                 SystimeUp\n"
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  Linux lab-host 6.1.0...    14 days 06:56:07\n"
+     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           Linux lab-host 6.1.0...     3 days 01:00:00\n",
+     ""},
+    {"emptiest_free_column_left_out", 80,
+     "Address      Name           ARP MAC            SysDescr       SystimeUp\n"
+     "198.18.0.10  host.lab.test  0A:1B:2C:3D:4E:10  Linux lab-...    14 days 06:56:07\n"
+     "198.18.0.11  other.lab....  0A:1B:2C:3D:4E:11  Linux lab-...     3 days 01:00:00\n",
+     "left out Aliases to fit 80 columns (see all: -o FILE.csv)"},
+    // SystimeUp goes after every free-text column; then the short Aliases
+    // fits again in the room it left.
+    {"whole_columns_go_last", 40,
+     "Address      ARP MAC            Aliases\n198.18.0.10  0A:1B:2C:3D:4E:10  <alpha>\n"
+     "198.18.0.11  0A:1B:2C:3D:4E:11\n",
+     "left out Name, SysDescr, SystimeUp to fit 40 columns"},
+};
+
+class TableFitTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TableFitTable, CutsFreeTextOnlyAndSaysWhatIsLeftOut) {
+  const FitCase& row = GetParam();
+  WriterSettings settings;
+  settings.lineWidth = row.lineWidth;
+  std::string notices;
+  settings.notice = [&](const std::string& notice) { notices += notice + "\n"; };
+  // Two rows: the second leaves Aliases empty, so it is the emptiest.
+  EXPECT_EQ(Write("table", settings, {"Name", "ARP MAC", "Aliases", "SysDescr", "SystimeUp"},
+                  {{"host.lab.test", "0A:1B:2C:3D:4E:10", "<alpha>", kDescription, "  14 days 06:56:07"},
+                   {"other.lab.test", "0A:1B:2C:3D:4E:11", "", kDescription, "   3 days 01:00:00"}}),
+            row.table);
+  if (row.notice.empty())
+    EXPECT_EQ(notices, "");
+  else
+    EXPECT_EQ(notices.rfind(row.notice, 0), 0u) << notices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TableFitTable, ::testing::ValuesIn(kFitCases), CaseName());
+
+TEST(TableWriter, FitsTheLineWidthByCuttingTheWidestColumn) {
+  WriterSettings settings;
+  settings.lineWidth = 50;
+  const std::string description(60, 'd');
+  EXPECT_EQ(Write("table", settings, {"ARP MAC", "SysDescr"},
+                  {{"0A:1B:2C:3D:4E:10", description}}),
+            "Address      ARP MAC            SysDescr\n"
+            "198.18.0.10  0A:1B:2C:3D:4E:10  " + std::string(15, 'd') + "...\n");
+}
+
+TEST(TableWriter, CutsNothingWithoutALimit) {
+  const std::string description(300, 'd');
+  EXPECT_EQ(Write("table", {}, {"SysDescr"}, {{description}}),
+            "Address      SysDescr\n198.18.0.10  " + description + "\n");
+}
+
+}  // namespace

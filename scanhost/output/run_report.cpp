@@ -1,0 +1,109 @@
+// The run's report on standard error.
+#include "scanhost/output/run_report.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "scanhost/options/complaint.h"
+
+std::string IsoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
+                 uint64_t freeDescriptors, const HostOptions& options) {
+  const GateFigures& gate = summary.gate;
+  if (gate.callsHeldForDescriptors > 0) {
+    char figures[320];
+    std::snprintf(figures, sizeof figures,
+                  "descriptors ran short (%llu free for calls under the open-file limit), so "
+                  "calls ran in waves: the next call waited for a descriptor %.1f s of the "
+                  "%.1f s scan; at most %llu calls ran at once",
+                  static_cast<unsigned long long>(freeDescriptors),
+                  std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
+                  static_cast<unsigned long long>(gate.mostCallsAtOnce));
+    Complain(figures);
+  }
+  if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
+      summary.threads >= summary.threadLimit)
+    Complain("the workers reached their bound, " + std::to_string(summary.threadLimit) +
+             " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
+}
+
+bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
+  bool any = false;
+  for (size_t i = 0; i < columns.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& figures = summary.columns[i];
+    if (figures.localShortages == 0) continue;
+    any = true;
+    Complain(columns[i].module + ": " + std::to_string(figures.localShortages) +
+             " calls lacked a local resource (" + std::strerror(figures.firstShortage) +
+             "); their cells are not answers from the network");
+  }
+  return any;
+}
+
+void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
+                   const ScanSummary& summary) {
+  for (size_t i = 0; i < names.size() && i < summary.columns.size(); ++i) {
+    const ColumnFigures& timing = summary.columns[i];
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  ": %llu of %llu addresses answered; %llu calls, %.3f s in all, longest %.3f s",
+                  static_cast<unsigned long long>(answers[i]),
+                  static_cast<unsigned long long>(summary.rows),
+                  static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
+    Complain("column " + names[i] + figures);
+  }
+  Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
+           std::to_string(summary.threadLimit) + "; at most " +
+           std::to_string(summary.gate.mostCallsAtOnce) + " calls at once, holding " +
+           std::to_string(summary.gate.mostDescriptorsHeld) + " descriptors");
+}
+
+void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
+  for (const std::string& note : found.notes) Complain(note);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
+                static_cast<unsigned long long>(found.up.Count()),
+                static_cast<unsigned long long>(targets),
+                static_cast<unsigned long long>(found.probes), seconds);
+  const std::string how =
+      std::string(found.askedOnLink == 0 ? " ("
+                  : found.arpByKernel    ? " (ARP by the kernel; "
+                                         : " (ARP by packet sockets; ") +
+      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
+       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
+                          : "TCP by connect())");
+  Complain(figures + how);
+}
+
+void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
+  for (const ChosenColumn& column : columns)
+    if (column.name == kHardwareAddressColumn && !MayOpenRawSockets()) {
+      Complain("no raw-socket right (CAP_NET_RAW): ARP goes through the kernel's neighbour table");
+      return;
+    }
+}
+
+void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
+                   const std::string& up, uint64_t answered, bool all) {
+  // "N of M" only when some addresses could not be scanned at all.
+  const std::string scanned =
+      summary.rows == summary.addresses
+          ? std::to_string(targets)
+          : std::to_string(summary.rows) + " of " + std::to_string(summary.addresses);
+  char closing[240];
+  std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %s%llu answered",
+                scanned.c_str(), targets == 1 ? "address" : "addresses", seconds, up.c_str(),
+                static_cast<unsigned long long>(answered));
+  Complain(std::string(closing) +
+           (answered == 0 && !all ? "; --all lists every address scanned" : ""));
+}

@@ -1,0 +1,41 @@
+// What the run tells on standard error: how discovery asked, each column's
+// answers (-v), the waits and shortages of the scan, and the closing line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scanhost/columns/scan_columns.h"
+#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/schedule/concurrency_plan.h"
+#include "scanhost/schedule/scan_scheduler.h"
+
+// Now, in ISO 8601 (UTC, to the second).
+std::string IsoTimeNow();
+
+// After the scan: how many calls waited for descriptors and how long, when
+// any did, and the workers when their bound was reached: what happened,
+// not a forecast.
+void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
+                 uint64_t freeDescriptors, const HostOptions& options);
+
+// Local shortages after the scan: each module's count, once. True if any.
+bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns);
+
+// -v: each column's answers and the time its calls took.
+void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,
+                   const ScanSummary& summary);
+
+// -v: what discovery found and how it asked.
+void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds);
+
+// -v under -Pn: the ARP MAC column's module asks the kernel's neighbour
+// table without raw-socket rights.
+void NoteArpByKernel(const std::vector<ChosenColumn>& columns);
+
+// The closing line: how many addresses, how long, how many were found up
+// (`up`, as "45 up, "; empty under -Pn) and how many answered.
+void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
+                   const std::string& up, uint64_t answered, bool all);

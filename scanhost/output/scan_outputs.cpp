@@ -1,0 +1,59 @@
+// ScanOutputs: the files opened, their writers, their failures.
+#include "scanhost/output/scan_outputs.h"
+
+#include <errno.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "scanhost/options/complaint.h"
+#include "scanhost/output/output_formats.h"
+#include "scanhost/output/terminal.h"
+
+bool ScanOutputs::Open(const HostOptions& options) {
+  std::vector<std::unique_ptr<RowWriter>> writers;
+  WriterSettings writing;
+  writing.maxWidth = options.maxWidth;
+  writing.csvSafe = options.csvSafe;
+  writing.notice = Complain;  // what the table leaves out, even under -q
+  for (const OutputFile& output : options.outputs) {
+    auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      Complain("cannot write " + output.path + ": " + std::strerror(errno));
+      return false;
+    }
+    writers.push_back(FormatNamed(output.format)->make(*file, writing));
+    names_.push_back(output.path);
+    outs_.push_back(file.get());
+    files_.push_back(std::move(file));
+  }
+  if (options.outputs.empty()) {
+    const bool onTerminal = StandardOutputIsTerminal();
+    writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
+    writing.terminal = onTerminal;
+    const OutputFormat* format = FormatNamed(options.format);
+    writers.push_back(format->make(std::cout, writing));
+    names_.push_back("standard output");
+    outs_.push_back(&std::cout);
+    sharesTerminal_ = onTerminal && format->streams;
+  }
+  writer_ = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
+  return true;
+}
+
+void ScanOutputs::Flush() {
+  for (std::ostream* out : outs_) out->flush();
+}
+
+bool ScanOutputs::Failed() {
+  if (failed_) return true;
+  for (size_t i = 0; i < outs_.size(); ++i) {
+    if (*outs_[i]) continue;
+    const int error = errno;
+    failed_ = true;
+    Complain("cannot write " + names_[i] +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    return true;
+  }
+  return false;
+}

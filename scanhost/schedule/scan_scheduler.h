@@ -1,0 +1,58 @@
+// The scan: every (address, column) Scan call is a task; a pool of worker
+// threads that grows with the calls in flight takes them through the call
+// gate, and finished addresses are handed back in ascending order.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugin_api/plugin_api.h"
+#include "scanhost/schedule/call_gate.h"
+#include "scanhost/schedule/scan_summary.h"
+#include "scanhost/targets/address_set.h"
+
+// One column of the scan: a module's Scan and what it needs.
+struct ScanColumn {
+  ScanFunction scan = nullptr;
+  std::string module;        // the module's file, as messages name it
+  uint32_t descriptors = 1;  // descriptors one call may hold at once
+};
+
+struct ScanSettings {
+  size_t threads = 0;       // workers at most; 0: DefaultThreadCount
+  int32_t textSize = 1024;  // the size of each call's text buffer
+  size_t window = 0;        // addresses in flight at most; 0: from threads
+  size_t stackBytes = 512 * 1024;
+  GateSettings gate;        // descriptor budget, address rate, pace
+};
+
+constexpr size_t kDefaultThreads = 1024;
+
+// One address's column texts, in the order of the columns.
+using RowHandler = std::function<void(uint32_t address, const std::vector<std::string>& texts)>;
+// Called now and then from the calling thread with the addresses whose
+// every column is done.
+using ProgressHandler = std::function<void(uint64_t doneAddresses, uint64_t totalAddresses)>;
+
+// Runs `columns` over every address of `addresses` and returns when the scan
+// is over. Rows arrive on the calling thread in address order; at most
+// `window` addresses are held at once, so memory does not grow with the
+// range. A worker is added only when a call may start and every worker is
+// inside a call, so calls that return quickly need few threads. Calls start
+// as the gate allows (settings.gate).
+// When `stop` becomes true no further Scan starts; the addresses whose every
+// column was scanned are handed back at once and RunScan returns without
+// waiting for the calls still running (summary.callsRunning): the caller
+// must then end the process without unloading the modules.
+// The workers block the process's asynchronous signals; they reach the
+// calling thread only.
+ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& columns,
+                    const ScanSettings& settings, const std::atomic<bool>& stop,
+                    const RowHandler& onRow, const ProgressHandler& onProgress);
+
+// The default pool size for `tasks` Scan calls.
+size_t DefaultThreadCount(uint64_t tasks);

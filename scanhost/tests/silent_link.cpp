@@ -1,0 +1,29 @@
+// SilentLinkTest: the veth pair made and removed in the test's own network.
+#include "scanhost/tests/silent_link.h"
+
+#include <cstdlib>
+
+#include "tests/support/network_sandbox.h"
+
+namespace {
+
+std::string PeerOf(const std::string& name) { return name.substr(0, name.size() - 1) + "1"; }
+
+}  // namespace
+
+void SilentLinkTest::SetUp() {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  const std::string peer = PeerOf(name_);
+  ASSERT_EQ(std::system(("ip link add " + name_ + " type veth peer name " + peer + " && ip addr add " +
+                         address_ + " dev " + name_ + " && ip link set " + name_ +
+                         " up && ip link set " + peer + " up")
+                            .c_str()),
+            0);
+}
+
+void SilentLinkTest::TearDown() {
+  if (!PrivateNetworkReady()) return;
+  // Gone already when SetUp failed before making it: nothing to remove.
+  const int removed = std::system(("ip link del " + name_ + " 2>/dev/null").c_str());
+  (void)removed;
+}
