@@ -14,7 +14,7 @@ bool ResolveHostName(const std::string& name, uint32_t* address, std::string* er
 // The primary name of `address` (network order) from the system resolver's
 // reverse lookup (hosts file or DNS, as the system is set up), or false when
 // it has none. Of several names from DNS, the first in DNS's canonical
-// order (dnsnames/reverse_dns_names.h): the others are the Aliases column's.
+// order (reverse_dns/reverse_dns_names.h): the others are the Aliases column's.
 // A name is required: the address is never given back as text.
 // `localError` is the errno of a lookup that failed for a local cause (no
 // descriptor, no memory), else 0.
