@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin_api/byte_reader.h"
+#include "plugin_api/decimal_text.h"
 
 namespace {
 
@@ -89,26 +90,17 @@ void NameText(const WireName& name, char* out) {
   out[used] = '\0';
 }
 
-// The decimal digits of an octet, without leading zeros; returns how many.
-int OctetDigits(uint8_t octet, char digits[3]) {
-  int count = 0;
-  if (octet >= 100) digits[count++] = static_cast<char>('0' + octet / 100);
-  if (octet >= 10) digits[count++] = static_cast<char>('0' + octet / 10 % 10);
-  digits[count++] = static_cast<char>('0' + octet % 10);
-  return count;
-}
-
 // The reverse name of `address` in wire form.
 void ReverseWireName(uint32_t address, WireName& name) {
   uint8_t octets[4];
   std::memcpy(octets, &address, sizeof octets);
   name.size = 0;
   for (int i = 3; i >= 0; --i) {
-    char digits[3];
-    const int count = OctetDigits(octets[i], digits);
+    char digits[kMostDecimalDigits + 1];
+    const std::size_t count = DecimalDigits(octets[i], digits);
     name.bytes[name.size++] = static_cast<uint8_t>(count);
-    std::memcpy(name.bytes + name.size, digits, static_cast<std::size_t>(count));
-    name.size += static_cast<std::size_t>(count);
+    std::memcpy(name.bytes + name.size, digits, count);
+    name.size += count;
   }
   const uint8_t suffix[] = {7, 'i', 'n', '-', 'a', 'd', 'd', 'r', 4, 'a', 'r', 'p', 'a', 0};
   std::memcpy(name.bytes + name.size, suffix, sizeof suffix);
@@ -151,8 +143,8 @@ void ReverseQueryName(uint32_t address, char* out, std::size_t outSize) {
   char name[32];
   std::size_t used = 0;
   for (int i = 3; i >= 0; --i) {
-    char digits[3];
-    const int count = OctetDigits(octets[i], digits);
+    char digits[kMostDecimalDigits + 1];
+    const std::size_t count = DecimalDigits(octets[i], digits);
     std::memcpy(name + used, digits, static_cast<std::size_t>(count));
     used += static_cast<std::size_t>(count);
     name[used++] = '.';

@@ -2,6 +2,7 @@
 #include "snmp_query/time_ticks_writer.h"
 
 #include "plugin_api/column_text.h"
+#include "plugin_api/decimal_text.h"
 
 std::optional<uint32_t> ReadTimeTicks(const SnmpValue& value) {
   if (value.bytes == nullptr || value.length <= 0) return std::nullopt;
@@ -13,13 +14,14 @@ std::optional<uint32_t> ReadTimeTicks(const SnmpValue& value) {
 
 namespace {
 
-// Writes value right-aligned in `width` columns, padded with `pad`.
-char* PutNumber(char* at, uint32_t value, int width, char pad) {
-  for (int i = width - 1; i >= 0; --i) {
-    at[i] = value != 0 || i == width - 1 ? static_cast<char>('0' + value % 10) : pad;
-    value /= 10;
-  }
-  return at + width;
+// Writes value right-aligned in `width` columns (it fits them), padded with
+// `pad`.
+char* PutNumber(char* at, uint32_t value, std::size_t width, char pad) {
+  char digits[kMostDecimalDigits + 1];
+  const std::size_t count = DecimalDigits(value, digits);
+  for (std::size_t i = 0; i < width - count; ++i) *at++ = pad;
+  for (std::size_t i = 0; i < count; ++i) *at++ = digits[i];
+  return at;
 }
 
 }  // namespace
