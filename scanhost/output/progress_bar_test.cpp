@@ -73,14 +73,7 @@ struct DiscoveryCase {
 
 SweepProgress Sweep(uint64_t asked, uint64_t total, uint64_t up, bool waiting = false,
                     double waitLeft = 0, uint64_t checks = 0) {
-  SweepProgress progress;
-  progress.asked = asked;
-  progress.total = total;
-  progress.up = up;
-  progress.waiting = waiting;
-  progress.waitLeft = waitLeft;
-  progress.checks = checks;
-  return progress;
+  return {asked, total, up, waiting, waitLeft, checks};
 }
 
 const DiscoveryCase kDiscoveryLines[] = {
