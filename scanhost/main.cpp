@@ -130,8 +130,9 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   return kRunThePlan;
 }
 
-// Discovery, when not -Pn: the addresses found up, and how they answered.
-DiscoveryResult Discover(const ScanPlan& plan) {
+// Discovery, when not -Pn: the addresses found up, and how they answered;
+// its progress on `progress`.
+DiscoveryResult Discover(const ScanPlan& plan, ProgressBar* progress) {
   const HostOptions& options = plan.options;
   DiscoveryResult found;
   if (options.noDiscovery) {
@@ -141,7 +142,9 @@ DiscoveryResult Discover(const ScanPlan& plan) {
   RaiseOpenFileLimit();  // connections, without raw sockets
   const auto began = std::chrono::steady_clock::now();
   found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
-                        InterruptRequested());
+                        InterruptRequested(),
+                        [progress](const SweepProgress& now) { progress->Discovery(now); });
+  progress->Clear();
   if (options.verbose)
     ReportDiscovery(found, plan.addresses.Count(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
@@ -184,7 +187,10 @@ int RunPlan(ScanPlan& plan) {
 
   // Only the addresses found up get the module calls.
   const bool discovering = !options.noDiscovery;
-  const DiscoveryResult found = Discover(plan);
+  ProgressBar progress(stderr, !options.quiet);
+  const DiscoveryResult found = Discover(plan, &progress);
+  // Addresses that could not be asked at all are said whatever -v says.
+  const bool nothingSent = discovering && ReportUnprobed(found, plan.addresses.Count());
   const AddressSet& scanned = discovering ? found.up : plan.addresses;
   ConcurrencyChoice choice;
   uint64_t freeDescriptors = 0;
@@ -192,7 +198,8 @@ int RunPlan(ScanPlan& plan) {
   const ScanSettings settings =
       ChooseScanSettings({options.threads, options.textSize, options.rate}, scanned.Count(),
                          columns, &choice, &freeDescriptors, &waves);
-  ProgressBar progress(stderr, !options.quiet, FinishBy(scanned.Count(), names, settings, waves));
+  progress.BeginScan(FinishBy(scanned.Count(), names, settings, waves));
+  const double snmpBound = SnmpCallBound();
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
   ScanOutputs& outputs = plan.outputs;
@@ -225,7 +232,11 @@ int RunPlan(ScanPlan& plan) {
     summary.rows = scanned.Count();
   } else {
     summary = RunScan(scanned, columns, settings, InterruptRequested(), onRow,
-                      [&](uint64_t done, uint64_t total) { progress.Update(done, total); });
+                      [&](const ScanProgress& now) {
+                        progress.Update(now.done, now.total,
+                                        now.allStarted ? CallWaits(names, now.inFlight, snmpBound)
+                                                       : std::string());
+                      });
   }
   if (discovering && found.interrupted) {
     summary.interrupted = true;
@@ -243,7 +254,7 @@ int RunPlan(ScanPlan& plan) {
   if (options.verbose) ReportColumns(names, rows.ColumnAnswers(), summary);
   ReportWaits(summary, choice, freeDescriptors, options);
 
-  bool failed = !plan.allLoaded;
+  bool failed = !plan.allLoaded || nothingSent;
   if (summary.threadError != 0) {
     Complain("could start only " + std::to_string(summary.threads) + " of up to " +
              std::to_string(summary.threadLimit) + " worker threads (" +

@@ -1,6 +1,7 @@
-// SnmpCallBound and FinishBySeconds.
+// SnmpCallBound, FinishBySeconds and what the calls of the tail wait on.
 #include "scanhost/columns/scan_estimate.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,27 @@ double FinishBySeconds(uint64_t addresses, uint64_t waves, double callBound,
       startsPerSecond > 0 ? static_cast<double>(addresses) / startsPerSecond : 0;
   const double rounds = static_cast<double>(waves > 0 ? waves : 1) * callBound;
   return starting + callBound > rounds ? starting + callBound : rounds;
+}
+
+std::string CallWaits(const std::vector<std::string>& names, const std::vector<uint64_t>& inFlight,
+                      double snmpBound) {
+  std::string waits;
+  bool snmpSaid = false;
+  for (size_t i = 0; i < names.size() && i < inFlight.size(); ++i) {
+    if (inFlight[i] == 0) continue;
+    std::string wait;
+    if (WaitsForSnmp(names[i])) {
+      if (snmpSaid) continue;
+      snmpSaid = true;
+      char text[48];
+      std::snprintf(text, sizeof text, "SNMP wait %g s", snmpBound);
+      wait = text;
+    } else {
+      wait = names[i] + " calls";
+    }
+    waits += (waits.empty() ? "" : ", ") + wait;
+  }
+  return waits;
 }
 
 double FinishBy(uint64_t scanned, const std::vector<std::string>& names,

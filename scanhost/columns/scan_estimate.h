@@ -20,6 +20,13 @@ double SnmpCallBound();
 double FinishBySeconds(uint64_t addresses, uint64_t waves, double callBound,
                        double startsPerSecond);
 
+// What the calls in flight (`inFlight`, per column of `names`) wait on, for
+// the progress line's tail: "SNMP wait 10 s" once for the columns whose
+// calls wait for SNMP (`snmpBound` seconds at most), "Name calls" for any
+// other; joined by ", ".
+std::string CallWaits(const std::vector<std::string>& names, const std::vector<uint64_t>& inFlight,
+                      double snmpBound);
+
 // When the scan will be over at the latest, for the progress line: known
 // while SNMP calls wait for silent addresses (0 otherwise). `names` are the
 // scanned columns'.

@@ -13,7 +13,7 @@ ConnectProbe::~ConnectProbe() {
 }
 
 bool ConnectProbe::Send(uint64_t index, int pass, size_t* portsAsked, int64_t now,
-                        SweepTally* tally, uint64_t* probes) {
+                        SweepTally* tally, SendRecord* sends) {
   // The kernel repeats a connection's SYN itself: the second pass only
   // asks by echo again.
   if (pass > 0) return true;
@@ -21,14 +21,11 @@ bool ConnectProbe::Send(uint64_t index, int pass, size_t* portsAsked, int64_t no
   for (; *portsAsked < std::size(kDiscoveryPorts); ++*portsAsked) {
     if (tally->IsUp(index)) break;
     if (Full()) return false;
-    int error = 0;
-    const int socket = StartConnection(address, kDiscoveryPorts[*portsAsked], device_, &error);
-    if (socket == kNoSocket) {
-      if (error == EMFILE || error == ENFILE || QueueFull(error)) return false;
-      if (error == ECONNREFUSED) tally->Heard(address, ProbeAnswer::Refused, now);
-      continue;
-    }
-    ++*probes;
+    SendResult started;
+    const int socket = StartConnection(address, kDiscoveryPorts[*portsAsked], device_, &started);
+    if (!NoteSend(started, sends)) return false;
+    if (started.outcome == SendOutcome::Refused) tally->Heard(address, ProbeAnswer::Refused, now);
+    if (socket == kNoSocket) continue;
     connections_.push_back({socket, index, now + kConnectionWaitMicros});
   }
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanhost/discovery/discovery_sockets.h"
+#include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 // Connections in flight at once (descriptors).
@@ -25,11 +26,12 @@ class ConnectProbe {
   ConnectProbe& operator=(const ConnectProbe&) = delete;
 
   // Starts the connections to the target at `index` on the first pass,
-  // going on after the *portsAsked already started, at `now`; stops once it
-  // is up. False when they wait for room (descriptors, a full queue): ask
-  // again from *portsAsked. The next passes start none.
+  // going on after the *portsAsked already started, at `now`, each noted in
+  // `sends`; stops once it is up. False when they wait for room
+  // (descriptors, a full queue): ask again from *portsAsked. The next
+  // passes start none.
   bool Send(uint64_t index, int pass, size_t* portsAsked, int64_t now, SweepTally* tally,
-            uint64_t* probes);
+            SendRecord* sends);
 
   size_t InFlight() const { return connections_.size(); }
   bool Full() const { return connections_.size() >= kMaxConnections; }

@@ -23,14 +23,20 @@ SweepPace PaceFor(double rateOption) {
   return pace;
 }
 
-SweepPacing::SweepPacing(const SweepPace& pace, uint64_t total, double heldMicrosPerAddress)
+SweepPacing::SweepPacing(const SweepPace& pace, uint64_t total, double heldMicrosPerAddress,
+                         int64_t checkMicros)
     : pace_(pace), total_(total) {
   // However the sends are held back (full queues, descriptors), the sweep
   // ends within twice the time its pace plans, and five seconds more.
   const double planned = pace.passes * static_cast<double>(total) / pace.addressesPerSecond * 1e6 +
-                         static_cast<double>(pace.retryAfterMicros + pace.waitMicros) +
+                         static_cast<double>(pace.retryAfterMicros + pace.waitMicros + checkMicros) +
                          static_cast<double>(total) * heldMicrosPerAddress;
   timeBound_ = 2 * planned + 5e6;
+}
+
+int64_t SweepPacing::LastWaitEnd(const SweepEvents& events) const {
+  const int64_t lastWait = LastWaitMicros(pace_, events.slowestRoundTrip, events.up > 0);
+  return std::max(events.lastProbe + lastWait, events.checksEnd);
 }
 
 PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
@@ -42,9 +48,8 @@ PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
     const uint64_t due = ProbesDue(pace_, now - events.passStart, total_);
     if (due > events.asked) return {PacingStep::SendBatch, due};
   }
-  const int64_t lastWait = LastWaitMicros(pace_, events.slowestRoundTrip, events.up > 0);
-  if (!sending && events.connections == 0 && now >= events.lastProbe + lastWait)
-    return {PacingStep::Done};
+  const int64_t waitEnd = LastWaitEnd(events);
+  if (!sending && events.connections == 0 && now >= waitEnd) return {PacingStep::Done};
   // Wait for answers until the next probe is due, a connection's time is up
   // or the last wait ends.
   if (sending) {
@@ -57,7 +62,7 @@ PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
       until = events.connectionsFull ? events.firstConnectionEnd : now + kRoomRetryMicros;
     return {PacingStep::Wait, 0, until};
   }
-  int64_t until = events.lastProbe + lastWait;
+  int64_t until = waitEnd;
   if (events.connections > 0 && (until <= now || events.firstConnectionEnd < until))
     until = events.firstConnectionEnd;
   return {PacingStep::LastWait, 0, until};

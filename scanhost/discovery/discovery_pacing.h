@@ -48,6 +48,9 @@ struct SweepEvents {
   size_t connections = 0;          // connection attempts in flight
   bool connectionsFull = false;    // no room for one more
   int64_t firstConnectionEnd = INT64_MAX;  // the soonest one is given up
+  // While a STALE neighbour entry asked is still silent: when the kernel's
+  // check of it will have been answered (0: none).
+  int64_t checksEnd = 0;
 };
 
 enum class PacingStep {
@@ -70,12 +73,19 @@ class SweepPacing {
   static constexpr int64_t kRoomRetryMicros = 1000;
 
   // `heldMicrosPerAddress`: how long the sends of one address may be held
-  // back beyond the pace (connections that wait for descriptors), so that
-  // the time bound allows for it.
-  SweepPacing(const SweepPace& pace, uint64_t total, double heldMicrosPerAddress);
+  // back beyond the pace (connections that wait for descriptors), and
+  // `checkMicros`: the longest a neighbour entry's check may take, so that
+  // the time bound allows for them.
+  SweepPacing(const SweepPace& pace, uint64_t total, double heldMicrosPerAddress,
+              int64_t checkMicros = 0);
 
   // The next action at `now`, after `events`.
   PacingAction Next(const SweepEvents& events, int64_t now) const;
+
+  // When the last wait ends, once every probe went out: the late answers'
+  // wait after the last probe, or the end of the neighbour checks still
+  // silent, whichever is later. Connections in flight may outlast it.
+  int64_t LastWaitEnd(const SweepEvents& events) const;
 
   // The batch tried at `now` went through the positions before `reached`;
   // `sent`: a probe went out; `held`: it stopped for want of room. A pass

@@ -95,6 +95,13 @@ SweepEvents Swept(int64_t lastProbe, uint64_t up = 0, int64_t slowest = 0) {
   return events;
 }
 
+// Neighbour entries asked while STALE are still silent; their checks end at
+// `end`.
+SweepEvents WithChecks(SweepEvents events, int64_t end) {
+  events.checksEnd = end;
+  return events;
+}
+
 SweepEvents WithConnections(SweepEvents events, size_t count, int64_t firstEnd, bool full = false) {
   events.connections = count;
   events.firstConnectionEnd = firstEnd;
@@ -121,6 +128,7 @@ struct ActionCase {
   int64_t until;     // Wait, LastWait
   uint64_t total = 10;
   double heldMicrosPerAddress = 0;
+  int64_t checkMicros = 0;
 };
 
 // Ten addresses at kRoundPace: the time bound is twice the plan (20 ms of sends,
@@ -153,13 +161,26 @@ const ActionCase kActions[] = {
      0},
     {"held_connections_stretch_the_time_bound", WithConnections(Swept(600000), 3, 9000000), 8100000,
      PacingStep::LastWait, 0, 9000000, 10, 5859.375},
+    // The kernel checks a STALE entry only after its delay (5 s): the last
+    // wait lasts until that check is answered, and only while one is due.
+    {"stale_checks_outlast_the_last_wait", WithChecks(Swept(600000, 3, 90000), 6700000), 1320000,
+     PacingStep::LastWait, 0, 6700000},
+    {"stale_checks_over", WithChecks(Swept(600000, 3, 90000), 6700000), 6700000, PacingStep::Done, 0,
+     0},
+    {"checks_within_the_last_wait_change_nothing", WithChecks(Swept(600000), 900000), 700000,
+     PacingStep::LastWait, 0, 1600000},
+    {"connection_ending_before_the_checks_wakes_first",
+     WithConnections(WithChecks(Swept(600000), 6700000), 1, 2000000), 1600000, PacingStep::LastWait, 0,
+     2000000},
+    {"checks_stretch_the_time_bound", WithChecks(Swept(600000), 9000000), 8100000, PacingStep::LastWait,
+     0, 9000000, 10, 0, 6000000},
 };
 
 class ActionTable : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(ActionTable, NextActionFromEventsAndTime) {
   const ActionCase& row = GetParam();
-  const SweepPacing pacing(kRoundPace, row.total, row.heldMicrosPerAddress);
+  const SweepPacing pacing(kRoundPace, row.total, row.heldMicrosPerAddress, row.checkMicros);
   const PacingAction action = pacing.Next(row.events, row.now);
   ASSERT_EQ(static_cast<int>(action.step), static_cast<int>(row.step));
   if (row.step == PacingStep::SendBatch) {

@@ -53,30 +53,50 @@ void DiscoveryProbes::Open() {
 bool DiscoveryProbes::Ask(uint64_t index, int pass, int64_t now) {
   const uint32_t address = tally_->AddressAt(index);
   const size_t subnet = ClassifyAddress(plan_, address);
+  if (progress_.index != index) {
+    // A held target that answered meanwhile is left where it was.
+    result_->probes += progress_.sends.sent;
+    progress_ = AskProgress{};
+    progress_.index = index;
+  }
   if (!progress_.echoDone) tally_->NoteSent(index, now);
-  if (subnet != kOffLink) return AskOnLink(address, subnet, now);
-  return AskOffLink(index, address, pass, now);
+  if (subnet != kOffLink && arp_.Asks(subnet)) return AskByArp(address, subnet);
+  if (subnet != kOffLink && !progress_.neighbourAsked) {
+    progress_.neighbourAsked = true;
+    ++result_->askedOnLink;
+    if (neighbours_.Ask(index, address, subnet, now, tally_)) ++progress_.sends.sent;
+    if (tally_->IsUp(index)) return Finish(pass);  // its entry was confirmed
+  }
+  return AskByEchoAndTcp(index, address, pass, now);
 }
 
-bool DiscoveryProbes::AskOnLink(uint32_t address, size_t subnet, int64_t now) {
+bool DiscoveryProbes::AskByArp(uint32_t address, size_t subnet) {
   ++result_->probes;
   ++result_->askedOnLink;
-  if (arp_.Asks(subnet)) return arp_.Send(address, subnet);
-  neighbours_.Ask(address, now, tally_);
-  return true;
+  return arp_.Send(address, subnet);
 }
 
-bool DiscoveryProbes::AskOffLink(uint64_t index, uint32_t address, int pass, int64_t now) {
+bool DiscoveryProbes::AskByEchoAndTcp(uint64_t index, uint32_t address, int pass, int64_t now) {
   if (!progress_.echoDone) {
-    if (echo_.IsOpen() && !echo_.Send(address, pass, &result_->probes)) return false;
+    if (echo_.IsOpen() && !echo_.Send(address, pass, &progress_.sends)) return false;
     progress_.echoDone = true;
   }
   const bool done =
       result_->rawSockets
-          ? syn_.Send(address, pass, &progress_.portsAsked, &result_->probes)
-          : connect_.Send(index, pass, &progress_.portsAsked, now, tally_, &result_->probes);
-  if (done) progress_ = AskProgress{};
-  return done;
+          ? syn_.Send(address, pass, &progress_.portsAsked, &progress_.sends)
+          : connect_.Send(index, pass, &progress_.portsAsked, now, tally_, &progress_.sends);
+  return done && Finish(pass);
+}
+
+bool DiscoveryProbes::Finish(int pass) {
+  const SendRecord& sends = progress_.sends;
+  result_->probes += sends.sent;
+  if (pass == 0 && sends.sent == 0 && !sends.failure.empty()) {
+    ++result_->unprobed;
+    result_->sendFailure = sends.failure;
+  }
+  progress_ = AskProgress{};
+  return true;
 }
 
 double DiscoveryProbes::HeldMicrosPerAddress() const {
@@ -100,4 +120,5 @@ void DiscoveryProbes::TakeAnswers(const std::vector<SocketWatch>& watches, int64
   arp_.TakeAnswers(watches, &at, now, tally_);
   neighbours_.TakeAnswers(watches, &at, now, tally_);
   connect_.TakeAnswers(watches, &at, now, tally_);
+  neighbours_.ForgetAnswered(*tally_);
 }

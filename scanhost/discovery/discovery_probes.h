@@ -1,6 +1,8 @@
-// The probes of one sweep and which of them asks each address: ARP (or the
-// kernel's neighbour table) on a directly attached subnet; elsewhere ICMP
-// echo, then TCP by raw SYNs or, without raw sockets, by connect().
+// The probes of one sweep and which of them asks each address: ARP on a
+// directly attached subnet; elsewhere ICMP echo, then TCP by raw SYNs or,
+// without raw sockets, by connect(). Without the right to send ARP an
+// on-link address is asked all three ways: the kernel's neighbour table,
+// echo by a ping socket and connect().
 #pragma once
 
 #include <cstddef>
@@ -36,13 +38,14 @@ class DiscoveryProbes {
 
   // Asks the target at `index` on `pass` at `now`. False when a send found
   // no room: the next call goes on with the same target where this one
-  // stopped.
+  // stopped (unless that target answered meanwhile and is not asked again).
   bool Ask(uint64_t index, int pass, int64_t now);
 
   // How long the sends of one address may be held back beyond the pace
   // (connections waiting for descriptors).
   double HeldMicrosPerAddress() const;
   const ConnectProbe& Connections() const { return connect_; }
+  const NeighbourProbe& Neighbours() const { return neighbours_; }
 
   // The sockets to wait on, and what they had once the wait is over.
   void AddWatches(std::vector<SocketWatch>* watches) const;
@@ -51,12 +54,18 @@ class DiscoveryProbes {
  private:
   // How far the ask of the target at hand went when a send was held.
   struct AskProgress {
+    uint64_t index = UINT64_MAX;  // the target at hand
+    bool neighbourAsked = false;
     bool echoDone = false;  // the echo went out (or none goes): its send time is kept
     size_t portsAsked = 0;
+    SendRecord sends;
   };
 
-  bool AskOnLink(uint32_t address, size_t subnet, int64_t now);
-  bool AskOffLink(uint64_t index, uint32_t address, int pass, int64_t now);
+  bool AskByArp(uint32_t address, size_t subnet);
+  bool AskByEchoAndTcp(uint64_t index, uint32_t address, int pass, int64_t now);
+  // The ask of the target at hand is over: its sends counted, and on the
+  // first pass an address nothing could be sent to noted.
+  bool Finish(int pass);
 
   const DiscoveryPlan& plan_;
   SweepTally* tally_;

@@ -1,7 +1,9 @@
 // Platform steps of host discovery: the machine's interfaces, raw and ping
-// sockets, non-blocking connections and one wait over many sockets. They
-// only do I/O and report plain data; what to send and what an answer means
-// is decided in the probes and readers above them. Addresses are host order.
+// sockets, non-blocking connections, one wait over many sockets and the
+// kernel's delay before it checks a neighbour. They only do I/O and report
+// plain data (a failed send as a SendResult); what to send and what an
+// answer means is decided in the probes and readers above them. Addresses
+// are host order.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,20 @@
 #include "scanhost/discovery/discovery_plan.h"
 
 constexpr int kNoSocket = -1;
+
+// How a send, or the start of a connection, went: the platform's error
+// number turned into what discovery tells apart, with the system's own
+// words for a failure, to be said.
+enum class SendOutcome {
+  Sent,
+  NoRoom,   // a full queue or no free descriptor for now: ask again
+  Refused,  // a connection refused at once: the host answered
+  Failed,   // nothing went out (no route, a down interface, ...)
+};
+struct SendResult {
+  SendOutcome outcome = SendOutcome::Sent;
+  std::string reason;  // Failed: why, as the system says it
+};
 
 // The IPv4 addresses of the interfaces that are up. False with the reason
 // when they cannot be read.
@@ -33,12 +49,12 @@ int OpenProbeSocket(ProbeSocketKind kind, const std::string& device, int* error)
 int ReserveTcpPort(uint16_t* port, int* error);
 
 // The source address this machine sends from toward `destination`
-// (connects the Route socket there). 0 with *error when there is no route.
-uint32_t SourceToward(int routeSocket, uint32_t destination, int* error);
+// (connects the Route socket there). 0 with why in *failure when there is
+// no route.
+uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure);
 
-// Sends `length` bytes to `address` (port 0 for raw and ping sockets):
-// 0, or the error number (EAGAIN and ENOBUFS: the queue is full for now).
-int SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length);
+// Sends `length` bytes to `address` (port 0 for raw and ping sockets).
+SendResult SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length);
 
 // Takes one queued datagram without waiting: its length and sender, 0 when
 // nothing is queued, -1 with *error for a failed call.
@@ -46,9 +62,10 @@ int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32
                            int* error);
 
 // Starts a non-blocking connection to address:port (from `device` when
-// given). The socket, or kNoSocket with *error: ECONNREFUSED and other
-// errors that come at once are answers too.
-int StartConnection(uint32_t address, uint16_t port, const std::string& device, int* error);
+// given). The socket, or kNoSocket with how it went in *result (Refused
+// is an answer too).
+int StartConnection(uint32_t address, uint16_t port, const std::string& device,
+                    SendResult* result);
 
 // How a started connection ended: 0 connected, else its error number.
 int ConnectionOutcome(int socket);
@@ -66,3 +83,8 @@ struct SocketWatch {
 int WaitForSockets(std::vector<SocketWatch>* watches, int32_t waitMilliseconds, int* error);
 
 void CloseProbeSocket(int socket);
+
+// How long the kernel lets a neighbour entry that was not confirmed lately
+// (STALE) carry traffic before it checks the entry (delay_first_probe_time
+// of `interfaceName`), in microseconds; -1 when that cannot be read.
+int64_t NeighbourCheckDelayMicros(const std::string& interfaceName);

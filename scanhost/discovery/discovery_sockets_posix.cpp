@@ -1,5 +1,6 @@
 // The discovery steps on Linux: getifaddrs, raw, ping and UDP sockets,
-// non-blocking connect() and poll(). I/O only.
+// non-blocking connect(), poll() and the neighbour settings under
+// /proc/sys. I/O only.
 #include "scanhost/discovery/discovery_sockets.h"
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -34,6 +36,15 @@ sockaddr_in SocketAddress(uint32_t address, uint16_t port) {
   target.sin_port = htons(port);
   target.sin_addr.s_addr = htonl(address);
   return target;
+}
+
+// What discovery makes of a failed send's error number.
+SendResult SendFailure(int error) {
+  if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EMFILE ||
+      error == ENFILE)
+    return {SendOutcome::NoRoom, ""};
+  if (error == ECONNREFUSED) return {SendOutcome::Refused, ""};
+  return {SendOutcome::Failed, std::strerror(error)};
 }
 
 bool BindToDevice(int fd, const std::string& device, int* error) {
@@ -135,28 +146,28 @@ int ReserveTcpPort(uint16_t* port, int* error) {
   return fd;
 }
 
-uint32_t SourceToward(int routeSocket, uint32_t destination, int* error) {
+uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure) {
   // The discard port: connecting a UDP socket sends nothing.
   const sockaddr_in target = SocketAddress(destination, 9);
   if (connect(routeSocket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
-    *error = errno;
+    *failure = SendFailure(errno);
     return 0;
   }
   sockaddr_in local{};
   socklen_t length = sizeof local;
   if (getsockname(routeSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-    *error = errno;
+    *failure = SendFailure(errno);
     return 0;
   }
   return ntohl(local.sin_addr.s_addr);
 }
 
-int SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length) {
+SendResult SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length) {
   const sockaddr_in target = SocketAddress(address, 0);
   if (sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&target),
              sizeof target) >= 0)
-    return 0;
-  return errno != 0 ? errno : EIO;
+    return {};
+  return SendFailure(errno != 0 ? errno : EIO);
 }
 
 int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32_t* sender,
@@ -177,21 +188,26 @@ int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32
   }
 }
 
-int StartConnection(uint32_t address, uint16_t port, const std::string& device, int* error) {
+int StartConnection(uint32_t address, uint16_t port, const std::string& device,
+                    SendResult* result) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    *error = errno;
+    *result = SendFailure(errno);
     return kNoSocket;
   }
-  if (!BindToDevice(fd, device, error)) {
+  int error = 0;
+  if (!BindToDevice(fd, device, &error)) {
+    *result = SendFailure(error);
     close(fd);
     return kNoSocket;
   }
   const sockaddr_in target = SocketAddress(address, port);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 ||
-      errno == EINPROGRESS)
+      errno == EINPROGRESS) {
+    *result = {};
     return fd;
-  *error = errno;
+  }
+  *result = SendFailure(errno);
   close(fd);
   return kNoSocket;
 }
@@ -219,4 +235,14 @@ int WaitForSockets(std::vector<SocketWatch>* watches, int32_t waitMilliseconds, 
 
 void CloseProbeSocket(int socket) {
   if (socket != kNoSocket) close(socket);
+}
+
+int64_t NeighbourCheckDelayMicros(const std::string& interfaceName) {
+  const std::string path = "/proc/sys/net/ipv4/neigh/" + interfaceName + "/delay_first_probe_time";
+  std::FILE* file = std::fopen(path.c_str(), "re");
+  if (file == nullptr) return -1;
+  long seconds = -1;
+  const bool read = std::fscanf(file, "%ld", &seconds) == 1;
+  std::fclose(file);
+  return read && seconds >= 0 ? static_cast<int64_t>(seconds) * 1000000 : -1;
 }

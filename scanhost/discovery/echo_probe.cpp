@@ -20,13 +20,10 @@ bool EchoProbe::OpenPing(const std::string& device, int* error) {
   return IsOpen();
 }
 
-bool EchoProbe::Send(uint32_t address, int pass, uint64_t* probes) {
+bool EchoProbe::Send(uint32_t address, int pass, SendRecord* sends) {
   const EchoRequest echo =
       BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), ProbeCookie(address, secret_));
-  const int error = SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size()));
-  if (QueueFull(error)) return false;
-  ++*probes;
-  return true;
+  return NoteSend(SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size())), sends);
 }
 
 void EchoProbe::AddWatches(std::vector<SocketWatch>* watches) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanhost/discovery/discovery_sockets.h"
+#include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class EchoProbe {
@@ -24,9 +25,10 @@ class EchoProbe {
   bool OpenPing(const std::string& device, int* error);
   bool IsOpen() const { return socket_ != kNoSocket; }
 
-  // Sends the echo request of `pass` to `address`. False when the queue is
-  // full (ask again); a send that failed otherwise is given up.
-  bool Send(uint32_t address, int pass, uint64_t* probes);
+  // Sends the echo request of `pass` to `address`, noted in `sends`. False
+  // when the queue is full (ask again); a send that failed otherwise is
+  // given up.
+  bool Send(uint32_t address, int pass, SendRecord* sends);
 
   void AddWatches(std::vector<SocketWatch>* watches) const;
   // Takes this probe's watch at *at and, when it is ready, the replies

@@ -15,9 +15,10 @@ bool PrepareDiscovery(const std::string& device, DiscoveryPlan* plan, std::strin
 }
 
 DiscoveryResult DiscoverHosts(const AddressSet& targets, const DiscoveryPlan& plan,
-                              const SweepPace& pace, const std::atomic<bool>& stop) {
+                              const SweepPace& pace, const std::atomic<bool>& stop,
+                              const SweepProgressHandler& onProgress) {
   DiscoveryResult result;
-  RunSweep(targets, plan, pace, stop, &result);
+  RunSweep(targets, plan, pace, stop, onProgress, &result);
   return result;
 }
 

@@ -2,11 +2,13 @@
 // took to answer, before any module is called. On a directly attached
 // subnet it asks by ARP; elsewhere by ICMP echo and TCP SYNs to a few
 // common ports (raw sockets when this process may open them, else a ping
-// socket and connect()). Any answer counts.
+// socket and connect(), on a directly attached subnet too, beside the
+// kernel's neighbour table). Any answer counts.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,15 +32,33 @@ struct DiscoveryResult {
   bool interrupted = false;
   uint64_t probes = 0;      // ARP requests, echo requests, SYNs, connections
   uint64_t askedOnLink = 0; // addresses asked by ARP
+  // Addresses to which not one probe could be sent, and why the last of
+  // their sends failed, as the system says it.
+  uint64_t unprobed = 0;
+  std::string sendFailure;
   // Why a part of discovery could not run (for -v), one line each.
   std::vector<std::string> notes;
 };
 
+// How far a sweep is, for a progress line.
+struct SweepProgress {
+  uint64_t asked = 0;  // addresses asked at least once
+  uint64_t total = 0;
+  uint64_t up = 0;     // found up so far
+  bool waiting = false;  // every address asked: only the last wait is left
+  double waitLeft = 0;   // its seconds left
+  uint64_t checks = 0;   // STALE neighbour entries whose check it waits for
+  bool over = false;     // the sweep's last report, once it ended
+};
+using SweepProgressHandler = std::function<void(const SweepProgress&)>;
+
 // Sweeps `targets` as `plan` and `pace` say, returning when every address
 // answered, the last wait ran out or `stop` became true. Runs on the
-// calling thread; every socket is closed before it returns.
+// calling thread, which `onProgress` (when given) is called on now and
+// then; every socket is closed before it returns.
 DiscoveryResult DiscoverHosts(const AddressSet& targets, const DiscoveryPlan& plan,
-                              const SweepPace& pace, const std::atomic<bool>& stop);
+                              const SweepPace& pace, const std::atomic<bool>& stop,
+                              const SweepProgressHandler& onProgress = nullptr);
 
 // The round trip of `address`, or kNoRoundTrip when it was not found up.
 uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address);

@@ -48,15 +48,19 @@ void ReadNeighbourAnswers(const uint8_t* bytes, std::size_t length, const Discov
 }
 
 bool ReadNeighbourDump(const uint8_t* bytes, std::size_t length, uint32_t sequence,
-                       std::unordered_set<uint32_t>* confirmed) {
+                       std::unordered_set<uint32_t>* confirmed,
+                       std::unordered_set<uint32_t>* unconfirmed) {
   ByteReader messages(bytes, length);
   NetlinkMessage message;
   while (NextNetlinkMessage(&messages, &message)) {
     if (message.sequence != sequence) continue;
     if (ClassifyNetlinkReply(message) != NetlinkReplyKind::Content) return true;
     NeighbourEntry entry;
-    if (ReadNeighbourEntry(message, &entry) && entry.confirmed)
+    if (!ReadNeighbourEntry(message, &entry)) continue;
+    if (entry.confirmed)
       confirmed->insert(HostOrder(entry.address));
+    else if (entry.state == NeighbourState::Unconfirmed)
+      unconfirmed->insert(HostOrder(entry.address));
   }
   return false;
 }

@@ -28,7 +28,9 @@ void ReadNeighbourAnswers(const uint8_t* bytes, std::size_t length, const Discov
                           std::vector<HeardAnswer>* heard);
 
 // One datagram of the answer to the neighbour dump of `sequence`: the
-// addresses of its confirmed entries go to `confirmed`. True once the
-// dump's end (or an error) came.
+// addresses of its confirmed entries go to `confirmed`, those of entries
+// not confirmed lately (STALE, DELAY, PROBE) to `unconfirmed`. True once
+// the dump's end (or an error) came.
 bool ReadNeighbourDump(const uint8_t* bytes, std::size_t length, uint32_t sequence,
-                       std::unordered_set<uint32_t>* confirmed);
+                       std::unordered_set<uint32_t>* confirmed,
+                       std::unordered_set<uint32_t>* unconfirmed);

@@ -1,10 +1,10 @@
 // What every discovery probe does alike with its sockets: how many answers
-// one wake-up reads, and which failed sends mean "no room now, ask again".
+// one wake-up reads, and how the sends to one address are kept count of.
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "scanhost/discovery/discovery_sockets.h"
 
@@ -12,9 +12,24 @@
 // flood of other traffic does not hold the sends back.
 constexpr int kReadsPerWake = 4096;
 
-// A send that failed for want of room now (a full queue), not for a fault
-// of the address: the address is asked again.
-inline bool QueueFull(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS; }
+// The sends of the address being asked, over all its probes: how many went
+// out, and why the last one that failed did (empty while none failed).
+struct SendRecord {
+  uint64_t sent = 0;
+  std::string failure;
+};
+
+// Notes how one send went; false when it found no room now (a full queue,
+// no descriptor), not for a fault of the address: it is asked again.
+inline bool NoteSend(const SendResult& result, SendRecord* record) {
+  switch (result.outcome) {
+    case SendOutcome::NoRoom: return false;
+    case SendOutcome::Failed: record->failure = result.reason; break;
+    case SendOutcome::Sent:
+    case SendOutcome::Refused: ++record->sent; break;
+  }
+  return true;
+}
 
 // Hands each datagram queued on `socket` (at most kReadsPerWake) to
 // `each(bytes, length, sender)`.

@@ -27,7 +27,22 @@ SweepEvents Seen(SweepEvents events, const SweepTally& tally, const DiscoveryPro
   events.connections = probes.Connections().InFlight();
   events.connectionsFull = probes.Connections().Full();
   events.firstConnectionEnd = probes.Connections().FirstDeadline();
+  events.checksEnd = probes.Neighbours().ChecksEnd();
   return events;
+}
+
+// What the progress line shows of the sweep after `events`, at `now`.
+SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, const SweepPace& pace,
+                       uint64_t total, const DiscoveryProbes& probes, int64_t now) {
+  SweepProgress progress;
+  progress.total = total;
+  progress.asked = events.pass > 0 ? total : events.asked;
+  progress.up = events.up;
+  progress.waiting = events.pass >= pace.passes;
+  if (progress.waiting)
+    progress.waitLeft = static_cast<double>(std::max<int64_t>(pacing.LastWaitEnd(events) - now, 0)) / 1e6;
+  progress.checks = events.checksEnd > 0 ? probes.Neighbours().ChecksWaited() : 0;
+  return progress;
 }
 
 // Asks the positions of this pass from events->asked up to `due` that have
@@ -51,7 +66,8 @@ void SendBatch(const SweepPacing& pacing, uint64_t due, int64_t now, const Sweep
 }  // namespace
 
 void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepPace& pace,
-              const std::atomic<bool>& stop, DiscoveryResult* result) {
+              const std::atomic<bool>& stop, const SweepProgressHandler& onProgress,
+              DiscoveryResult* result) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   // The loop's one reading of the clock: microseconds since the start.
@@ -62,7 +78,8 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
   DiscoveryProbes probes(plan, DrawProbeKeys(), &tally, result);
   probes.Open();
   const uint64_t total = tally.Count();
-  const SweepPacing pacing(pace, total, probes.HeldMicrosPerAddress());
+  const SweepPacing pacing(pace, total, probes.HeldMicrosPerAddress(),
+                           probes.Neighbours().LongestCheckMicros());
   SweepEvents events;
   std::vector<SocketWatch> watches;  // of the last wait, with what was ready
   for (;;) {
@@ -71,11 +88,14 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     if (!watches.empty()) probes.TakeAnswers(watches, now);
     watches.clear();
     if (stop.load()) break;
-    PacingAction action = pacing.Next(Seen(events, tally, probes), now);
+    SweepEvents seen = Seen(events, tally, probes);
+    PacingAction action = pacing.Next(seen, now);
     if (action.step == PacingStep::SendBatch) {
       SendBatch(pacing, action.due, now, tally, &probes, &events);
-      action = pacing.Next(Seen(events, tally, probes), now);
+      seen = Seen(events, tally, probes);
+      action = pacing.Next(seen, now);
     }
+    if (onProgress) onProgress(Progress(seen, pacing, pace, total, probes, now));
     if (action.step == PacingStep::OutOfTime) {
       result->notes.push_back("discovery stopped at its time bound; the addresses not yet "
                               "asked count as down");
@@ -91,7 +111,16 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
       break;
     }
   }
+  if (onProgress) {
+    SweepProgress last = Progress(Seen(events, tally, probes), pacing, pace, total, probes, elapsed());
+    last.over = true;
+    onProgress(last);
+  }
   result->interrupted = stop.load() && tally.UpCount() < total;
+  if (probes.Neighbours().ChecksAsked() > 0)
+    result->notes.push_back("discovery waited for the kernel to check " +
+                            std::to_string(probes.Neighbours().ChecksAsked()) +
+                            " neighbour entries not confirmed lately (STALE)");
   // The answers, in address order.
   for (uint64_t i = 0; i < total; ++i) {
     if (!tally.IsUp(i)) continue;

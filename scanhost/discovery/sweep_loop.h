@@ -12,4 +12,5 @@
 
 // Sweeps `targets` into `result` (DiscoverHosts' work).
 void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepPace& pace,
-              const std::atomic<bool>& stop, DiscoveryResult* result);
+              const std::atomic<bool>& stop, const SweepProgressHandler& onProgress,
+              DiscoveryResult* result);

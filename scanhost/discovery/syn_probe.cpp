@@ -19,23 +19,24 @@ bool SynProbe::Open(const std::string& device, int* error) {
   return tcp_ != kNoSocket && route_ != kNoSocket && reservedPort_ != kNoSocket;
 }
 
-bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, uint64_t* probes) {
+bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends) {
   if (tcp_ == kNoSocket || route_ == kNoSocket) return true;
   // The source of the SYNs' checksum: asked once per /24, which one route
   // serves nearly always (a sweep of a /16 asks 256 times, not 65,536).
   if (*portsAsked == 0 && (address >> 8) != sourceBlock_) {
     sourceBlock_ = address >> 8;
-    int error = 0;
-    source_ = SourceToward(route_, address, &error);
+    source_ = SourceToward(route_, address, &sourceFailure_);
   }
-  if (source_ == 0) return true;  // no route: nothing can be sent there
+  if (source_ == 0) {  // no route: nothing can be sent there
+    NoteSend(sourceFailure_, sends);
+    return true;
+  }
   const uint32_t cookie = ProbeCookie(address, secret_);
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
   for (; *portsAsked < ports; ++*portsAsked) {
     const TcpSyn syn = BuildTcpSyn(source_, address, sourcePort_, kDiscoveryPorts[*portsAsked], cookie);
-    const int error = SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size()));
-    if (QueueFull(error)) return false;
-    ++*probes;
+    if (!NoteSend(SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size())), sends))
+      return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanhost/discovery/discovery_sockets.h"
+#include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class SynProbe {
@@ -24,10 +25,11 @@ class SynProbe {
   bool Open(const std::string& device, int* error);
 
   // Sends `address` the SYNs of `pass` (every discovery port on the first,
-  // kRetryPorts on the next), going on after the *portsAsked already sent.
-  // False when the queue is full (ask again from *portsAsked); true once
-  // done, or when nothing can be sent there (no route, no socket).
-  bool Send(uint32_t address, int pass, size_t* portsAsked, uint64_t* probes);
+  // kRetryPorts on the next), going on after the *portsAsked already sent,
+  // each noted in `sends`. False when the queue is full (ask again from
+  // *portsAsked); true once done, or when nothing can be sent there (no
+  // route, no socket).
+  bool Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends);
 
   void AddWatches(std::vector<SocketWatch>* watches) const;
   void TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, int64_t now,
@@ -41,4 +43,5 @@ class SynProbe {
   uint16_t sourcePort_ = 0;
   uint32_t sourceBlock_ = UINT32_MAX;  // the /24 whose source is source_
   uint32_t source_ = 0;
+  SendResult sourceFailure_;  // why source_ is 0
 };

@@ -85,6 +85,13 @@ void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seco
   Complain(figures + how);
 }
 
+bool ReportUnprobed(const DiscoveryResult& found, uint64_t targets) {
+  if (found.unprobed == 0) return false;
+  Complain("discovery: " + std::to_string(found.unprobed) + " of " + std::to_string(targets) +
+           (targets == 1 ? " address" : " addresses") + " could not be probed: " + found.sendFailure);
+  return found.probes == 0;
+}
+
 void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
   for (const ChosenColumn& column : columns)
     if (column.name == kHardwareAddressColumn && !MayOpenRawSockets()) {

@@ -31,6 +31,11 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
 // -v: what discovery found and how it asked.
 void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds);
 
+// Addresses discovery could send no probe to (a down interface, no route),
+// with the reason: said whether -v or not. True when not one probe went
+// out, so that the run fails rather than report an empty network.
+bool ReportUnprobed(const DiscoveryResult& found, uint64_t targets);
+
 // -v under -Pn: the ARP MAC column's module asks the kernel's neighbour
 // table without raw-socket rights.
 void NoteArpByKernel(const std::vector<ChosenColumn>& columns);

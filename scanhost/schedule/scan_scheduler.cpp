@@ -47,7 +47,8 @@ class ScanRun {
         stop_(stop),
         tasks_(addresses.Count(), columns.size(), window),
         gate_(settings.gate, DescriptorsOf(columns)),
-        figures_(columns.size()) {}
+        figures_(columns.size()),
+        inFlight_(columns.size(), 0) {}
 
   ScanSummary Run(const RowHandler& onRow, const ProgressHandler& onProgress);
 
@@ -64,6 +65,8 @@ class ScanRun {
   bool Stopping() const { return stopping_ || stop_.load(); }
   void Emit(uint64_t index, std::vector<std::string>& texts, std::unique_lock<std::mutex>& lock,
             const RowHandler& onRow);
+  // Reports how far the scan is (lock held on entry and on return).
+  void Report(std::unique_lock<std::mutex>& lock, const ProgressHandler& onProgress);
 
   const AddressSet& addresses_;
   const std::vector<ScanColumn> columns_;
@@ -84,6 +87,7 @@ class ScanRun {
   TaskWindow tasks_;
   CallGate gate_;
   std::vector<ColumnFigures> figures_;
+  std::vector<uint64_t> inFlight_;  // calls inside a module, per column
   size_t waiting_ = 0;  // workers free for the next task, or on their way to it
   size_t enRoute_ = 0;  // workers started that have not yet looked for a task
   size_t active_ = 0;   // workers still running
@@ -157,6 +161,7 @@ void ScanRun::Work() {
     const uint32_t address = htonl(addresses_.At(task.index));
     const GateTime started = GateClock::now();
     const GateTicket ticket = gate_.Start(task.column, task.FirstOfAddress(), started);
+    ++inFlight_[task.column];
     if (!anyCall_) {
       anyCall_ = true;
       firstStart_ = started;
@@ -187,6 +192,7 @@ void ScanRun::Work() {
     const bool answered = IsAnswer(answer);
 
     lock.lock();
+    --inFlight_[task.column];
     ColumnFigures& figures = figures_[task.column];
     const double took = std::chrono::duration<double>(returned - started).count();
     ++figures.calls;
@@ -218,6 +224,18 @@ void ScanRun::Emit(uint64_t index, std::vector<std::string>& texts,
   ++rows_;
 }
 
+void ScanRun::Report(std::unique_lock<std::mutex>& lock, const ProgressHandler& onProgress) {
+  if (!onProgress) return;
+  ScanProgress progress;
+  progress.done = tasks_.WholeAddresses();
+  progress.total = addresses_.Count();
+  progress.allStarted = !tasks_.TasksLeft();
+  if (progress.allStarted) progress.inFlight = inFlight_;
+  lock.unlock();
+  onProgress(progress);
+  lock.lock();
+}
+
 ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgress) {
   ScanSummary summary;
   summary.addresses = addresses_.Count();
@@ -239,12 +257,7 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
       idle_.notify_one();
     }
     if (active_ == 0) break;
-    if (onProgress) {
-      const uint64_t done = tasks_.WholeAddresses();
-      lock.unlock();
-      onProgress(done, summary.addresses);
-      lock.lock();
-    }
+    Report(lock, onProgress);
     rowReady_.wait_for(lock, std::chrono::milliseconds(100));
   }
   // After a stop, or once every worker has ended: every whole address not
@@ -274,9 +287,7 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
   summary.columns = figures_;
   summary.gate = gate_.Figures();
   if (anyCall_) summary.seconds = std::chrono::duration<double>(lastReturn_ - firstStart_).count();
-  const uint64_t done = tasks_.WholeAddresses();
-  lock.unlock();
-  if (onProgress) onProgress(done, summary.addresses);
+  Report(lock, onProgress);
   return summary;
 }
 

@@ -34,9 +34,16 @@ constexpr size_t kDefaultThreads = 1024;
 
 // One address's column texts, in the order of the columns.
 using RowHandler = std::function<void(uint32_t address, const std::vector<std::string>& texts)>;
-// Called now and then from the calling thread with the addresses whose
-// every column is done.
-using ProgressHandler = std::function<void(uint64_t doneAddresses, uint64_t totalAddresses)>;
+// How far the scan is: the addresses whose every column is done, and once
+// every call has started (the tail), the calls still in flight per column.
+struct ScanProgress {
+  uint64_t done = 0;
+  uint64_t total = 0;
+  bool allStarted = false;
+  std::vector<uint64_t> inFlight;  // in the order of the columns
+};
+// Called now and then from the calling thread.
+using ProgressHandler = std::function<void(const ScanProgress& progress)>;
 
 // Runs `columns` over every address of `addresses` and returns when the scan
 // is over. Rows arrive on the calling thread in address order; at most

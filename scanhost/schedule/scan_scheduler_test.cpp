@@ -80,9 +80,9 @@ class ScanSchedulerTest : public ::testing::Test {
                    [&](uint32_t address, const std::vector<std::string>& texts) {
                      rows.push_back({address, texts});
                    },
-                   [&](uint64_t done, uint64_t total) {
-                     lastDone = done;
-                     lastTotal = total;
+                   [&](const ScanProgress& progress) {
+                     lastDone = progress.done;
+                     lastTotal = progress.total;
                    });
   }
   void ExpectRowsWhole() {
@@ -197,6 +197,10 @@ int32_t ScanFirstQuick(uint32_t address, char* text, int32_t textSize) {
   return (ntohl(address) & 0xff) == 1 ? ScanQuick(address, text, textSize)
                                        : ScanHeld(address, text, textSize);
 }
+int32_t ScanLastHeld(uint32_t address, char* text, int32_t textSize) {
+  return (ntohl(address) & 0xff) == 3 ? ScanHeld(address, text, textSize)
+                                       : ScanQuick(address, text, textSize);
+}
 // A call that fails for want of a descriptor, as socket() does at the limit.
 int32_t ScanShort(uint32_t, char*, int32_t) {
   errno = EMFILE;
@@ -217,9 +221,9 @@ TEST(ScanSchedulerStop, ReturnsWithoutWaitingForCallsInFlight) {
   const ScanSummary summary = RunScan(
       set, {{ScanFirstQuick, "held.so", 1}}, settings, stop,
       [&](uint32_t address, const std::vector<std::string>&) { handed.push_back(address); },
-      [&](uint64_t done, uint64_t) {
+      [&](const ScanProgress& progress) {
         // Stop once every worker is inside a held call.
-        if (done >= 1 && held.load() == 4) stop = true;
+        if (progress.done >= 1 && held.load() == 4) stop = true;
       });
   EXPECT_TRUE(summary.interrupted);
   EXPECT_TRUE(summary.callsRunning);
@@ -228,6 +232,39 @@ TEST(ScanSchedulerStop, ReturnsWithoutWaitingForCallsInFlight) {
   released = true;  // the abandoned calls end; their workers start nothing new
   for (int i = 0; i < 1000 && held.load() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The tail: once every call has started, the progress says which columns'
+// calls the addresses left wait on.
+TEST(ScanSchedulerProgress, TheTailNamesTheColumnsOfTheCallsInFlight) {
+  AddressSet set;
+  std::string error;
+  ASSERT_TRUE(BuildTargetSet({"198.18.0.1-198.18.0.3"}, false, nullptr, &set, &error));
+  std::atomic<bool> stop{false};
+  ScanSettings settings;
+  settings.threads = 4;
+  released = false;
+  std::vector<ScanProgress> seen;
+  RunScan(set, {{ScanQuick, "quick.so", 1}, {ScanLastHeld, "held.so", 1}}, settings, stop,
+          [](uint32_t, const std::vector<std::string>&) {},
+          [&](const ScanProgress& progress) {
+            seen.push_back(progress);
+            // Once only the held call is left, it may end.
+            if (progress.allStarted && progress.done == 2 &&
+                progress.inFlight == std::vector<uint64_t>{0, 1})
+              released = true;
+          });
+  EXPECT_TRUE(released.load());
+  for (const ScanProgress& each : seen) {
+    if (!each.allStarted) {
+      EXPECT_TRUE(each.inFlight.empty());
+    } else if (each.done < 3) {
+      EXPECT_GE(each.inFlight[1], 1u);  // the held call, until the tail was seen
+    }
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().done, 3u);
+  EXPECT_EQ(seen.back().inFlight, (std::vector<uint64_t>{0, 0}));
 }
 
 TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments,
-                                  unsigned short columns) {
+                                  unsigned short columns,
+                                  const std::vector<std::string>& environment) {
   std::vector<std::string> argv{SCANHOST_PROGRAM};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> args;
@@ -30,6 +32,7 @@ ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments,
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     execv(args[0], args.data());
     _exit(127);
   }
