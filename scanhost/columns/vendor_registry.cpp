@@ -119,7 +119,9 @@ bool VendorRegistry::ReadFile(const std::string& path, size_t* added, std::strin
   for (size_t start = 0; start < text.size(); ++line) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (end - start > kMostRegistryLine) {
+    // The line's end, LF or CRLF, is not counted.
+    const size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
+    if (length > kMostRegistryLine) {
       *error = "line " + std::to_string(line) + " is longer than " +
                std::to_string(kMostRegistryLine) + " bytes";
       return false;

@@ -74,14 +74,7 @@ std::string Named(const SnmpOptions& options, SettingVariable setting, bool with
 
 // The version the taken texts ask for; false when it is refused.
 bool VersionOf(const SnmpOptions& options, SnmpVersion* version) {
-  const SettingText unset{false, nullptr, 0};
-  SnmpSecurity security = kDefaultSnmpSecurity;
-  if (ParseSnmpSecurity({TakenText(options, SettingVariable::Version), unset, unset, unset, unset,
-                         unset},
-                        security) != SecurityProblem::None)
-    return false;
-  *version = security.version;
-  return true;
+  return ParseSnmpVersion(TakenText(options, SettingVariable::Version), *version);
 }
 
 // Leaves out the setting, with the note that says why.
