@@ -63,9 +63,13 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
                               const OutputFormat* format = FormatOfFile(path);
                               return std::string(format != nullptr ? format->name : "");
                             },
-                            FormatExtensionsText()};
+                            FormatExtensionsText(), FileExtension};
   const int parsed = ParseHostOptions(argc, argv, formats, &options);
   if (parsed >= 0) return parsed;
+  // The modules read their settings at Init: they see exactly those settled.
+  ExportSnmpSettings(options.snmp, options.verbose);
+  if (options.verbose)
+    for (const std::string& note : options.snmp.leftOut) Complain(note);
 
   plan->allLoaded = LoadPlugins(options.plugins, options.pluginDirs, &plan->plugins);
   if (options.listPlugins) {
@@ -156,9 +160,10 @@ DiscoveryResult Discover(const ScanPlan& plan, ProgressBar* progress) {
 // no unload and no exit handler: the process ends here.
 int StopInterrupted(const ScanPlan& plan, const ScanSummary& summary) {
   const bool signalled = InterruptSignalled();
+  // The count the outputs' record gives too.
   if (signalled)
-    Complain("interrupted: " + std::to_string(summary.addresses - summary.rows) + " of " +
-             std::to_string(summary.addresses) + " addresses left unfinished");
+    Complain("interrupted: " + std::to_string(CountOf(plan.record.unfinished)) + " of " +
+             std::to_string(plan.addresses.Count()) + " addresses left unfinished");
   const int status = signalled ? InterruptExitStatus() : kExitFailure;
   if (summary.callsRunning) {
     std::fflush(nullptr);
@@ -179,7 +184,6 @@ int RunPlan(ScanPlan& plan) {
   std::vector<std::string> shownNames;
   for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
 
-  ExportSnmpSettings(options.snmp, options.verbose);
   if (!StartPlugins(plan.plugins)) return kExitFailure;
   const auto started = std::chrono::steady_clock::now();
   ScanRecord& record = plan.record;
@@ -264,10 +268,12 @@ int RunPlan(ScanPlan& plan) {
   }
   if (ReportLocalFailures(summary, columns)) failed = true;
   if (outputs.Failed()) failed = true;
-  if (!options.quiet && !summary.interrupted)
+  if (!options.quiet && !summary.interrupted) {
+    const uint64_t up = found.up.Count();
     SayHowItEnded(summary, plan.addresses.Count(), seconds,
-                  discovering ? std::to_string(found.up.Count()) + " up, " : std::string(),
-                  rows.Answered(), options.all);
+                  discovering ? std::to_string(up) + " up, " : std::string(), rows.Answered(),
+                  SilenceHint(options, names, discovering ? &up : nullptr, rows.Answered()));
+  }
   if (summary.interrupted && InterruptRequested().load()) return StopInterrupted(plan, summary);
   FinalizePlugins(plan.plugins);
   plan.plugins.clear();  // unloads every module

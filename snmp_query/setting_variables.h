@@ -12,11 +12,11 @@ struct SettingVariableRow {
   SettingVariable setting;
   const char* name;    // the variable
   const char* option;  // scanhost's option for it
-  bool secret;         // a password: best kept out of the process list
+  bool secret;         // a community or password: never shown, kept out of the process list
 };
 
 constexpr SettingVariableRow kSettingVariables[] = {
-    {SettingVariable::Community, "PROBE_SNMP_COMMUNITY", "--community", false},
+    {SettingVariable::Community, "PROBE_SNMP_COMMUNITY", "--community", true},
     {SettingVariable::Wait, "PROBE_SNMP_WAIT", "--snmp-wait", false},
     {SettingVariable::Retries, "PROBE_SNMP_RETRIES", "--snmp-retries", false},
     {SettingVariable::Version, "PROBE_SNMP_VERSION", "--snmp-version", false},

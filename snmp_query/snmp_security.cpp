@@ -54,14 +54,18 @@ bool TakePassword(const SettingText& text, char* out, std::size_t& length) {
 
 }  // namespace
 
+bool ParseSnmpVersion(const SettingText& text, SnmpVersion& version) {
+  if (!text.set) version = SnmpVersion::V1;
+  else if (SameName(text, "1")) version = SnmpVersion::V1;
+  else if (SameName(text, "2C")) version = SnmpVersion::V2c;
+  else if (SameName(text, "3")) version = SnmpVersion::V3;
+  else return false;
+  return true;
+}
+
 SecurityProblem ParseSnmpSecurity(const SecurityTexts& texts, SnmpSecurity& security) {
   SnmpSecurity parsed = kDefaultSnmpSecurity;
-  if (texts.version.set) {
-    if (SameName(texts.version, "1")) parsed.version = SnmpVersion::V1;
-    else if (SameName(texts.version, "2C")) parsed.version = SnmpVersion::V2c;
-    else if (SameName(texts.version, "3")) parsed.version = SnmpVersion::V3;
-    else return SecurityProblem::Version;
-  }
+  if (!ParseSnmpVersion(texts.version, parsed.version)) return SecurityProblem::Version;
   const bool v3 = parsed.version == SnmpVersion::V3;
   // Security settings below version 3 would be silently unused: the user
   // would believe the scan authenticated when it sent a community.

@@ -60,6 +60,10 @@ enum class SecurityProblem : uint8_t {
   PrivPassword,  // under 8 or over 255 bytes, or missing beside a protocol
 };
 
+// The version a set variable names: "1", "2c" or "3" (any letter case);
+// false for anything else. Unset: version 1.
+bool ParseSnmpVersion(const SettingText& text, SnmpVersion& version);
+
 // Builds the security from the six variables. The level follows from what is
 // given: a user alone is noAuthNoPriv, with authentication authNoPriv, with
 // privacy too authPriv. Protocol names are taken in any letter case. Any

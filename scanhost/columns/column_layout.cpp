@@ -60,7 +60,7 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
 
 bool RowFilter::Shows(const std::vector<std::string>& texts) const {
   if (only != kNone) return only < texts.size() && IsAnswer(texts[only]);
-  if (all) return true;
+  if (all || up) return true;
   for (size_t i = 0; i < texts.size() && i < counts.size(); ++i)
     if (counts[i] && IsAnswer(texts[i])) return true;
   return false;

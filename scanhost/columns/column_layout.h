@@ -21,11 +21,13 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
                    std::vector<size_t>* chosen, std::string* error);
 
 // Which rows are listed. By default an address is listed when one of the
-// columns marked in `counts` answered; `all` lists every address; `only`
-// (a column's position) lists the addresses whose column answered.
+// columns marked in `counts` answered, or with `up` when discovery found it
+// up; `all` lists every address; `only` (a column's position) lists the
+// addresses whose column answered.
 struct RowFilter {
   static constexpr size_t kNone = static_cast<size_t>(-1);
   bool all = false;
+  bool up = false;  // the rows filtered are those of addresses found up
   size_t only = kNone;
   std::vector<bool> counts;
 

@@ -71,6 +71,8 @@ bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
   // The plug-ins' answers and discovery's decide which addresses are
   // listed; a name alone only when no plug-in column is shown.
   filter->all = options.all;
+  // Discovery's finding is an answer of its own: every address found up is listed.
+  filter->up = !options.noDiscovery;
   for (const size_t at : chosen)
     filter->counts.push_back(available[at].plugin != nullptr || at == vendorAt || at == pingAt ||
                              !anyPlugin);

@@ -4,7 +4,9 @@
 #include <errno.h>
 
 #include <cstring>
-#include <fstream>
+#include <sstream>
+
+#include "scanhost/columns/regular_file.h"
 
 namespace {
 
@@ -99,16 +101,35 @@ size_t VendorRegistry::Read(std::istream& in) {
 }
 
 bool VendorRegistry::ReadFile(const std::string& path, size_t* added, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = std::strerror(errno);
+  std::string text;
+  const FileReading reading = ReadRegularFile(path, kMostRegistryBytes, &text);
+  if (reading.error != 0 || reading.folder) {
+    *error = std::strerror(reading.error != 0 ? reading.error : EISDIR);
     return false;
   }
+  if (!reading.regular) {
+    *error = "not a regular file";
+    return false;
+  }
+  if (reading.tooLarge) {
+    *error = "larger than " + std::to_string(kMostRegistryBytes >> 20) + " MB";
+    return false;
+  }
+  size_t line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    // The line's end, LF or CRLF, is not counted.
+    const size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
+    if (length > kMostRegistryLine) {
+      *error = "line " + std::to_string(line) + " is longer than " +
+               std::to_string(kMostRegistryLine) + " bytes";
+      return false;
+    }
+    start = end + 1;
+  }
+  std::istringstream in(text);
   *added = Read(in);
-  if (in.bad()) {
-    *error = std::strerror(errno);
-    return false;
-  }
   return true;
 }
 

@@ -11,6 +11,11 @@
 #include <vector>
 
 
+// Bounds far above the registry's own files (oui.txt is about 6 MB, its
+// lines under 100 bytes), so that a file that is no registry is refused.
+constexpr uint64_t kMostRegistryBytes = uint64_t{64} << 20;
+constexpr size_t kMostRegistryLine = 4096;
+
 class VendorRegistry {
  public:
   // Adds the entries of one registry text: a "(hex)" line with the 24-bit
@@ -19,7 +24,8 @@ class VendorRegistry {
   // MA-M block, 000000-000FFF for an MA-S one). Other lines are skipped, and
   // so is an entry whose lines do not agree. Returns the entries added.
   size_t Read(std::istream& in);
-  // Read from a file; false with the reason when it cannot be read.
+  // Read from a file; false with the reason when it cannot be read, is no
+  // regular file, or exceeds kMostRegistryBytes or kMostRegistryLine.
   bool ReadFile(const std::string& path, size_t* added, std::string* error);
 
   // The organisation for a hardware address written as the ARP MAC column

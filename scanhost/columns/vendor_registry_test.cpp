@@ -1,7 +1,9 @@
 // The Vendor lookup as a table of hardware addresses against a small copy of
 // the IEEE registry's files (MA-L, MA-M and MA-S entries, and malformed
-// ones), and the errors of --vendor-file.
+// ones), and the errors of --vendor-file (no regular file, over the bounds).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -87,23 +89,46 @@ TEST(VendorRegistry, LineEndsDoNotMatter) {
   EXPECT_EQ(registry.Find("00:00:0C:01:02:03"), "Cisco Systems, Inc");
 }
 
-TEST(VendorRegistry, GivenFilesMustBeReadableAndHoldEntries) {
+// --vendor-file takes a regular file within the bounds, never waits on a
+// FIFO or reads a device or a huge file; each refusal says why.
+TEST(VendorRegistry, GivenFilesMustBeRegularBoundedAndHoldEntries) {
   ScratchDir dir("vendor-files");
+  // A prefix the fixture does not hold, so that the file adds an entry.
+  const std::string entry = "FC-FC-FC   (hex)\t\tExample Org\r\n"
+                            "FCFCFC     (base 16)\t\tExample Org\r\n";
   const std::string empty = dir.Write("empty.txt", "OUI/MA-L  Organization\r\n\r\n");
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir.File("huge.txt");  // sparse: 200 MB of nothing on disk
+  ASSERT_EQ(truncate(dir.Write("huge.txt", "").c_str(), 200LL << 20), 0);
+  const std::string longLine = dir.Write("long.txt", std::string(kMostRegistryLine + 1, 'a') + "\n" + entry);
+  const std::string atBound = dir.Write("bound.txt", std::string(kMostRegistryLine, 'a') + "\r\n" + entry);
   struct {
     std::string path;
-    std::string error;
+    std::string error;  // "" when taken
   } const cases[] = {
       {"/nonexistent/oui.txt", "--vendor-file: cannot read /nonexistent/oui.txt: No such file or directory"},
       {empty, "--vendor-file: " + empty + " holds no registry entries"},
       {dir.path(), "--vendor-file: cannot read " + dir.path() + ": Is a directory"},
+      {fifo, "--vendor-file: cannot read " + fifo + ": not a regular file"},
+      {"/dev/zero", "--vendor-file: cannot read /dev/zero: not a regular file"},
+      {huge, "--vendor-file: cannot read " + huge + ": larger than 64 MB"},
+      {longLine, "--vendor-file: cannot read " + longLine + ": line 1 is longer than 4096 bytes"},
+      {atBound, ""},
   };
   for (const auto& each : cases) {
+    SCOPED_TRACE(each.path);
     VendorRegistry registry;
     std::string error;
     std::string note;
-    EXPECT_FALSE(LoadVendorRegistry({VENDOR_FIXTURE, each.path}, &registry, &error, &note));
-    EXPECT_EQ(error.rfind(each.error, 0), 0u) << error;
+    EXPECT_EQ(LoadVendorRegistry({VENDOR_FIXTURE, each.path}, &registry, &error, &note),
+              each.error.empty());
+    if (each.error.empty()) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_EQ(error.rfind(each.error, 0), 0u) << error;
+    }
+    EXPECT_EQ(note, "");
   }
   VendorRegistry registry;
   std::string error;

@@ -26,13 +26,45 @@ OptionNames NamesOf(const CLI::App& app) {
   return names;
 }
 
+// The options whose values the setting table marks secret, by every name
+// the parser takes them under.
+SecretOptions SecretsOf(const CLI::App& app) {
+  SecretOptions secrets;
+  for (const SettingVariableRow& row : kSettingVariables) {
+    if (!row.secret) continue;
+    const CLI::Option* option = app.get_option_no_throw(row.option);
+    if (option == nullptr) continue;
+    for (const std::string& name : option->get_lnames()) secrets.longNames.push_back(name);
+    for (const std::string& name : option->get_snames()) secrets.shortNames.push_back(name);
+  }
+  return secrets;
+}
+
 // The values that need the whole command line: each -o file's format, the
 // targets split, the SNMP settings checked. False, said, on a usage error.
 bool SettleOptions(int argc, char** argv, const FormatNames& formats, const OptionTexts& texts,
-                   HostOptions* options) {
-  options->command = QuotedCommand(argc, argv);
+                   const SecretOptions& secrets, HostOptions* options) {
+  options->command = QuotedCommand(argc, argv, secrets);
+  bool standardOutput = false;
   for (const std::string& path : texts.outputs) {
+    if (path == kStandardOutput) {
+      if (standardOutput) {
+        Complain("-o -: standard output named twice");
+        return false;
+      }
+      standardOutput = true;
+      options->outputs.push_back({path, options->format});
+      continue;
+    }
     const std::string named = formats.ofFile(path);
+    const std::string extension = formats.extensionOf(path);
+    if (named.empty() && !extension.empty() && texts.format->count() == 0) {
+      std::string names;
+      for (const std::string& name : formats.names) names += (names.empty() ? "" : "|") + name;
+      Complain("-o " + path + ": " + extension + " names no output format; name the file " +
+               formats.extensionsText + ", or give the format with --format " + names);
+      return false;
+    }
     if (!named.empty() && texts.format->count() > 0 && options->format != named) {
       Complain("--format " + options->format + ", but -o " + path + " names " + named +
                " by its extension; give one or the other");
@@ -45,7 +77,7 @@ bool SettleOptions(int argc, char** argv, const FormatNames& formats, const Opti
     for (std::string& target : SplitTargets(each)) options->targets.push_back(std::move(target));
   for (const std::string& each : texts.excluded)
     for (std::string& target : SplitTargets(each)) options->excluded.push_back(std::move(target));
-  const std::string snmpProblem = SnmpSettingsProblem(options->snmp);
+  const std::string snmpProblem = SettleSnmpSettings(&options->snmp);
   if (!snmpProblem.empty()) {
     Complain(snmpProblem);
     return false;
@@ -94,5 +126,5 @@ int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOpti
                               : std::string(e.what()) + " (scanhost --help lists the options)");
     return kExitUsage;
   }
-  return SettleOptions(argc, argv, formats, texts, options) ? -1 : kExitUsage;
+  return SettleOptions(argc, argv, formats, texts, SecretsOf(app), options) ? -1 : kExitUsage;
 }

@@ -10,9 +10,12 @@
 
 // One -o file and the name of the format written to it.
 struct OutputFile {
-  std::string path;
+  std::string path;  // kStandardOutput: standard output
   std::string format;
 };
+
+// The -o name of standard output.
+constexpr const char* kStandardOutput = "-";
 
 struct HostOptions {
   std::vector<std::string> targets;       // from the arguments, split
@@ -25,8 +28,8 @@ struct HostOptions {
   std::string optionsOf;                  // --options NAME
   size_t threads = 0;                     // 0: the default for the scan's size
   int32_t textSize = 1024;
-  std::string format = "table";           // of standard output, and of files whose
-                                          // extension names no format
+  std::string format = "table";           // of standard output (also -o -), of files
+                                          // without an extension, of all when given
   std::vector<OutputFile> outputs;        // -o, repeatable; none: standard output
   std::string command;                    // the command line, quoted for a shell
   std::string only;                       // --only COLUMN
@@ -52,6 +55,7 @@ struct FormatNames {
   std::vector<std::string> names;
   std::function<std::string(const std::string& path)> ofFile;
   std::string extensionsText;  // ".txt (table), .csv, ... or .htm"
+  std::function<std::string(const std::string& path)> extensionOf;  // "" for none
 };
 
 // Exit statuses of the command.

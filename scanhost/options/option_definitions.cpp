@@ -176,7 +176,7 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
   app.add_option("-o,--output", texts->outputs,
                  "Write the results to this file instead of standard output; repeatable,\n" +
                      Wrapped("one format per file, chosen by the extension: " +
-                             formats.extensionsText + " (other names: --format)."))
+                             formats.extensionsText + " (other names: --format); - is standard output."))
       ->allow_extra_args(false)
       ->option_text("FILE");
   app.add_flag("-a,--all", options->all,

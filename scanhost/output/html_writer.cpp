@@ -268,8 +268,7 @@ class HtmlWriter : public RowWriter {
     out_ << "</tbody>\n</table>\n";
     // Placed first on the page by its style, so it needs no script.
     if (run.interrupted) {
-      uint64_t left = 0;
-      for (const AddressInterval& interval : run.unfinished) left += interval.last - interval.first + 1ULL;
+      const uint64_t left = CountOf(run.unfinished);
       out_ << "<p class=\"outcome interrupted\">The scan was interrupted";
       if (!run.finished.empty()) out_ << " at " << HtmlText(run.finished);
       out_ << ": " << left << " of " << Plural(run.addresses, " address was", " addresses were")

@@ -20,12 +20,21 @@ std::string JsonList(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
+// After an interrupt, the addresses left unfinished, as targets name them
+// ("198.18.0.7", "198.18.0.9-198.18.0.12"), so that they can be scanned again.
+std::string UnfinishedMember(const ScanRecord& run) {
+  if (!run.interrupted) return "";
+  std::vector<std::string> intervals;
+  for (const AddressInterval& interval : run.unfinished) intervals.push_back(FormatInterval(interval));
+  return ",\"unfinished\":" + JsonList(intervals);
+}
+
 std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& columns) {
   return "{\"format\":" + std::to_string(kJsonFormat) + ",\"version\":" + JsonString(run.version) +
          ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
          ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
          ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
-         ",\"interrupted\":" + (run.interrupted ? "true" : "false") + "}";
+         ",\"interrupted\":" + (run.interrupted ? "true" : "false") + UnfinishedMember(run) + "}";
 }
 
 class JsonWriter : public RowWriter {

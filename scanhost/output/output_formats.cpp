@@ -31,11 +31,17 @@ const OutputFormat* FormatNamed(const std::string& name) {
   return nullptr;
 }
 
-const OutputFormat* FormatOfFile(const std::string& path) {
+std::string FileExtension(const std::string& path) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return nullptr;
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
   std::string extension = path.substr(dot);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+const OutputFormat* FormatOfFile(const std::string& path) {
+  const std::string extension = FileExtension(path);
+  if (extension.empty()) return nullptr;
   for (const OutputFormat& format : kOutputFormats)
     for (const char* each : format.extensions)
       if (each != nullptr && extension == each) return &format;

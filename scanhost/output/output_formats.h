@@ -20,6 +20,10 @@ struct OutputFormat {
 // The format named `name`, or null.
 const OutputFormat* FormatNamed(const std::string& name);
 
+// The extension of `path`'s last part, from its last dot, in lower case
+// ("" for none).
+std::string FileExtension(const std::string& path);
+
 // The format that the extension of `path` names (letter case aside), or null.
 const OutputFormat* FormatOfFile(const std::string& path);
 

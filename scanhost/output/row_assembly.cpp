@@ -19,6 +19,7 @@ RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter&
       listDown_(found != nullptr && filter.all),
       answers_(scannedColumns, 0) {
   answering_.all = false;
+  answering_.up = false;
   answering_.only = RowFilter::kNone;
   // Answered: a module's column, not discovery's round trip.
   for (size_t i = 0; i < shown_.size() && i < answering_.counts.size(); ++i)
@@ -55,7 +56,8 @@ void RowAssembly::Finish() {
 }
 
 std::vector<AddressInterval> RowAssembly::Unfinished() const {
-  AddressSet left = targets_;
-  for (const AddressInterval& done : finished_) left.Remove(done);
-  return left.Intervals();
+  // Discovery that ran to its end finished the addresses it found down: no
+  // module call was due for them.
+  const AddressSet& due = found_ != nullptr && !found_->interrupted ? found_->up : targets_;
+  return AddressSet(due.Intervals(), finished_).Intervals();
 }

@@ -35,7 +35,8 @@ class RowAssembly {
   uint64_t Answered() const { return answered_; }
   // Per scanned column, the addresses it answered for.
   const std::vector<uint64_t>& ColumnAnswers() const { return answers_; }
-  // Of `targets`, those never scanned, as intervals.
+  // Of `targets`, those left unfinished, as intervals: the addresses whose
+  // row never came, less those that discovery, ended, found down.
   std::vector<AddressInterval> Unfinished() const;
 
  private:

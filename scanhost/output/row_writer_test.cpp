@@ -94,17 +94,19 @@ TEST(JsonWriter, OneObjectWithTheRowsThenWhatTheRunWas) {
   ScanRecord run;
   run.version = "1.0.0";
   run.command = "scanhost -f json 198.18.0.10";
-  run.targets = {"198.18.0.10"};
-  run.addresses = 1;
+  run.targets = {"198.18.0.10-20"};
+  run.addresses = 11;
   run.started = "2026-12-12T10:00:00Z";
   run.finished = "2026-12-12T10:00:10Z";
   run.interrupted = true;
+  // The addresses left, as targets name them.
+  run.unfinished = {{0xC612000B, 0xC612000B}, {0xC612000D, 0xC6120014}};
   EXPECT_EQ(Write("json", {}, {"SysDescr"}, {{"x"}}, run),
             "{\"rows\":[\n{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\"},\"values\":{}}\n],\n"
             "\"scan\":{\"format\":1,\"version\":\"1.0.0\",\"command\":\"scanhost -f json 198.18.0.10\","
             "\"started\":\"2026-12-12T10:00:00Z\",\"finished\":\"2026-12-12T10:00:10Z\","
-            "\"targets\":[\"198.18.0.10\"],\"addresses\":1,\"columns\":[\"SysDescr\"],"
-            "\"interrupted\":true}}\n");
+            "\"targets\":[\"198.18.0.10-20\"],\"addresses\":11,\"columns\":[\"SysDescr\"],"
+            "\"interrupted\":true,\"unfinished\":[\"198.18.0.11\",\"198.18.0.13-198.18.0.20\"]}}\n");
 }
 
 // Typed values from the known columns' texts; texts not of the column's form

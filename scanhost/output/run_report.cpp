@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "scanhost/columns/column_facts.h"
 #include "scanhost/options/complaint.h"
 
 std::string IsoTimeNow() {
@@ -100,8 +101,24 @@ void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
     }
 }
 
+std::string SilenceHint(const HostOptions& options, const std::vector<std::string>& columns,
+                        const uint64_t* up, uint64_t answered) {
+  if (answered > 0) return "";
+  if (up != nullptr && *up == 0)
+    return "; nothing was found up (-Pn calls the modules for every address)";
+  std::string hint;
+  for (const std::string& column : columns)
+    if (WaitsForSnmp(column)) {
+      hint = "; no SNMP agent answered (" + SnmpSettingsText(options.snmp) + ")";
+      break;
+    }
+  // Under discovery every address found up is listed already.
+  if (up == nullptr && !options.all) hint += "; --all lists every address scanned";
+  return hint;
+}
+
 void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
-                   const std::string& up, uint64_t answered, bool all) {
+                   const std::string& up, uint64_t answered, const std::string& hint) {
   // "N of M" only when some addresses could not be scanned at all.
   const std::string scanned =
       summary.rows == summary.addresses
@@ -111,6 +128,5 @@ void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
   std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %s%llu answered",
                 scanned.c_str(), targets == 1 ? "address" : "addresses", seconds, up.c_str(),
                 static_cast<unsigned long long>(answered));
-  Complain(std::string(closing) +
-           (answered == 0 && !all ? "; --all lists every address scanned" : ""));
+  Complain(std::string(closing) + hint);
 }

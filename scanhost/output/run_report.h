@@ -40,7 +40,14 @@ bool ReportUnprobed(const DiscoveryResult& found, uint64_t targets);
 // table without raw-socket rights.
 void NoteArpByKernel(const std::vector<ChosenColumn>& columns);
 
+// What the closing line adds when no column answered: with nothing found
+// up, that -Pn calls the modules anyway; with SNMP columns among `columns`,
+// the settings they asked with; under -Pn without --all, that --all lists
+// the addresses. `up` is discovery's count, null under -Pn.
+std::string SilenceHint(const HostOptions& options, const std::vector<std::string>& columns,
+                        const uint64_t* up, uint64_t answered);
+
 // The closing line: how many addresses, how long, how many were found up
-// (`up`, as "45 up, "; empty under -Pn) and how many answered.
+// (`up`, as "45 up, "; empty under -Pn) and how many answered, then `hint`.
 void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
-                   const std::string& up, uint64_t answered, bool all);
+                   const std::string& up, uint64_t answered, const std::string& hint);

@@ -16,7 +16,22 @@ bool ScanOutputs::Open(const HostOptions& options) {
   writing.maxWidth = options.maxWidth;
   writing.csvSafe = options.csvSafe;
   writing.notice = Complain;  // what the table leaves out, even under -q
+  const auto toStandardOutput = [&](const std::string& formatName) {
+    WriterSettings settings = writing;
+    const bool onTerminal = StandardOutputIsTerminal();
+    settings.lineWidth = onTerminal ? StandardOutputColumns() : 0;
+    settings.terminal = onTerminal;
+    const OutputFormat* format = FormatNamed(formatName);
+    writers.push_back(format->make(std::cout, settings));
+    names_.push_back("standard output");
+    outs_.push_back(&std::cout);
+    sharesTerminal_ = onTerminal && format->streams;
+  };
   for (const OutputFile& output : options.outputs) {
+    if (output.path == kStandardOutput) {
+      toStandardOutput(output.format);
+      continue;
+    }
     auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
     if (!*file) {
       Complain("cannot write " + output.path + ": " + std::strerror(errno));
@@ -27,16 +42,7 @@ bool ScanOutputs::Open(const HostOptions& options) {
     outs_.push_back(file.get());
     files_.push_back(std::move(file));
   }
-  if (options.outputs.empty()) {
-    const bool onTerminal = StandardOutputIsTerminal();
-    writing.lineWidth = onTerminal ? StandardOutputColumns() : 0;
-    writing.terminal = onTerminal;
-    const OutputFormat* format = FormatNamed(options.format);
-    writers.push_back(format->make(std::cout, writing));
-    names_.push_back("standard output");
-    outs_.push_back(&std::cout);
-    sharesTerminal_ = onTerminal && format->streams;
-  }
+  if (options.outputs.empty()) toStandardOutput(options.format);
   writer_ = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
   return true;
 }

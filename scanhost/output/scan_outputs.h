@@ -1,5 +1,6 @@
-// Where the rows go: each -o file with the writer of its format, or standard
-// output; a failed write is said once and stops the scan.
+// Where the rows go: each -o file with the writer of its format, standard
+// output when no file is named or -o - names it; a failed write is said
+// once and stops the scan.
 #pragma once
 
 #include <fstream>
@@ -14,7 +15,8 @@
 class ScanOutputs {
  public:
   // Opens every -o file and gives each its writer; standard output gets one
-  // when there is no file. False, said, when a file cannot be written.
+  // when there is no file or -o - names it. False, said, when a file cannot
+  // be written.
   bool Open(const HostOptions& options);
 
   RowWriter& Writer() { return *writer_; }

@@ -103,3 +103,14 @@ std::string FormatAddress(uint32_t address) {
   return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
          std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
+
+std::string FormatInterval(AddressInterval interval) {
+  return FormatAddress(interval.first) +
+         (interval.last != interval.first ? "-" + FormatAddress(interval.last) : "");
+}
+
+uint64_t CountOf(const std::vector<AddressInterval>& intervals) {
+  uint64_t count = 0;
+  for (const AddressInterval& interval : intervals) count += interval.last - interval.first + 1ULL;
+  return count;
+}

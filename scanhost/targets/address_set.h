@@ -65,3 +65,9 @@ class AddressSet {
 };
 // "198.18.0.1" for a host-order address.
 std::string FormatAddress(uint32_t address);
+
+// "198.18.0.1" or "198.18.0.1-198.18.0.9", as a target names the interval.
+std::string FormatInterval(AddressInterval interval);
+
+// The addresses in `intervals`.
+uint64_t CountOf(const std::vector<AddressInterval>& intervals);

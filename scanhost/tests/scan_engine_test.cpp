@@ -1,6 +1,6 @@
 // The scan engine seen from the command line: a module that crashes or
 // calls exit, a module whose Init fails, an output that fails, the SNMP
-// settings, scans under a small descriptor limit, and one agent asked by a
+// settings (the command line over the environment), scans under a small descriptor limit, and one agent asked by a
 // whole /24 (in the test's own network namespace).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,7 +117,12 @@ struct SettingCase {
   std::string name;
   std::vector<std::string> arguments;
   std::string message;
+  std::vector<std::string> environment = {};  // "NAME=value"
 };
+
+// The v3 settings but the passwords, as options.
+const std::vector<std::string> kVersion3User{"--snmp-version", "3", "--snmp-user", "ops",
+                                             "--snmp-auth-protocol", "MD5"};
 
 const SettingCase kSettings[] = {
     {"empty_community", {"--community", ""}, "scanhost: --community: the community is empty"},
@@ -140,17 +145,48 @@ const SettingCase kSettings[] = {
       "--snmp-priv-protocol", "DES", "--snmp-priv-password", "short"},
      "scanhost: --snmp-priv-password (PROBE_SNMP_PRIV_PASSWORD): give 8 to 255 characters"},
     {"zero_rate", {"--rate", "0"}, "--rate"},
+    // The environment alone: checked as the options are, the variable named.
+    {"variable_empty_community", {}, "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is empty",
+     {"PROBE_SNMP_COMMUNITY="}},
+    {"variable_100k_community", {}, "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is longer than 255 bytes",
+     {"PROBE_SNMP_COMMUNITY=" + std::string(100 * 1024, 'c')}},
+    {"variable_zero_wait", {}, "scanhost: PROBE_SNMP_WAIT in the environment: give seconds above 0",
+     {"PROBE_SNMP_WAIT=0"}},
+    {"variable_empty_retries", {}, "scanhost: PROBE_SNMP_RETRIES in the environment: give a whole number 0 to 10",
+     {"PROBE_SNMP_RETRIES="}},
+    {"variable_version_two", {}, "scanhost: PROBE_SNMP_VERSION in the environment: give 1, 2c or 3",
+     {"PROBE_SNMP_VERSION=2"}},
+    {"variable_short_auth_password", kVersion3User,
+     "scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment: give 8 to 255 characters",
+     {"PROBE_SNMP_AUTH_PASSWORD=sh0rt!"}},
+    {"variable_priv_password_alone", kVersion3User,
+     "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): give 8 to 255 characters",
+     {"PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"}},
+    // The command line's own contradiction is still refused.
+    {"option_below_three_beside_variable", {"--snmp-version", "2c", "--snmp-auth-password", "auth-secret-256"},
+     "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): only with --snmp-version 3",
+     {"PROBE_SNMP_VERSION=3"}},
 };
 
 class SettingTable : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(SettingTable, RefusedAtStartWithTheOptionNamed) {
   std::vector<std::string> arguments = GetParam().arguments;
-  arguments.insert(arguments.end(), {"--plugin", HOSTILE_MODULE, "127.0.0.1"});
-  const ScanhostRun run = RunScanhost(arguments);
+  // An SNMP module is there to start: the refusal comes before its Init.
+  arguments.insert(arguments.end(),
+                   {"--plugin", HOSTILE_MODULE, "--plugin", AGENTLABEL_MODULE, "127.0.0.1"});
+  const ScanhostRun run = RunScanhost(arguments, GetParam().environment);
   EXPECT_EQ(run.status, 2) << run.errors;
-  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors.substr(0, 400);
+  EXPECT_EQ(run.errors.find("Init failed"), std::string::npos) << run.errors.substr(0, 400);
   EXPECT_EQ(run.output, "");
+  // A value is never repeated: it may be a secret.
+  for (const std::string& variable : GetParam().environment) {
+    const std::string value = variable.substr(variable.find('=') + 1);
+    if (value.size() > 3) {
+      EXPECT_EQ(run.errors.find(value), std::string::npos) << run.errors.substr(0, 400);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, SettingTable, ::testing::ValuesIn(kSettings), CaseName());
@@ -169,6 +205,54 @@ TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
                                         AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(same.status, 0) << same.errors;
   EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
+}
+
+// The command line over the environment: a variable that the version chosen
+// does not read is left out, said under -v, and no longer stands in the way.
+struct PrecedenceCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::vector<std::string> notes;  // -v lines on standard error
+};
+
+const PrecedenceCase kPrecedence[] = {
+    {"v3_password_exported_then_v2c", {"--snmp-version", "2c", "--community", "varnek"},
+     {"PROBE_SNMP_AUTH_PASSWORD=auth-secret-256"},
+     {"scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version 3\n"}},
+    {"v3_exported_then_version_1", {"--snmp-version", "1"},
+     {"PROBE_SNMP_VERSION=3", "PROBE_SNMP_USER=ops", "PROBE_SNMP_AUTH_PROTOCOL=SHA-256",
+      "PROBE_SNMP_AUTH_PASSWORD=auth-secret-256", "PROBE_SNMP_PRIV_PROTOCOL=AES",
+      "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"},
+     {"scanhost: PROBE_SNMP_USER in the environment ignored: only with --snmp-version 3\n",
+      "scanhost: PROBE_SNMP_AUTH_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
+      "scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version 3\n",
+      "scanhost: PROBE_SNMP_PRIV_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
+      "scanhost: PROBE_SNMP_PRIV_PASSWORD in the environment ignored: only with --snmp-version 3\n"}},
+    {"community_option_over_variable", {"--community", "varnek"}, {"PROBE_SNMP_COMMUNITY=public"}, {}},
+    {"wait_option_over_bad_variable", {"--snmp-wait", "2"}, {"PROBE_SNMP_WAIT=0"}, {}},
+    {"version_option_over_variable", {"--snmp-version", "2c"},
+     {"PROBE_SNMP_VERSION=3", "PROBE_SNMP_USER=ops"},
+     {"scanhost: PROBE_SNMP_USER in the environment ignored: only with --snmp-version 3\n"}},
+};
+
+TEST(ScanhostSettings, TheCommandLineWinsAndVariablesOfAnotherVersionAreLeftOut) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  SnmpAgent agent("127.0.0.1", "Agent of varnek");  // answers community varnek only
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  for (const PrecedenceCase& row : kPrecedence) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"-Pn", "-v", "-q", "-n", "--plugin", AGENTLABEL_MODULE,
+                                       "--format", "csv", "127.0.0.1"});
+    const ScanhostRun run = RunScanhost(arguments, row.environment);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "address,SysDescr\r\n127.0.0.1,Agent of varnek\r\n") << run.errors;
+    for (const std::string& note : row.notes)
+      EXPECT_NE(run.errors.find(note), std::string::npos) << note << run.errors;
+    EXPECT_EQ(Count(run.errors, " ignored: "), row.notes.size()) << run.errors;
+    EXPECT_EQ(run.errors.find("secret"), std::string::npos) << run.errors;
+  }
 }
 
 // SNMPv3 with the passwords in the environment alone (out of the process
@@ -190,7 +274,8 @@ TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
   const ScanhostRun shortOne = RunScanhost(
       arguments, {"PROBE_SNMP_AUTH_PASSWORD=short", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
   EXPECT_EQ(shortOne.status, 2);
-  EXPECT_NE(shortOne.errors.find("--snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD)"), std::string::npos)
+  EXPECT_NE(shortOne.errors.find("PROBE_SNMP_AUTH_PASSWORD in the environment: give 8 to 255"),
+            std::string::npos)
       << shortOne.errors;
   std::vector<std::string> verbose = arguments;
   verbose.push_back("-v");

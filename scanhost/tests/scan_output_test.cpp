@@ -1,11 +1,18 @@
 // What a person at a terminal and a script reading the output get from
 // scanhost: the table at 80 and 120 columns with fixed-width cells whole,
 // the JSON shape checked against its schema (also after Ctrl-C), the
-// closing line, -o chosen by extension, and -n without name lookups.
+// closing line and what it says when nothing answered, a row for every
+// address found up, -o chosen by extension (-o - for standard output), and
+// -n without name lookups.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,8 +23,10 @@
 #include "scanhost/tests/scanhost_process.h"
 #include "scanhost/tests/silent_link.h"
 #include "scanhost/tests/scanhost_terminal.h"
+#include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/snmp_agent.h"
 
 namespace {
 
@@ -154,8 +163,7 @@ TEST(ScanOutput, RepeatedOutputsTakeTheirFormatFromTheExtension) {
                                          {"scan.html", "<!DOCTYPE html>"},
                                          {"scan.jsonl", "{\"address\":\"127.0.0.1\",\"cells\""},
                                          {"scan.json", "{\"rows\":[\n{\"address\":\"127.0.0.1\""},
-                                         {"scan.txt", "Address    ARP MAC\n127.0.0.1  0A:1B"},
-                                         {"scan.out", "Address    ARP MAC\n127.0.0.1  0A:1B"}};
+                                         {"scan.txt", "Address    ARP MAC\n127.0.0.1  0A:1B"}};
   std::vector<std::string> arguments{"-Pn", "-n", "-q", "--columns", "ARP MAC", "--plugin",
                                      Module("mac")};
   for (const ExtensionCase& each : cases) {
@@ -169,6 +177,52 @@ TEST(ScanOutput, RepeatedOutputsTakeTheirFormatFromTheExtension) {
     EXPECT_EQ(ReadFile(dir.File(each.file)).substr(0, each.starts.size()), each.starts) << each.file;
 }
 
+// -o - is standard output; --format gives a file any name.
+struct NamedOutputCase {
+  std::string name;
+  std::vector<std::string> arguments;  // FILE stands for a file in the scratch folder
+  std::string output;                  // what standard output starts with
+  std::string file;                    // what FILE starts with, when named
+};
+
+const NamedOutputCase kNamedOutputs[] = {
+    {"dash_alone", {"-o", "-"}, "Address    ARP MAC\n127.0.0.1  0A:1B", ""},
+    {"dash_with_format", {"--format", "csv", "-o", "-"}, "address,ARP MAC\r\n127.0.0.1,0A:1B", ""},
+    {"dash_beside_a_file", {"-o", "FILE.json", "-o", "-"}, "Address    ARP MAC\n127.0.0.1  0A:1B",
+     "{\"rows\":[\n{\"address\":\"127.0.0.1\""},
+    {"format_forces_any_name", {"--format", "csv", "-o", "FILE.xlsx"}, "", "address,ARP MAC\r\n127.0.0.1,0A:1B"},
+    {"no_extension_takes_the_format", {"-o", "FILE"}, "", "Address    ARP MAC\n127.0.0.1  0A:1B"},
+};
+
+class NamedOutputTable : public ::testing::TestWithParam<NamedOutputCase> {};
+
+TEST_P(NamedOutputTable, GoesWhereItsNameSays) {
+  const NamedOutputCase& row = GetParam();
+  ScratchDir dir("named-outputs");
+  std::string file;
+  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--columns", "ARP MAC", "--plugin",
+                                     Module("mac")};
+  for (std::string each : row.arguments) {
+    if (each.rfind("FILE", 0) == 0) each = file = dir.File("scan" + each.substr(4));
+    arguments.push_back(each);
+  }
+  arguments.push_back("127.0.0.1-2");
+  // Run in the scratch folder, where no file named - may appear.
+  const ScanhostRun run = RunScanhost(arguments, {},
+                                      {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.path()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output.substr(0, row.output.size()), row.output);
+  if (row.output.empty()) {
+    EXPECT_EQ(run.output, "");
+  }
+  if (!file.empty()) {
+    EXPECT_EQ(ReadFile(file).substr(0, row.file.size()), row.file);
+  }
+  EXPECT_NE(access(dir.File("-").c_str(), F_OK), 0) << "a file named -";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, NamedOutputTable, ::testing::ValuesIn(kNamedOutputs), CaseName());
+
 TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
   const ScanhostRun answered =
       RunScanhost({"-Pn", "-n", "--columns", "Aliases", "--plugin", Module("aliases"), "127.0.0.1-4"});
@@ -176,11 +230,13 @@ TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
   EXPECT_NE(answered.errors.find("scanhost: 4 addresses scanned in "), std::string::npos)
       << answered.errors;
   EXPECT_NE(answered.errors.find(" s, 2 answered\n"), std::string::npos) << answered.errors;
-  // Loopback has no SNMP agent: nothing answers, and the line says how to
-  // see the addresses anyway.
+  // Loopback has no SNMP agent: nothing answers, and the line says what was
+  // asked and how to see the addresses anyway.
   const ScanhostRun silent = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(silent.status, 0) << silent.errors;
-  EXPECT_NE(silent.errors.find(" s, 0 answered; --all lists every address scanned\n"),
+  EXPECT_NE(silent.errors.find(" s, 0 answered; no SNMP agent answered (SNMP version 1, community "
+                               "varnek (the default), port 161, wait 10 s, no retry); --all lists "
+                               "every address scanned\n"),
             std::string::npos)
       << silent.errors;
   const ScanhostRun quiet = RunScanhost({"-q", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1"});
@@ -236,6 +292,62 @@ TEST(ScanOutput, UnwritableOutputSaysWhy) {
       << run.errors;
 }
 
+// Hosts up whose agents stay silent, and addresses that are not up: one
+// agent for all of loopback that answers only the community varnek, and
+// 198.18.3.0/24 on a link where nothing answers.
+class SilentAgents : public SilentLinkTest {
+ protected:
+  SilentAgents() : SilentLinkTest("mute0", "198.18.3.1/24") {}
+};
+
+struct SilenceCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string target;
+  std::string output;   // the CSV
+  std::string closing;  // the end of the closing line
+};
+
+const SilenceCase kSilences[] = {
+    {"up_but_silent", {"--community", "wrong-secret", "--snmp-wait", "0.5"}, "127.0.2.1-3",
+     "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n127.0.2.2,TimeOut,TimeOut\r\n"
+     "127.0.2.3,TimeOut,TimeOut\r\n",
+     ", 3 up, 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait "
+     "0.5 s, no retry)\n"},
+    {"up_but_silent_v2c",
+     {"--snmp-version", "2c", "--community=wrong-secret", "--snmp-wait", "0.25", "--snmp-retries", "1"},
+     "127.0.2.1", "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n",
+     ", 1 up, 0 answered; no SNMP agent answered (SNMP version 2c, community ****, port 161, wait "
+     "0.25 s, 1 retry)\n"},
+    {"nothing_up", {"--snmp-wait", "0.5"}, "198.18.3.2-4", "address,SysName,SysDescr\r\n",
+     ", 0 up, 0 answered; nothing was found up (-Pn calls the modules for every address)\n"},
+    {"no_discovery", {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25"}, "127.0.2.1",
+     "address,SysName,SysDescr\r\n",
+     ", 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait 0.25 s, "
+     "no retry); --all lists every address scanned\n"},
+};
+
+class SilenceTable : public SilentAgents, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilenceTable, EveryAddressUpHasARowAndTheClosingLineSaysWhatWasAsked) {
+  const SilenceCase& row = GetParam();
+  SnmpAgent agent("127.0.2.1", "Agent of varnek", {}, "0.0.0.0");
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  std::vector<std::string> arguments = row.arguments;
+  arguments.insert(arguments.end(),
+                   {"-n", "--columns", "SysName,SysDescr", "--format", "csv", row.target});
+  const ScanhostRun run = RunScanhost(arguments);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, row.output);
+  EXPECT_GE(run.errors.size(), row.closing.size());
+  EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), row.closing.size())),
+            row.closing)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("wrong-secret"), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, SilenceTable, ::testing::ValuesIn(kSilences), CaseName());
+
 // The SNMP column waits its full time on 198.18.2.0/24 when Ctrl-C comes.
 class Interrupted : public SilentLinkTest {
  protected:
@@ -273,6 +385,48 @@ TEST_F(Interrupted, HtmlSaysSoAndListsTheUnfinishedAddresses) {
   const size_t at = page.find("<script type=\"application/json\" id=\"unfinished\">[[33230689");
   EXPECT_NE(at, std::string::npos) << page.substr(page.find("id=\"scanned\""), 300);
   EXPECT_NE(page.rfind("</html>\n"), std::string::npos);
+}
+
+// Ctrl-C after discovery ended: 127.0.1.1-2 done (their port closed),
+// 127.0.1.3-4 up with agents that never answer, 198.18.2.2-17 found down.
+// Every output gives the same two addresses left.
+TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
+  int agents[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    agents[i] = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(161);
+    address.sin_addr.s_addr = htonl(0x7F000103u + static_cast<uint32_t>(i));
+    ASSERT_EQ(bind(agents[i], reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ScratchDir dir("scan-left");
+  ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "-n", "--columns", "SysDescr", "-o",
+                        dir.File("x.csv"), "-o", dir.File("x.json"), "-o", dir.File("x.jsonl"),
+                        "-o", dir.File("x.html"), "127.0.1.1-4", "198.18.2.2-17"});
+  const std::string finished = "address,SysDescr\r\n127.0.1.1,\r\n127.0.1.2,\r\n";
+  for (int tries = 0; tries < 200 && ReadFile(dir.File("x.csv")) != finished; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(ReadFile(dir.File("x.csv")), finished) << scan.Errors();
+  scan.Signal(SIGINT);
+  EXPECT_EQ(scan.Wait(20), 130) << scan.Errors();
+  for (const int agent : agents) close(agent);
+  EXPECT_NE(scan.Errors().find("scanhost: interrupted: 2 of 20 addresses left unfinished\n"),
+            std::string::npos)
+      << scan.Errors();
+  const std::string page = ReadFile(dir.File("x.html"));
+  EXPECT_NE(page.find(": 2 of 20 addresses were not scanned;"), std::string::npos) << page;
+  // 127.0.1.3 is 2130706691.
+  EXPECT_NE(page.find("id=\"unfinished\">[[2130706691,2130706692]]</script>"), std::string::npos);
+  for (const std::string kind : {"json", "jsonl"}) {
+    const std::string file = dir.File("x." + kind);
+    EXPECT_NE(ReadFile(file).find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]}"),
+              std::string::npos)
+        << ReadFile(file);
+    if (SchemaCheckerReady()) {
+      EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n") << ReadFile(file);
+    }
+  }
 }
 
 }  // namespace

@@ -172,8 +172,20 @@ const UsageCase kUsage[] = {
      2, "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
     {"vendor_without_arp_mac", {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
      2, "--columns: no column named 'Vendor'"},
-    {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/null", "127.0.0.1"},
-     2, "scanhost: --vendor-file: /dev/null holds no registry entries"},
+    {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", SCAN_OUTPUT_SCHEMA, "127.0.0.1"},
+     2, "scanhost: --vendor-file: " SCAN_OUTPUT_SCHEMA " holds no registry entries"},
+    {"vendor_file_device", {"--plugin", HARDWARE_MODULE, "--vendor-file", VENDOR_FIXTURE, "--vendor-file", "/dev/null", "127.0.0.1"},
+     2, "scanhost: --vendor-file: cannot read /dev/null: not a regular file\n"},
+    {"vendor_file_endless", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/zero", "127.0.0.1"},
+     2, "scanhost: --vendor-file: cannot read /dev/zero: not a regular file\n"},
+    // -o: an extension that names no format, standard output once.
+    {"output_xlsx", {"--plugin", HOSTILE_MODULE, "-o", "scan.xlsx", "127.0.0.1"}, 2,
+     "scanhost: -o scan.xlsx: .xlsx names no output format; name the file .txt (table), .csv, "
+     ".json, .jsonl, .html or .htm, or give the format with --format table|csv|json|jsonl|html\n"},
+    {"output_xml", {"--plugin", HOSTILE_MODULE, "-o", "x.xml", "127.0.0.1"}, 2,
+     "scanhost: -o x.xml: .xml names no output format; name the file .txt (table)"},
+    {"standard_output_twice", {"--plugin", HOSTILE_MODULE, "-o", "-", "-o", "-", "127.0.0.1"}, 2,
+     "scanhost: -o -: standard output named twice\n"},
     // nmap's habits: each gets one line that says what to do instead.
     {"nmap_xml", {"-oX", "out.xml", "127.0.0.1"}, 2, "scanhost: -oX: scanhost writes no XML; -o FILE.json"},
     {"nmap_normal", {"-oN", "out.nmap", "127.0.0.1"}, 2, "scanhost: -oN: write the table to a file with -o FILE.txt"},
@@ -209,6 +221,64 @@ TEST_P(UsageTable, ExitStatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
                          CaseName());
+
+// A community or password, given as an option (--opt VALUE, --opt=VALUE) or
+// in the environment, reaches no output and no message: the command that
+// JSON, JSON Lines and HTML record shows ****, and so does the closing line.
+struct SecretCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::string format;
+  std::vector<std::string> shown;  // pieces of the output and standard error
+};
+
+const std::string kSecretValues[] = {"c0mmunity-s3cret", "auth-s3cret-256", "priv-s3cret-aes",
+                                     "env-c0mmunity"};
+
+const std::vector<std::string> kVersion3Secrets{
+    "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
+    "--snmp-auth-password", "auth-s3cret-256", "--snmp-priv-protocol", "AES",
+    "--snmp-priv-password=priv-s3cret-aes", "--community", "c0mmunity-s3cret"};
+const std::vector<std::string> kVersion3Masked{
+    " --snmp-auth-password **** --snmp-priv-protocol AES --snmp-priv-password=**** --community **** ",
+    "scanhost: --community ignored: SNMPv3 sends no community\n"};
+
+const SecretCase kSecretCases[] = {
+    {"json", kVersion3Secrets, {}, "json", kVersion3Masked},
+    {"jsonl", kVersion3Secrets, {}, "jsonl", kVersion3Masked},
+    {"html", kVersion3Secrets, {}, "html", kVersion3Masked},
+    {"csv", kVersion3Secrets, {}, "csv", {kVersion3Masked[1]}},
+    {"table", kVersion3Secrets, {}, "table", {kVersion3Masked[1]}},
+    {"json_attached_community", {"--snmp-version", "2c", "--community=c0mmunity-s3cret"}, {}, "json",
+     {" --community=**** ", "(SNMP version 2c, community ****, port 161"}},
+    {"html_community", {"--community", "c0mmunity-s3cret"}, {}, "html",
+     {"<dt>Command</dt><dd>", " --community **** ", "(SNMP version 1, community ****, port 161"}},
+    {"table_environment", {}, {"PROBE_SNMP_COMMUNITY=env-c0mmunity"}, "table",
+     {"(SNMP version 1, community ****, port 161"}},
+    {"jsonl_environment_v3", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5"},
+     {"PROBE_SNMP_AUTH_PASSWORD=auth-s3cret-256", "PROBE_SNMP_COMMUNITY=env-c0mmunity"}, "jsonl",
+     {"scanhost: PROBE_SNMP_COMMUNITY in the environment ignored: SNMPv3 sends no community\n"}},
+};
+
+class SecretTable : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(SecretTable, ShownAsStarsNeverAsThemselves) {
+  const SecretCase& row = GetParam();
+  std::vector<std::string> arguments = row.arguments;
+  // Loopback's closed port: every call ends at once, unanswered.
+  arguments.insert(arguments.end(), {"-Pn", "-n", "-v", "--plugin", AGENTLABEL_MODULE, "--snmp-wait",
+                                     "0.2", "--format", row.format, "127.0.0.1"});
+  const ScanhostRun run = RunScanhost(arguments, row.environment);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string said = run.output + run.errors;
+  for (const std::string& secret : kSecretValues)
+    EXPECT_EQ(said.find(secret), std::string::npos) << secret << " in\n" << said;
+  for (const std::string& piece : row.shown)
+    EXPECT_NE(said.find(piece), std::string::npos) << piece << " not in\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SecretTable, ::testing::ValuesIn(kSecretCases), CaseName());
 
 // An address is listed when a plug-in column answered, unless --all.
 TEST(ScanhostRows, SilentAddressesShowOnlyWithAll) {
@@ -398,9 +468,9 @@ struct InterruptCase {
 const InterruptCase kInterrupts[] = {
     {"sigint_csv", SIGINT, "csv", "127.0.0.%,\r\n", "127.0.0.8,\r\n"},
     {"sigterm_json", SIGTERM, "json", "{\"address\":\"127.0.0.%\",\"cells\":{\"SysDescr\":\"\"}",
-     "\"interrupted\":true}}\n"},
+     "\"interrupted\":true,\"unfinished\":[\"198.18.1.2-198.18.1.17\"]}}\n"},
     {"sighup_json", SIGHUP, "json", "{\"address\":\"127.0.0.%\",\"cells\":{\"SysDescr\":\"\"}",
-     "\"interrupted\":true}}\n"},
+     "\"interrupted\":true,\"unfinished\":[\"198.18.1.2-198.18.1.17\"]}}\n"},
     {"sighup_table", SIGHUP, "table", "127.0.0.%\n", "127.0.0.8\n"},
 };
 
@@ -465,7 +535,9 @@ TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
     start = end + 1;
   }
   EXPECT_GE(lines, 9u);
-  EXPECT_NE(output.find("\"interrupted\":true}}\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"interrupted\":true,\"unfinished\":[\"198.18.1.2-198.18.1.17\"]}}\n"),
+            std::string::npos)
+      << output;
 }
 
 }  // namespace

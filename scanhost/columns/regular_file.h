@@ -1,0 +1,16 @@
+// Platform step: a file read whole only when it is a regular one of bounded
+// size, so that a FIFO, a device or a huge file is refused before any wait.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct FileReading {
+  int error = 0;          // the errno of a failed open, stat or read; else 0
+  bool regular = false;   // a regular file; false for a folder, FIFO, device or socket
+  bool folder = false;
+  bool tooLarge = false;  // more than the bound: not read
+};
+
+// Reads `path` into `text` when it is a regular file of at most `most` bytes.
+FileReading ReadRegularFile(const std::string& path, uint64_t most, std::string* text);
