@@ -2,7 +2,8 @@
 // took to answer, before any module is called. On a directly attached
 // subnet it asks by ARP; elsewhere by ICMP echo and TCP SYNs to a few
 // common ports (raw sockets when this process may open them, else a ping
-// socket and connect()). Any answer counts.
+// socket and connect()). Only an answer to what was asked counts: an ARP
+// reply to our own request, or one that gives the probe's keyed cookie back.
 #pragma once
 
 #include <atomic>
