@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -104,6 +105,7 @@ class OneNeighbour : public ::testing::TestWithParam<Row> {
 struct ScannerRights {
   std::string name;
   std::vector<std::string> launcher;  // of scanhost
+  friend void PrintTo(const ScannerRights& row, std::ostream* out) { *out << row.name; }
 };
 
 // A host of the range, 198.18.41.10 behind 198.18.40.2, that forges echo
@@ -143,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Discovery, ForgedCookies, ::testing::ValuesIn(kScannerR
 struct ArpForgery {
   std::string name;  // the forger's kind
   std::vector<std::string> options;
+  friend void PrintTo(const ArpForgery& row, std::ostream* out) { *out << row.name; }
 };
 
 class ArpForgeries : public OneNeighbour<ArpForgery, 'a'> {
