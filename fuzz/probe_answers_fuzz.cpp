@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   // An answer heard is a whole reply or segment, from its sender.
   HeardAnswer heard{};
-  if (ReadEchoAnswer(bytes, size, 0xC6120001, true, 0x1234, 0x5EC2E7, &heard) &&
+  const CookieKey key{{0x5E, 0xC2, 0xE7}};
+  if (ReadEchoAnswer(bytes, size, 0xC6120001, true, 0x1234, key, &heard) &&
       (!ReadEchoReply(bytes, size, true, &reply) || heard.address != 0xC6120001))
     std::abort();
-  if (ReadSynAnswer(bytes, size, 40000, 0x5EC2E7, &heard) &&
+  if (ReadSynAnswer(bytes, size, 40000, key, &heard) &&
       (!ReadTcpSegment(bytes, size, &segment) || heard.address != segment.source))
     std::abort();
   return 0;

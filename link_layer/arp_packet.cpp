@@ -1,4 +1,4 @@
-// BuildArpRequest and ReadArpAnswer: the 28-byte Ethernet/IPv4 ARP body.
+// Building and reading the 28-byte Ethernet/IPv4 ARP body.
 #include "link_layer/arp_packet.h"
 
 #include <cstring>
@@ -9,8 +9,6 @@
 namespace {
 // Hardware type Ethernet, protocol IPv4, lengths 6 and 4.
 constexpr uint8_t kEthernetIpv4Header[6] = {0x00, 0x01, 0x08, 0x00, 6, 4};
-constexpr uint8_t kRequest = 1;
-constexpr uint8_t kReply = 2;
 constexpr std::size_t kOperation = 7;  // low byte of the 16-bit operation
 constexpr std::size_t kSenderHardware = 8;
 constexpr std::size_t kSenderAddress = 14;
@@ -23,7 +21,7 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
                           uint32_t target) {
   ArpPacket packet{};
   std::memcpy(packet.data(), kEthernetIpv4Header, sizeof kEthernetIpv4Header);
-  packet[kOperation] = kRequest;
+  packet[kOperation] = static_cast<uint8_t>(kArpRequest);
   std::memcpy(packet.data() + kSenderHardware, senderHardware, 6);
   std::memcpy(packet.data() + kSenderAddress, &senderAddress, 4);
   std::memset(packet.data() + kTargetHardware, 0, 6);  // unknown: what is asked
@@ -31,24 +29,30 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
   return packet;
 }
 
-bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
-                   uint8_t hardware[6]) {
-  ByteReader body(bytes, length);
+bool ReadArpBody(const uint8_t* bytes, std::size_t length, ArpBody* body) {
+  ByteReader reader(bytes, length);
   const uint8_t* header = nullptr;
-  uint16_t operation = 0;
-  uint8_t hardwareBytes[6];
   const uint8_t* senderAddress = nullptr;
-  // The target's fields follow; a whole body must be there, padding may follow.
-  if (!body.Take(sizeof kEthernetIpv4Header, &header) || !body.Be16(&operation) ||
-      !body.Copy(hardwareBytes, sizeof hardwareBytes) || !body.Take(4, &senderAddress) ||
-      !body.Skip(kArpPacketSize - kTargetHardware))
+  const uint8_t* targetAddress = nullptr;
+  if (!reader.Take(sizeof kEthernetIpv4Header, &header) || !reader.Be16(&body->operation) ||
+      !reader.Copy(body->senderHardware, 6) || !reader.Take(4, &senderAddress) ||
+      !reader.Copy(body->targetHardware, 6) || !reader.Take(4, &targetAddress))
     return false;
   if (std::memcmp(header, kEthernetIpv4Header, sizeof kEthernetIpv4Header) != 0) return false;
-  if (operation != kReply && operation != kRequest) return false;
+  std::memcpy(&body->senderAddress, senderAddress, 4);
+  std::memcpy(&body->targetAddress, targetAddress, 4);
+  return true;
+}
+
+bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
+                   uint8_t hardware[6]) {
+  ArpBody body{};
+  if (!ReadArpBody(bytes, length, &body)) return false;
+  if (body.operation != kArpReply && body.operation != kArpRequest) return false;
   // A forged or broken answer names no host.
-  if (!IsHostHardwareAddress(hardwareBytes)) return false;
-  std::memcpy(sender, senderAddress, 4);
-  std::memcpy(hardware, hardwareBytes, 6);
+  if (!IsHostHardwareAddress(body.senderHardware)) return false;
+  *sender = body.senderAddress;
+  std::memcpy(hardware, body.senderHardware, 6);
   return true;
 }
 

@@ -49,6 +49,10 @@ LinkFailure BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, u
 // Waits at most `waitMilliseconds` (0: takes only what is queued) for one
 // ARP body seen on the interface.
 LinkEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity);
+// The same, also giving the Ethernet source of the frame that carried the
+// body (all zero when the link did not say).
+LinkEvent ReceiveArpFrom(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity,
+                         uint8_t linkSource[6]);
 
 // Sends a zero-length UDP datagram to the discard port of `address`, which
 // makes the kernel resolve the neighbour. False only when no socket could

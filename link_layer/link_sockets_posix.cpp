@@ -38,8 +38,10 @@ LinkEvent Failed(int error) {
   return LinkEvent{IoEventKind::CallFailed, 0, FailureKind(error != 0 ? error : EIO)};
 }
 
-// One bounded wait on `socket`, then one non-blocking read.
-LinkEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
+// One bounded wait on `socket`, then one non-blocking read; the sender's
+// link address goes to *from when it is given.
+LinkEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity,
+                     sockaddr_ll* from = nullptr) {
   if (waitMilliseconds > 0) {
     pollfd waiting{socket, POLLIN, 0};
     const int ready = poll(&waiting, 1, waitMilliseconds);
@@ -48,8 +50,10 @@ LinkEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int3
       return errno == EINTR ? LinkEvent{IoEventKind::Interrupted, 0, LinkFailure::None}
                             : Failed(errno);
   }
+  socklen_t fromLength = sizeof(sockaddr_ll);
   const ssize_t received =
-      recv(socket, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT);
+      recvfrom(socket, buffer, static_cast<std::size_t>(capacity), MSG_DONTWAIT,
+               reinterpret_cast<sockaddr*>(from), from != nullptr ? &fromLength : nullptr);
   if (received >= 0)
     return LinkEvent{IoEventKind::Datagram, static_cast<int32_t>(received), LinkFailure::None};
   if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -124,6 +128,16 @@ LinkFailure BroadcastArp(int socket, int interfaceIndex, const uint8_t* bytes, u
 
 LinkEvent ReceiveArp(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity) {
   return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
+}
+
+LinkEvent ReceiveArpFrom(int socket, int32_t waitMilliseconds, uint8_t* buffer, int32_t capacity,
+                         uint8_t linkSource[6]) {
+  sockaddr_ll from{};
+  const LinkEvent event = ReceiveOne(socket, waitMilliseconds, buffer, capacity, &from);
+  std::memset(linkSource, 0, 6);
+  if (event.kind == IoEventKind::Datagram && from.sll_halen == 6)
+    std::memcpy(linkSource, from.sll_addr, 6);
+  return event;
 }
 
 bool NudgeNeighbour(uint32_t address) {

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,9 +17,8 @@
 #include "snmp_query/snmp_scan.h"
 #include "snmp_query/system_columns.h"
 #include "tests/support/agent_scenarios.h"
-#include "tests/support/child_process.h"
 #include "tests/support/network_sandbox.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_peer.h"
 
 namespace {
 
@@ -34,26 +32,9 @@ std::string ReadFile(const std::string& path) {
 std::string Address(uint32_t lastOctet) { return "127.0.0." + std::to_string(lastOctet); }
 
 // The scripted agents, started for the suite and stopped with it.
-class ScriptedAgents {
+class ScriptedAgents : public ScriptedPeer {
  public:
-  ScriptedAgents() : dir_("scripted-agents") {
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"python3", SCRIPTED_AGENTS}, std::vector<std::string>{},
-        dir_.File("out.log"));
-  }
-  // True once every socket is bound; waits at most 10 s.
-  bool WaitUntilReady() {
-    for (int i = 0; i < 100 && process_->Running(); ++i) {
-      if (ReadFile(dir_.File("out.log")).find("ready") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  std::string log() const { return ReadFile(dir_.File("out.log")); }
-
- private:
-  ScratchDir dir_;
-  std::unique_ptr<ChildProcess> process_;
+  ScriptedAgents() : ScriptedPeer({"python3", SCRIPTED_AGENTS}, "scripted-agents") {}
 };
 
 class AgentScenarioTest : public ::testing::Test {

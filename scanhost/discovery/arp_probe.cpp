@@ -42,11 +42,13 @@ void ArpProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, 
     if (sockets_[subnet] == kNoLinkSocket || !watches[(*at)++].ready) continue;
     for (int reads = 0; reads < kReadsPerWake; ++reads) {
       uint8_t bytes[256];
-      const LinkEvent event = ReceiveArp(sockets_[subnet], 0, bytes, sizeof bytes);
+      uint8_t linkSource[6];
+      const LinkEvent event = ReceiveArpFrom(sockets_[subnet], 0, bytes, sizeof bytes, linkSource);
       if (event.kind != IoEventKind::Datagram) break;
       HeardAnswer heard{};
-      if (ReadArpFromSubnet(bytes, static_cast<size_t>(event.received), plan_, subnet, &heard))
-        tally->Heard(heard.address, heard.answer, now);
+      // ARP carries no cookie: only a reply to an address already asked counts.
+      if (ReadArpReply(bytes, static_cast<size_t>(event.received), linkSource, plan_, subnet, &heard))
+        tally->HeardAfterAsking(heard.address, heard.answer, now);
     }
   }
 }

@@ -4,13 +4,19 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <random>
 #include <string>
 
-ProbeKeys DrawProbeKeys() {
-  std::random_device seed;
-  const uint32_t secret = seed();
-  return {secret, static_cast<uint16_t>(seed())};
+bool DrawProbeKeys(ProbeKeys* keys, std::string* error) {
+  uint8_t drawn[sizeof keys->cookie.bytes + 2];
+  int failure = 0;
+  if (!DrawRandomBytes(drawn, sizeof drawn, &failure)) {
+    *error = std::string("discovery cannot draw its random key: ") + std::strerror(failure);
+    return false;
+  }
+  std::memcpy(keys->cookie.bytes, drawn, sizeof keys->cookie.bytes);
+  keys->identifier = static_cast<uint16_t>(drawn[sizeof keys->cookie.bytes] << 8 |
+                                           drawn[sizeof keys->cookie.bytes + 1]);
+  return true;
 }
 
 DiscoveryProbes::DiscoveryProbes(const DiscoveryPlan& plan, const ProbeKeys& keys,
@@ -18,8 +24,8 @@ DiscoveryProbes::DiscoveryProbes(const DiscoveryPlan& plan, const ProbeKeys& key
     : plan_(plan),
       tally_(tally),
       result_(result),
-      echo_(keys.identifier, keys.secret),
-      syn_(keys.secret),
+      echo_(keys.identifier, keys.cookie),
+      syn_(keys.cookie),
       connect_(plan.device),
       arp_(plan),
       neighbours_(plan) {}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scanhost/discovery/arp_probe.h"
@@ -15,16 +16,18 @@
 #include "scanhost/discovery/echo_probe.h"
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/discovery/neighbour_probe.h"
+#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/sweep_tally.h"
 #include "scanhost/discovery/syn_probe.h"
 
-// The run's secret of the probes' cookies and the identifier of its echo
-// requests, drawn once per sweep.
+// The key of the probes' cookies and the identifier of the echo requests,
+// drawn at random once per sweep.
 struct ProbeKeys {
-  uint32_t secret;
+  CookieKey cookie;
   uint16_t identifier;
 };
-ProbeKeys DrawProbeKeys();
+// False with the reason when the kernel gave no random bytes.
+bool DrawProbeKeys(ProbeKeys* keys, std::string* error);
 
 class DiscoveryProbes {
  public:

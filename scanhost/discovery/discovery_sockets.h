@@ -28,6 +28,10 @@ struct SendResult {
   std::string reason;  // Failed: why, as the system says it
 };
 
+// Fills `bytes` with `length` bytes from the kernel's random source; false
+// with the error number in *error.
+bool DrawRandomBytes(uint8_t* bytes, uint32_t length, int* error);
+
 // The IPv4 addresses of the interfaces that are up. False with the reason
 // when they cannot be read.
 bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error);
@@ -48,9 +52,10 @@ int OpenProbeSocket(ProbeSocketKind kind, const std::string& device, int* error)
 // with *error when none could be had.
 int ReserveTcpPort(uint16_t* port, int* error);
 
-// The source address this machine sends from toward `destination`
-// (connects the Route socket there). 0 with why in *failure when there is
-// no route.
+// The source address this machine sends from toward `destination`, by the
+// route the kernel takes to it (connects the Route socket there). 0 with why
+// in *failure when there is none, or it is unreachable, prohibited or a
+// blackhole.
 uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure);
 
 // Sends `length` bytes to `address` (port 0 for raw and ping sockets).

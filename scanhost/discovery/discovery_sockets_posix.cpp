@@ -1,5 +1,5 @@
-// The discovery steps on Linux: getifaddrs, raw, ping and UDP sockets,
-// non-blocking connect(), poll() and the neighbour settings under
+// The discovery steps on Linux: getrandom, getifaddrs, raw, ping and UDP
+// sockets, non-blocking connect(), poll() and the neighbour settings under
 // /proc/sys. I/O only.
 #include "scanhost/discovery/discovery_sockets.h"
 
@@ -11,6 +11,7 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +58,20 @@ bool BindToDevice(int fd, const std::string& device, int* error) {
 }
 
 }  // namespace
+
+bool DrawRandomBytes(uint8_t* bytes, uint32_t length, int* error) {
+  uint32_t filled = 0;
+  while (filled < length) {
+    const ssize_t got = getrandom(bytes + filled, length - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = errno;
+      return false;
+    }
+    filled += static_cast<uint32_t>(got);
+  }
+  return true;
+}
 
 bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error) {
   ifaddrs* list = nullptr;
@@ -147,6 +162,11 @@ int ReserveTcpPort(uint16_t* port, int* error) {
 }
 
 uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure) {
+  // The first connect binds the socket to its source; dissolving the
+  // association first frees it, so that each route gives its own.
+  sockaddr none{};
+  none.sa_family = AF_UNSPEC;
+  connect(routeSocket, &none, sizeof none);
   // The discard port: connecting a UDP socket sends nothing.
   const sockaddr_in target = SocketAddress(destination, 9);
   if (connect(routeSocket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {

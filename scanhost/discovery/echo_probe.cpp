@@ -2,7 +2,6 @@
 #include "scanhost/discovery/echo_probe.h"
 
 #include "scanhost/discovery/probe_answers.h"
-#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/probe_packets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
 
@@ -22,7 +21,7 @@ bool EchoProbe::OpenPing(const std::string& device, int* error) {
 
 bool EchoProbe::Send(uint32_t address, int pass, SendRecord* sends) {
   const EchoRequest echo =
-      BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), ProbeCookie(address, secret_));
+      BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), EchoCookie(key_, address));
   return NoteSend(SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size())), sends);
 }
 
@@ -35,7 +34,7 @@ void EchoProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at,
   if (!IsOpen() || !watches[(*at)++].ready) return;
   TakeQueuedAnswers(socket_, [&](const uint8_t* bytes, size_t length, uint32_t sender) {
     HeardAnswer heard{};
-    if (ReadEchoAnswer(bytes, length, sender, raw_, identifier_, secret_, &heard))
+    if (ReadEchoAnswer(bytes, length, sender, raw_, identifier_, key_, &heard))
       tally->Heard(heard.address, heard.answer, now);
   });
 }

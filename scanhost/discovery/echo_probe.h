@@ -10,11 +10,12 @@
 
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
+#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class EchoProbe {
  public:
-  EchoProbe(uint16_t identifier, uint32_t secret) : identifier_(identifier), secret_(secret) {}
+  EchoProbe(uint16_t identifier, const CookieKey& key) : identifier_(identifier), key_(key) {}
   ~EchoProbe();
   EchoProbe(const EchoProbe&) = delete;
   EchoProbe& operator=(const EchoProbe&) = delete;
@@ -38,7 +39,7 @@ class EchoProbe {
 
  private:
   const uint16_t identifier_;
-  const uint32_t secret_;
+  const CookieKey key_;
   int socket_ = kNoSocket;
   bool raw_ = false;  // replies come with their IPv4 header
 };

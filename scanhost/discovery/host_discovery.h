@@ -3,7 +3,8 @@
 // subnet it asks by ARP; elsewhere by ICMP echo and TCP SYNs to a few
 // common ports (raw sockets when this process may open them, else a ping
 // socket and connect(), on a directly attached subnet too, beside the
-// kernel's neighbour table). Any answer counts.
+// kernel's neighbour table). Only an answer to what was asked counts: an ARP
+// reply to our own request, or one that gives the probe's keyed cookie back.
 #pragma once
 
 #include <atomic>

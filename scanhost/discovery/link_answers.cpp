@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link_layer/arp_packet.h"
+#include "link_layer/format_hardware_address.h"
 #include "link_layer/netlink_messages.h"
 #include "plugin_api/byte_reader.h"
 
@@ -22,12 +23,18 @@ uint32_t HostOrder(uint32_t inAddrForm) {
          static_cast<uint32_t>(octets[2]) << 8 | octets[3];
 }
 
-bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
-                   size_t subnet, HeardAnswer* heard) {
-  uint32_t sender = 0;
-  uint8_t hardware[6];
-  if (!ReadArpSender(bytes, length, &sender, hardware)) return false;
-  const uint32_t address = HostOrder(sender);
+bool ReadArpReply(const uint8_t* bytes, std::size_t length, const uint8_t linkSource[6],
+                  const DiscoveryPlan& plan, size_t subnet, HeardAnswer* heard) {
+  ArpBody body{};
+  if (!ReadArpBody(bytes, length, &body) || body.operation != kArpReply) return false;
+  const LocalInterface& link = plan.interfaces[plan.onLink[subnet].interface];
+  if (body.targetAddress != InAddrForm(link.local) ||
+      std::memcmp(body.targetHardware, link.hardware, 6) != 0)
+    return false;
+  if (!IsHostHardwareAddress(body.senderHardware) ||
+      std::memcmp(body.senderHardware, linkSource, 6) != 0)
+    return false;
+  const uint32_t address = HostOrder(body.senderAddress);
   // Only an owner of an address of that very subnet counts.
   if (ClassifyAddress(plan, address) != subnet) return false;
   *heard = {address, ProbeAnswer::ArpReply};

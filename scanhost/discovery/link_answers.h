@@ -17,10 +17,14 @@
 uint32_t InAddrForm(uint32_t address);
 uint32_t HostOrder(uint32_t inAddrForm);
 
-// An ARP body seen on the link of on-link subnet `subnet`: its sender, when
-// that owns an address of that very subnet.
-bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
-                   size_t subnet, HeardAnswer* heard);
+// An ARP body seen on the link of on-link subnet `subnet` in a frame from
+// `linkSource`: heard from its sender only when it is a reply to our own
+// request (addressed to the subnet's interface, its address and hardware
+// address) from an owner of an address of that very subnet, sent from the
+// hardware address it names. Gratuitous ARP, other hosts' requests and
+// replies meant for others say nothing of whom we asked.
+bool ReadArpReply(const uint8_t* bytes, std::size_t length, const uint8_t linkSource[6],
+                  const DiscoveryPlan& plan, size_t subnet, HeardAnswer* heard);
 
 // One datagram of neighbour-table messages: every confirmed (REACHABLE)
 // entry of an on-link address, heard as found.

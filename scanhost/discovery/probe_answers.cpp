@@ -2,7 +2,6 @@
 #include "scanhost/discovery/probe_answers.h"
 
 #include "plugin_api/byte_reader.h"
-#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/probe_packets.h"
 
 namespace {
@@ -52,22 +51,22 @@ bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segmen
 }
 
 bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, bool withIpHeader,
-                    uint16_t identifier, uint32_t secret, HeardAnswer* heard) {
+                    uint16_t identifier, const CookieKey& key, HeardAnswer* heard) {
   EchoReply reply{};
   if (!ReadEchoReply(bytes, length, withIpHeader, &reply)) return false;
   // A ping socket's kernel sets the identifier and hands it only ours.
   if (withIpHeader && reply.identifier != identifier) return false;
-  if (reply.cookie != ProbeCookie(sender, secret)) return false;
+  if (reply.cookie != EchoCookie(key, sender)) return false;
   *heard = {sender, ProbeAnswer::EchoReply};
   return true;
 }
 
-bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, uint32_t secret,
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, const CookieKey& key,
                    HeardAnswer* heard) {
   TcpSegment segment{};
   if (!ReadTcpSegment(bytes, length, &segment)) return false;
   if (segment.destinationPort != sourcePort || (segment.flags & kTcpAck) == 0) return false;
-  if (segment.acknowledgement != ProbeCookie(segment.source, secret) + 1) return false;
+  if (segment.acknowledgement != ProbeCookie(key, segment.source, segment.sourcePort) + 1) return false;
   if ((segment.flags & kTcpReset) != 0)
     *heard = {segment.source, ProbeAnswer::TcpReset};
   else if ((segment.flags & kTcpSyn) != 0)

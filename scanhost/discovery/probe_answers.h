@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/discovery/probe_cookie.h"
 
 struct EchoReply {
   uint16_t identifier;
@@ -34,12 +35,12 @@ struct HeardAnswer {
   ProbeAnswer answer;
 };
 
-// An echo reply from `sender` that carries its cookie under `secret` (and,
-// on a raw socket, which sees every reply, our `identifier`).
+// An echo reply from `sender` that carries its cookie under `key` (and, on
+// a raw socket, which sees every reply, our `identifier`).
 bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, bool withIpHeader,
-                    uint16_t identifier, uint32_t secret, HeardAnswer* heard);
+                    uint16_t identifier, const CookieKey& key, HeardAnswer* heard);
 
 // A SYN-ACK or RST to our SYN from `sourcePort`: only an answer to it
-// acknowledges the sender's cookie under `secret`, and one more.
-bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, uint32_t secret,
+// acknowledges the cookie of the sender's address and port, and one more.
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, const CookieKey& key,
                    HeardAnswer* heard);

@@ -112,12 +112,18 @@ TEST_P(SegmentTable, HeadersReadWithinTheDatagram) {
 
 INSTANTIATE_TEST_SUITE_P(Discovery, SegmentTable, ::testing::ValuesIn(kSegments), CaseName());
 
-constexpr uint32_t kSecret = 0x5EC2E7;
+CookieKey KeyOf(uint8_t seed) {
+  CookieKey key{};
+  for (size_t i = 0; i < sizeof key.bytes; ++i) key.bytes[i] = static_cast<uint8_t>(seed + i);
+  return key;
+}
+
+const CookieKey kKey = KeyOf(0x5E);
 const uint32_t kAsked = Address(198, 18, 7, 10);
 
 // The reply a host sends to our echo request for `cookieOf` with `identifier`.
-std::vector<uint8_t> EchoAnswer(uint16_t identifier, uint32_t cookieOf, uint32_t secret = kSecret) {
-  return EchoReplyOf(BuildEchoRequest(identifier, 0, ProbeCookie(cookieOf, secret)));
+std::vector<uint8_t> EchoAnswer(uint16_t identifier, uint32_t cookieOf, const CookieKey& key = kKey) {
+  return EchoReplyOf(BuildEchoRequest(identifier, 0, EchoCookie(key, cookieOf)));
 }
 
 struct HeardEchoCase {
@@ -134,7 +140,7 @@ const HeardEchoCase kHeardEchoes[] = {
      Joined(Ipv4Header(1, kAsked), EchoAnswer(0x4321, kAsked)), true, false},
     {"ping_socket_identifier_is_the_kernels", EchoAnswer(0x4321, kAsked), false, true},
     {"cookie_of_another_address", EchoAnswer(0x1234, Address(198, 18, 7, 11)), false, false},
-    {"cookie_of_another_run", EchoAnswer(0x1234, kAsked, kSecret + 1), false, false},
+    {"cookie_of_another_run", EchoAnswer(0x1234, kAsked, KeyOf(0x5F)), false, false},
     {"not_an_echo_reply", Cut(EchoAnswer(0x1234, kAsked), 15), false, false},
 };
 
@@ -144,7 +150,7 @@ TEST_P(HeardEchoTable, OnlyOurCookieFromItsAddressCounts) {
   const HeardEchoCase& row = GetParam();
   HeardAnswer heard{};
   ASSERT_EQ(ReadEchoAnswer(row.bytes.data(), row.bytes.size(), kAsked, row.withIpHeader, 0x1234,
-                           kSecret, &heard),
+                           kKey, &heard),
             row.heard);
   if (!row.heard) return;
   EXPECT_EQ(heard.address, kAsked);
@@ -164,7 +170,8 @@ std::vector<uint8_t> SynAnswer(uint32_t source, uint16_t port, uint32_t acknowle
   return Joined(Ipv4Header(6, source), tcp);
 }
 
-const uint32_t kAskedCookie = ProbeCookie(kAsked, kSecret);
+// The cookie of our SYN to port 80 of the address asked.
+const uint32_t kAskedCookie = ProbeCookie(kKey, kAsked, 80);
 
 struct HeardSynCase {
   std::string name;
@@ -188,6 +195,12 @@ const HeardSynCase kHeardSyns[] = {
     {"another_address_with_this_cookie",
      SynAnswer(Address(198, 18, 7, 11), 40000, kAskedCookie + 1, kTcpReset | kTcpAck), false,
      ProbeAnswer::NoAnswer},
+    {"another_ports_cookie",
+     SynAnswer(kAsked, 40000, ProbeCookie(kKey, kAsked, 443) + 1, kTcpReset | kTcpAck), false,
+     ProbeAnswer::NoAnswer},
+    {"cookie_of_another_run",
+     SynAnswer(kAsked, 40000, ProbeCookie(KeyOf(0x5F), kAsked, 80) + 1, kTcpReset | kTcpAck), false,
+     ProbeAnswer::NoAnswer},
 };
 
 class HeardSynTable : public ::testing::TestWithParam<HeardSynCase> {};
@@ -195,7 +208,7 @@ class HeardSynTable : public ::testing::TestWithParam<HeardSynCase> {};
 TEST_P(HeardSynTable, OnlyAnAnswerToOurSynCounts) {
   const HeardSynCase& row = GetParam();
   HeardAnswer heard{};
-  ASSERT_EQ(ReadSynAnswer(row.bytes.data(), row.bytes.size(), 40000, kSecret, &heard), row.heard);
+  ASSERT_EQ(ReadSynAnswer(row.bytes.data(), row.bytes.size(), 40000, kKey, &heard), row.heard);
   if (!row.heard) return;
   EXPECT_EQ(heard.address, kAsked);
   EXPECT_EQ(static_cast<int>(heard.answer), static_cast<int>(row.answer));

@@ -1,14 +1,9 @@
-// ProbeCookie.
+// ProbeCookie: the keyed hash of the address and port, cut to 32 bits.
 #include "scanhost/discovery/probe_cookie.h"
 
-uint32_t ProbeCookie(uint32_t address, uint32_t secret) {
-  // A 32-bit mix (the finaliser of MurmurHash3): every bit of the address
-  // and the secret moves about half the bits of the result.
-  uint32_t mixed = address ^ secret;
-  mixed ^= mixed >> 16;
-  mixed *= 0x85EBCA6Bu;
-  mixed ^= mixed >> 13;
-  mixed *= 0xC2B2AE35u;
-  mixed ^= mixed >> 16;
-  return mixed;
+uint32_t ProbeCookie(const CookieKey& key, uint32_t address, uint16_t port) {
+  const uint8_t asked[6] = {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
+                            static_cast<uint8_t>(address >> 8),  static_cast<uint8_t>(address),
+                            static_cast<uint8_t>(port >> 8),     static_cast<uint8_t>(port)};
+  return static_cast<uint32_t>(SipHash24(key.bytes, asked, sizeof asked));
 }

@@ -74,8 +74,15 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
   const auto elapsed = [start] {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
   };
+  ProbeKeys keys{};
+  std::string noKey;
+  if (!DrawProbeKeys(&keys, &noKey)) {
+    // Without a key no answer could be told from a forgery: nothing is sent.
+    result->notes.push_back(noKey);
+    return;
+  }
   SweepTally tally(targets);
-  DiscoveryProbes probes(plan, DrawProbeKeys(), &tally, result);
+  DiscoveryProbes probes(plan, keys, &tally, result);
   probes.Open();
   const uint64_t total = tally.Count();
   const SweepPacing pacing(pace, total, probes.HeldMicrosPerAddress(),

@@ -6,15 +6,27 @@
 #include "scanhost/discovery/ping_text.h"
 
 SweepTally::SweepTally(const AddressSet& targets)
-    : targets_(targets), roundTrip_(targets.Count(), kNoRoundTrip), sentAt_(targets.Count(), 0) {}
+    : targets_(targets), roundTrip_(targets.Count(), kNoRoundTrip), sentAt_(targets.Count(), kNotAsked) {}
 
-void SweepTally::NoteSent(uint64_t index, int64_t now) { sentAt_[index] = static_cast<uint32_t>(now); }
+void SweepTally::NoteSent(uint64_t index, int64_t now) {
+  sentAt_[index] = static_cast<uint32_t>(std::clamp<int64_t>(now, 0, kNotAsked - 1));
+}
 
 void SweepTally::Heard(uint32_t address, ProbeAnswer answer, int64_t now) {
+  Count(address, answer, now, false);
+}
+
+void SweepTally::HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now) {
+  Count(address, answer, now, true);
+}
+
+void SweepTally::Count(uint32_t address, ProbeAnswer answer, int64_t now, bool askedOnly) {
   if (!CountsAsUp(answer)) return;
   uint64_t index = 0;
   if (!targets_.IndexOf(address, &index) || roundTrip_[index] != kNoRoundTrip) return;
-  const int64_t trip = now - static_cast<int64_t>(sentAt_[index]);
+  if (askedOnly && sentAt_[index] == kNotAsked) return;
+  const int64_t sent = sentAt_[index] == kNotAsked ? 0 : sentAt_[index];
+  const int64_t trip = now - sent;
   roundTrip_[index] = static_cast<uint32_t>(std::clamp<int64_t>(trip, 0, kNoRoundTrip - 1));
   slowest_ = std::max(slowest_, roundTrip_[index]);
   ++upCount_;

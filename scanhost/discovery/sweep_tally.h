@@ -25,6 +25,9 @@ class SweepTally {
   // when the answer means a host (CountsAsUp) of the targets that was not
   // found up before.
   void Heard(uint32_t address, ProbeAnswer answer, int64_t now);
+  // The same for an answer that carries nothing of ours (ARP): it counts
+  // only for a target already asked, whose send it answers.
+  void HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now);
 
   bool IsUp(uint64_t index) const;
   // kNoRoundTrip while it is not up.
@@ -33,9 +36,14 @@ class SweepTally {
   int64_t SlowestRoundTrip() const { return slowest_; }
 
  private:
+  static constexpr uint32_t kNotAsked = UINT32_MAX;
+
+  // Counts `address` up, heard at `now`; `askedOnly`: only once it was asked.
+  void Count(uint32_t address, ProbeAnswer answer, int64_t now, bool askedOnly);
+
   const AddressSet& targets_;
   std::vector<uint32_t> roundTrip_;
-  std::vector<uint32_t> sentAt_;
+  std::vector<uint32_t> sentAt_;  // kNotAsked until the first ask
   uint64_t upCount_ = 0;
   uint32_t slowest_ = 0;
 };

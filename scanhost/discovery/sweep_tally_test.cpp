@@ -78,4 +78,20 @@ TEST(SweepTally, RoundTripFromTheLastSendToTheFirstAnswer) {
   EXPECT_EQ(tally.SlowestRoundTrip(), 90000);
 }
 
+TEST(SweepTally, AnAnswerWithoutCookieCountsOnlyOnceAsked) {
+  const AddressSet targets = Targets();
+  SweepTally tally(targets);
+  // Before its ask: refused, and the later ask's own answer still counts.
+  tally.HeardAfterAsking(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 400);
+  EXPECT_FALSE(tally.IsUp(3));
+  tally.NoteSent(3, 1000);
+  tally.HeardAfterAsking(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 1700);
+  EXPECT_EQ(tally.RoundTrip(3), 700u);
+  // Asked at the sweep's very start: its round trip counts from there.
+  tally.NoteSent(0, 0);
+  tally.HeardAfterAsking(Address(198, 18, 0, 1), ProbeAnswer::ArpReply, 300);
+  EXPECT_EQ(tally.RoundTrip(0), 300u);
+  EXPECT_EQ(tally.UpCount(), 2u);
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "scanhost/discovery/probe_answers.h"
-#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/probe_packets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
 
@@ -21,20 +20,18 @@ bool SynProbe::Open(const std::string& device, int* error) {
 
 bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends) {
   if (tcp_ == kNoSocket || route_ == kNoSocket) return true;
-  // The source of the SYNs' checksum: asked once per /24, which one route
-  // serves nearly always (a sweep of a /16 asks 256 times, not 65,536).
-  if (*portsAsked == 0 && (address >> 8) != sourceBlock_) {
-    sourceBlock_ = address >> 8;
-    source_ = SourceToward(route_, address, &sourceFailure_);
-  }
-  if (source_ == 0) {  // no route: nothing can be sent there
+  // The source of the SYNs' checksum, from the kernel's route to this very
+  // address: a prefix does not tell which of its addresses a more specific
+  // route, a rule or an unreachable entry takes elsewhere.
+  if (*portsAsked == 0) source_ = SourceToward(route_, address, &sourceFailure_);
+  if (source_ == 0) {  // no usable route: nothing can be sent there
     NoteSend(sourceFailure_, sends);
     return true;
   }
-  const uint32_t cookie = ProbeCookie(address, secret_);
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
   for (; *portsAsked < ports; ++*portsAsked) {
-    const TcpSyn syn = BuildTcpSyn(source_, address, sourcePort_, kDiscoveryPorts[*portsAsked], cookie);
+    const uint16_t port = kDiscoveryPorts[*portsAsked];
+    const TcpSyn syn = BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
     if (!NoteSend(SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size())), sends))
       return false;
   }
@@ -50,7 +47,7 @@ void SynProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, 
   if (tcp_ == kNoSocket || !watches[(*at)++].ready) return;
   TakeQueuedAnswers(tcp_, [&](const uint8_t* bytes, size_t length, uint32_t) {
     HeardAnswer heard{};
-    if (ReadSynAnswer(bytes, length, sourcePort_, secret_, &heard))
+    if (ReadSynAnswer(bytes, length, sourcePort_, key_, &heard))
       tally->Heard(heard.address, heard.answer, now);
   });
 }

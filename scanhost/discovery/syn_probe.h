@@ -10,11 +10,12 @@
 
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
+#include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class SynProbe {
  public:
-  explicit SynProbe(uint32_t secret) : secret_(secret) {}
+  explicit SynProbe(const CookieKey& key) : key_(key) {}
   ~SynProbe();
   SynProbe(const SynProbe&) = delete;
   SynProbe& operator=(const SynProbe&) = delete;
@@ -28,7 +29,7 @@ class SynProbe {
   // kRetryPorts on the next), going on after the *portsAsked already sent,
   // each noted in `sends`. False when the queue is full (ask again from
   // *portsAsked); true once done, or when nothing can be sent there (no
-  // route, no socket).
+  // route, an unreachable or prohibited one, no socket): then none is sent.
   bool Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends);
 
   void AddWatches(std::vector<SocketWatch>* watches) const;
@@ -36,12 +37,11 @@ class SynProbe {
                    SweepTally* tally);
 
  private:
-  const uint32_t secret_;
+  const CookieKey key_;
   int tcp_ = kNoSocket;
   int route_ = kNoSocket;  // to learn the source of each SYN
   int reservedPort_ = kNoSocket;
   uint16_t sourcePort_ = 0;
-  uint32_t sourceBlock_ = UINT32_MAX;  // the /24 whose source is source_
-  uint32_t source_ = 0;
+  uint32_t source_ = 0;  // of the address at hand; 0: no route there
   SendResult sourceFailure_;  // why source_ is 0
 };
