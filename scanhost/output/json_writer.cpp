@@ -20,12 +20,22 @@ std::string JsonList(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
+// {"unknown_user_name":3}: each kind of SNMPv3 failure the scan met.
+std::string FailureCounts(const ScanRecord& run) {
+  std::string counts = "{";
+  for (size_t i = 0; i < run.snmpv3Failures.size(); ++i)
+    counts += (i ? "," : "") + JsonString(run.snmpv3Failures[i].first) + ':' +
+              std::to_string(run.snmpv3Failures[i].second);
+  return counts + "}";
+}
+
 std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& columns) {
   return "{\"format\":" + std::to_string(kJsonFormat) + ",\"version\":" + JsonString(run.version) +
          ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
          ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
          ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
-         ",\"interrupted\":" + (run.interrupted ? "true" : "false") + "}";
+         ",\"interrupted\":" + (run.interrupted ? "true" : "false") +
+         ",\"snmpv3_failures\":" + FailureCounts(run) + "}";
 }
 
 class JsonWriter : public RowWriter {

@@ -8,6 +8,8 @@ the good answer, each after its delay. Prints "ready" once every socket is
 bound; ends after ten minutes, or when stopped.
     scripted_agents.py [OCTET...]   (default: every scenario)
 """
+import hashlib
+import hmac
 import heapq
 import itertools
 import os
@@ -74,6 +76,79 @@ def snmpv3_message():
                tlv(0x30, tlv(0x04, b"") + tlv(0x04, b"") + pdu))
 
 
+def read_tlv(data, at):
+    """The tag, the content and where the next element starts."""
+    tag, length = data[at], data[at + 1]
+    at += 2
+    if length & 0x80:
+        size = length & 0x7F
+        length = int.from_bytes(data[at:at + size], "big")
+        at += size
+    return tag, data[at:at + length], at + length
+
+
+def elements(content):
+    found, at = [], 0
+    while at < len(content):
+        tag, value, at = read_tlv(content, at)
+        found.append((tag, value))
+    return found
+
+
+# The SNMPv3 agents' engine and their one user, authNoPriv with MD5.
+V3_ENGINE = bytes.fromhex("80001f8804736372697074")
+V3_USER = b"lab-md5"
+V3_PASSWORD = b"md5-secret-1"
+LATCHED_BOOTS = 2147483647
+STARTED = time.monotonic()
+
+
+def v3_auth_key():
+    """RFC 3414's password to key with MD5, localised to V3_ENGINE."""
+    stretched = (V3_PASSWORD * (1048576 // len(V3_PASSWORD) + 1))[:1048576]
+    ku = hashlib.md5(stretched).digest()
+    return hashlib.md5(ku + V3_ENGINE + ku).digest()
+
+
+def snmpv3_agent_message(request, boots, text, key):
+    """The answer of an SNMPv3 agent whose engine has `boots`: a Report of
+    usmStatsUnknownEngineIDs to discovery, an authenticated GetResponse with
+    `text` for the object asked for to the user's request."""
+    _, message, _ = read_tlv(request, 0)
+    fields = elements(message)
+    header = elements(fields[1][1])
+    msg_id = header[0][1]
+    authenticated = header[2][1][0] & 1
+    _, scoped, _ = read_tlv(fields[3][1], 0)
+    pdu_tag, pdu = elements(scoped)[2]
+    pdu_fields = elements(pdu)
+    request_id = pdu_fields[0][1]
+    engine_time = int(time.monotonic() - STARTED) + 1000
+    if authenticated:
+        name = elements(elements(pdu_fields[3][1])[0][1])[0][1]
+        arc = name[6] if len(name) > 6 else 1  # 1.3.6.1.2.1.1.<arc>
+        object_name = bytes([0x2B, 6, 1, 2, 1, 1, arc, 0])
+        binding = tlv(0x30, tlv(0x06, object_name) + tlv(0x04, text))
+        reply_tag, flags, user, auth = 0xA2, b"\x01", V3_USER, b"\x00" * 12
+    else:
+        counter = bytes.fromhex("2b060106030f01010400")  # usmStatsUnknownEngineIDs.0
+        binding = tlv(0x30, tlv(0x06, counter) + tlv(0x41, b"\x01"))
+        reply_tag, flags, user, auth = 0xA8, b"\x00", b"", b""
+    reply_pdu = tlv(reply_tag, tlv(0x02, request_id) + tlv(0x02, b"\x00") + tlv(0x02, b"\x00") +
+                    tlv(0x30, binding))
+    usm = tlv(0x30, tlv(0x04, V3_ENGINE) + tlv(0x02, integer(boots)) +
+              tlv(0x02, integer(engine_time)) + tlv(0x04, user) + tlv(0x04, auth) + tlv(0x04, b""))
+    reply = tlv(0x30, tlv(0x02, b"\x03") +
+                tlv(0x30, tlv(0x02, msg_id) + tlv(0x02, b"\x05\xdc") + tlv(0x04, flags) +
+                    tlv(0x02, b"\x03")) +
+                tlv(0x04, usm) + tlv(0x30, tlv(0x04, V3_ENGINE) + tlv(0x04, b"") + reply_pdu))
+    if authenticated:
+        at = reply.index(b"\x04\x0c" + auth) + 2
+        digest = hmac.new(key, reply, hashlib.md5).digest()[:12]
+        reply = reply[:at] + digest + reply[at + 12:]
+    return reply
+
+
 BANNER = (b"net-snmp agent daemon that does nothing but print this text for every "
           b"datagram it gets on port 161, one hundred and eighty-one bytes long in all, "
           b"for the readers.")[:181].ljust(181, b".")
@@ -105,6 +180,10 @@ SCENARIOS = {
     # A late answer, for the test of a local port used again by the next Scan.
     60: [(0.6, "answer")],
     61: [],
+    # SNMPv3 agents: one whose engine boots are latched at their highest,
+    # so that every answer is outside the time window, and one in it.
+    62: [(0.0, "v3_latched")],
+    63: [(0.0, "v3_in_window")],
 }
 
 
@@ -140,6 +219,7 @@ class Agents:
         self.stranger = self.bind(STRANGER, 161, None)
         self.other_port = {octet: self.bind("127.0.0.%d" % octet, 162, None)
                            for octet in octets if "other_port" in str(SCENARIOS[octet])}
+        self.v3_key = v3_auth_key()
         self.raw = {}
         if os.geteuid() == 0:
             for source in ("127.0.0.%d" % o for o in octets):
@@ -190,6 +270,10 @@ class Agents:
             "no_such_instance": (own, message(arc, 0x81, b"")),
             "end_of_mib_view": (own, message(arc, 0x82, b"")),
         }
+        if what.startswith("v3_"):
+            boots = LATCHED_BOOTS if what == "v3_latched" else 5
+            own.sendto(snmpv3_agent_message(request, boots, text, self.v3_key), asker)
+            return
         if what in datagrams:
             sock, data = datagrams[what]
             if sock is not None:
