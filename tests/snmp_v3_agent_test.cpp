@@ -261,7 +261,9 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   const ScanhostRun run = RunScanhost(arguments);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Occurrences(run.errors, "SNMPv3"), c.line.empty() ? 0u : 1u) << run.errors;
-  if (!c.line.empty()) EXPECT_NE(run.errors.find(c.line + "\n"), std::string::npos) << run.errors;
+  if (!c.line.empty()) {
+    EXPECT_NE(run.errors.find(c.line + "\n"), std::string::npos) << run.errors;
+  }
   EXPECT_EQ(run.errors.find("Report"), std::string::npos) << "notes come with -v only";
   const std::string member = "\"snmpv3_failures\":" + c.counts + "}";
   EXPECT_NE(ReadWhole(dir.File("scan.json")).find(member), std::string::npos)

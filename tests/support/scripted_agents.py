@@ -119,8 +119,8 @@ def snmpv3_agent_message(request, boots, text, key):
     header = elements(fields[1][1])
     msg_id = header[0][1]
     authenticated = header[2][1][0] & 1
-    _, scoped, _ = read_tlv(fields[3][1], 0)
-    pdu_tag, pdu = elements(scoped)[2]
+    scoped = fields[3][1]  # plaintext: authNoPriv
+    _, pdu = elements(scoped)[2]
     pdu_fields = elements(pdu)
     request_id = pdu_fields[0][1]
     engine_time = int(time.monotonic() - STARTED) + 1000
