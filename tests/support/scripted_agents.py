@@ -8,6 +8,7 @@ the good answer, each after its delay. Prints "ready" once every socket is
 bound; ends after ten minutes, or when stopped.
     scripted_agents.py [OCTET...]   (default: every scenario)
 """
+import functools
 import hashlib
 import hmac
 import heapq
@@ -47,7 +48,7 @@ def message(arc, vtype, value, version=0, community=b"varnek", pdu=0xA2, request
             error_status=0, name_arc=None):
     name = bytes([0x2B, 6, 1, 2, 1, 1, arc if name_arc is None else name_arc, 0])
     binding = tlv(0x30, tlv(0x06, name) + tlv(vtype, value))
-    fields = (tlv(0x02, bytes([request_id])) + tlv(0x02, bytes([error_status])) +
+    fields = (tlv(0x02, integer(request_id)) + tlv(0x02, bytes([error_status])) +
               tlv(0x02, b"\x00") + tlv(0x30, binding))
     return tlv(0x30, tlv(0x02, bytes([version])) + tlv(0x04, community) + tlv(pdu, fields))
 
@@ -147,6 +148,15 @@ def snmpv3_agent_message(request, boots, text, key):
         digest = hmac.new(key, reply, hashlib.md5).digest()[:12]
         reply = reply[:at] + digest + reply[at + 12:]
     return reply
+
+
+def request_id_of(request):
+    """The request-id of a v1/v2c request (1 when it is none)."""
+    try:
+        fields = elements(read_tlv(request, 0)[1])
+        return int.from_bytes(elements(fields[2][1])[0][1], "big")
+    except (IndexError, ValueError):
+        return 1
 
 
 BANNER = (b"net-snmp agent daemon that does nothing but print this text for every "
@@ -250,25 +260,29 @@ class Agents:
         agent = "127.0.0.%d" % octet
         own = self.sockets[octet]
         text = b"agent %d" % octet
+        # Answers echo the request's request-id; "request_id" sends the next one.
+        ours = request_id_of(request)
+        answer_ = functools.partial(answer, request_id=ours)
+        message_ = functools.partial(message, request_id=ours)
         datagrams = {
-            "answer": (own, answer(arc, text if octet != 60 else b"LATE from " + agent.encode())),
-            "stranger": (self.stranger, answer(arc, b"STRANGER", STRANGER_UPTIME)),
-            "other_port": (self.other_port.get(octet), answer(arc, b"OTHER PORT", STRANGER_UPTIME)),
-            "request_id": (own, answer(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=2)),
-            "community": (own, answer(arc, b"PUBLIC", STRANGER_UPTIME, community=b"public")),
-            "get_request": (own, answer(arc, b"GET", STRANGER_UPTIME, pdu=0xA0)),
-            "trap": (own, answer(arc, b"TRAP", STRANGER_UPTIME, pdu=0xA4)),
-            "report": (own, answer(arc, b"REPORT", STRANGER_UPTIME, pdu=0xA8)),
+            "answer": (own, answer_(arc, text if octet != 60 else b"LATE from " + agent.encode())),
+            "stranger": (self.stranger, answer_(arc, b"STRANGER", STRANGER_UPTIME)),
+            "other_port": (self.other_port.get(octet), answer_(arc, b"OTHER PORT", STRANGER_UPTIME)),
+            "request_id": (own, answer_(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=ours + 1)),
+            "community": (own, answer_(arc, b"PUBLIC", STRANGER_UPTIME, community=b"public")),
+            "get_request": (own, answer_(arc, b"GET", STRANGER_UPTIME, pdu=0xA0)),
+            "trap": (own, answer_(arc, b"TRAP", STRANGER_UPTIME, pdu=0xA4)),
+            "report": (own, answer_(arc, b"REPORT", STRANGER_UPTIME, pdu=0xA8)),
             "snmpv3": (own, snmpv3_message()),
             "banner": (own, BANNER),
             "garbage": (own, bytes(range(0x30, 0x30 + 64)) * 2),
-            "error_status": (own, answer(arc, b"ERROR", STRANGER_UPTIME, error_status=2)),
-            "other_object": (own, message(arc, 0x06, bytes.fromhex("2b06010401bf08030a"),
-                                          name_arc=2)),
-            "null": (own, message(arc, 0x05, b"")),
-            "no_such_object": (own, message(arc, 0x80, b"")),
-            "no_such_instance": (own, message(arc, 0x81, b"")),
-            "end_of_mib_view": (own, message(arc, 0x82, b"")),
+            "error_status": (own, answer_(arc, b"ERROR", STRANGER_UPTIME, error_status=2)),
+            "other_object": (own, message_(arc, 0x06, bytes.fromhex("2b06010401bf08030a"),
+                                           name_arc=2)),
+            "null": (own, message_(arc, 0x05, b"")),
+            "no_such_object": (own, message_(arc, 0x80, b"")),
+            "no_such_instance": (own, message_(arc, 0x81, b"")),
+            "end_of_mib_view": (own, message_(arc, 0x82, b"")),
         }
         if what.startswith("v3_"):
             boots = LATCHED_BOOTS if what == "v3_latched" else 5
