@@ -230,7 +230,7 @@ struct ScanhostV3Case {
   const char* name;
   std::vector<std::string> settings;
   std::string line;    // the one SNMPv3 line on standard error; "" for none
-  std::string counts;  // the `snmpv3_failures` member of the scan object
+  std::string counts;  // the `snmpv3_failures` member of the scan object; "" for none
   friend void PrintTo(const ScanhostV3Case& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -265,11 +265,13 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
     EXPECT_NE(run.errors.find(c.line + "\n"), std::string::npos) << run.errors;
   }
   EXPECT_EQ(run.errors.find("Report"), std::string::npos) << "notes come with -v only";
-  const std::string member = "\"snmpv3_failures\":" + c.counts + "}";
-  EXPECT_NE(ReadWhole(dir.File("scan.json")).find(member), std::string::npos)
-      << ReadWhole(dir.File("scan.json"));
-  EXPECT_NE(ReadWhole(dir.File("scan.jsonl")).find(member + "}\n"), std::string::npos)
-      << ReadWhole(dir.File("scan.jsonl"));
+  // The member is there only when some failure was met.
+  const std::string member = c.counts.empty() ? "\"snmpv3_failures\""
+                                              : "\"snmpv3_failures\":" + c.counts + ",";
+  for (const char* file : {"scan.json", "scan.jsonl"}) {
+    const std::string written = ReadWhole(dir.File(file));
+    EXPECT_EQ(written.find(member) != std::string::npos, !c.counts.empty()) << written;
+  }
   if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0) {
     const std::string check = std::string("python3 ") + CHECK_SCAN_JSON + " " + SCAN_OUTPUT_SCHEMA +
                               " " + dir.File("scan.json") + " json >/dev/null";
@@ -287,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, ScanhostV3Test,
     ::testing::Values(
         ScanhostV3Case{"Answered", Settings("lab-sha256", "auth-secret-256", "priv-secret-aes"), "",
-                       "{}"},
+                       ""},
         ScanhostV3Case{"UnknownUser", Settings("lab-nobody", "auth-secret-256", "priv-secret-aes"),
                        "scanhost: SNMPv3: unknown user name 'lab-nobody' at 3 addresses",
                        "{\"unknown_user_name\":3}"},

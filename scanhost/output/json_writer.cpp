@@ -20,9 +20,11 @@ std::string JsonList(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
-// {"unknown_user_name":3}: each kind of SNMPv3 failure the scan met.
+// ,"snmpv3_failures":{"unknown_user_name":3}: each kind of SNMPv3 failure
+// the scan met; nothing when it met none.
 std::string FailureCounts(const ScanRecord& run) {
-  std::string counts = "{";
+  if (run.snmpv3Failures.empty()) return "";
+  std::string counts = ",\"snmpv3_failures\":{";
   for (size_t i = 0; i < run.snmpv3Failures.size(); ++i)
     counts += (i ? "," : "") + JsonString(run.snmpv3Failures[i].first) + ':' +
               std::to_string(run.snmpv3Failures[i].second);
@@ -34,8 +36,7 @@ std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& co
          ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
          ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
          ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
-         ",\"interrupted\":" + (run.interrupted ? "true" : "false") +
-         ",\"snmpv3_failures\":" + FailureCounts(run) + "}";
+         FailureCounts(run) + ",\"interrupted\":" + (run.interrupted ? "true" : "false") + "}";
 }
 
 class JsonWriter : public RowWriter {

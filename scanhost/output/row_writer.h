@@ -22,7 +22,8 @@ struct ScanRecord {
   std::string finished;
   bool interrupted = false;
   std::vector<AddressInterval> unfinished;  // when interrupted: addresses never done
-  // Each kind of SNMPv3 failure met (its key) and at how many addresses.
+  // Each kind of SNMPv3 failure met (its key) and at how many addresses;
+  // JSON writes the member only when there is one.
   std::vector<std::pair<std::string, uint64_t>> snmpv3Failures;
 };
 
