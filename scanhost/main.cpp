@@ -20,6 +20,8 @@
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/crash_report.h"
 #include "scanhost/modules/plugin_set.h"
+#include "scanhost/modules/v3_failure_channel.h"
+#include "scanhost/modules/v3_failure_tally.h"
 #include "scanhost/options/complaint.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/output/output_formats.h"
@@ -184,6 +186,7 @@ int RunPlan(ScanPlan& plan) {
   std::vector<std::string> shownNames;
   for (const ShownColumn& column : plan.shown) shownNames.push_back(column.name);
 
+  const V3FailureChannel v3Failures;  // read once the calls are done
   if (!StartPlugins(plan.plugins)) return kExitFailure;
   const auto started = std::chrono::steady_clock::now();
   ScanRecord& record = plan.record;
@@ -253,10 +256,14 @@ int RunPlan(ScanPlan& plan) {
   record.finished = IsoTimeNow();
   record.interrupted = summary.interrupted;
   if (summary.interrupted) record.unfinished = rows.Unfinished();
+  const std::vector<V3FailureCount> failureCounts = CountV3Failures(v3Failures.Records());
+  for (const V3FailureCount& count : failureCounts)
+    record.snmpv3Failures.emplace_back(count.kind->key, count.addresses);
   outputs.Writer().End(record);
   outputs.Flush();
   if (options.verbose) ReportColumns(names, rows.ColumnAnswers(), summary);
   ReportWaits(summary, choice, freeDescriptors, options);
+  ReportV3Failures(failureCounts, V3UserName());
 
   bool failed = !plan.allLoaded || nothingSent;
   if (summary.threadError != 0) {

@@ -5,6 +5,7 @@
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/query_decision.h"
 #include "snmp_query/reply_value.h"
+#include "snmp_query/request_ids.h"
 
 namespace {
 
@@ -89,13 +90,15 @@ QueryOutcome AgentQuery(uint32_t address, const SystemObject& object, ReplyBuffe
   reply.received = 0;
   reply.judgement = kNoJudgement;
   const bool defaultCommunity = endpoint.community == nullptr;
+  // One request-id for the exchange: every attempt sends the same request.
   const CommunityQuestion question{
       endpoint.version, defaultCommunity ? kDefaultCommunity : endpoint.community,
-      defaultCommunity ? kDefaultCommunityLength : endpoint.communityLength, object};
+      defaultCommunity ? kDefaultCommunityLength : endpoint.communityLength, object,
+      NextRequestId()};
   // Built once per call, on the stack; a community out of range sends nothing.
   CommunityRequest request;
   if (!BuildCommunityRequest(object.arc, question.community, question.communityLength, request,
-                             question.version)) {
+                             question.version, question.requestId)) {
     if (deciding != nullptr) *deciding = IoEvent{IoEventKind::CallFailed, 0, 0};
     return QueryOutcome::Failed;
   }

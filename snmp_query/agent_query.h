@@ -55,8 +55,8 @@ QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
                                IoEvent* deciding = nullptr);
 
 // The SNMPv1/v2c GetNextRequest for `object` with the endpoint's community
-// and version (with the defaults, community "varnek" and SNMPv1), judged by
-// JudgeCommunityReply.
+// and version (with the defaults, community "varnek" and SNMPv1) and the
+// next request-id (NextRequestId), judged by JudgeCommunityReply.
 QueryOutcome AgentQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
                         const AgentEndpoint& endpoint = AgentEndpoint{},
                         IoEvent* deciding = nullptr);

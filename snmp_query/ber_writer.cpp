@@ -32,14 +32,23 @@ void BerWriter::Octets(const uint8_t* bytes, std::size_t length) {
   Header(kBerOctetString, length);
 }
 
-void BerWriter::Unsigned(uint32_t value) {
-  const std::size_t mark = Used();
+std::size_t BerUnsignedContent(uint32_t value, uint8_t* out) {
+  uint8_t backwards[5];
+  std::size_t size = 0;
   do {
-    Byte(static_cast<uint8_t>(value));
+    backwards[size++] = static_cast<uint8_t>(value);
     value >>= 8;
   } while (value != 0);
-  if (ok_ && (*at_ & 0x80) != 0) Byte(0);
-  Wrap(kBerInteger, mark);
+  if ((backwards[size - 1] & 0x80) != 0) backwards[size++] = 0;
+  for (std::size_t i = 0; i < size; ++i) out[i] = backwards[size - 1 - i];
+  return size;
+}
+
+void BerWriter::Unsigned(uint32_t value) {
+  uint8_t content[5];
+  const std::size_t size = BerUnsignedContent(value, content);
+  Bytes(content, size);
+  Header(kBerInteger, size);
 }
 
 std::size_t BerWriter::Settle() {

@@ -14,6 +14,11 @@ constexpr std::size_t BerLengthSize(std::size_t length) {
   return length < 128 ? 1 : length < 256 ? 2 : 3;
 }
 
+// The content of a non-negative INTEGER in its fewest bytes (a leading
+// zero when the top bit is set), at most 5; written to `out`, its size
+// returned.
+std::size_t BerUnsignedContent(uint32_t value, uint8_t* out);
+
 class BerWriter {
  public:
   BerWriter(uint8_t* buffer, std::size_t capacity)

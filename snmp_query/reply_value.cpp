@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "snmp_query/ber_reader.h"
+#include "snmp_query/ber_writer.h"
 #include "snmp_query/community_request.h"
 
 namespace {
@@ -38,7 +39,8 @@ bool StartsAsOurAnswer(const CommunityQuestion& question, ByteReader reader) {
   std::size_t length = 0;
   BerElement version, community, requestId;
   const uint8_t versionByte = question.version;
-  const uint8_t requestIdByte = kRequestId;
+  uint8_t ourId[5];
+  const std::size_t ourIdSize = BerUnsignedContent(question.requestId, ourId);
   return ReadBerHeader(reader, &tag, &length) && tag == kBerSequence &&
          ReadBerElement(reader, &version) &&
          BerElementIs(version, kBerInteger, &versionByte, 1) &&
@@ -48,7 +50,7 @@ bool StartsAsOurAnswer(const CommunityQuestion& question, ByteReader reader) {
                       question.communityLength) &&
          ReadBerHeader(reader, &tag, &length) && tag == kGetResponsePdu &&
          ReadBerElement(reader, &requestId) &&
-         BerElementIs(requestId, kBerInteger, &requestIdByte, 1);
+         BerElementIs(requestId, kBerInteger, ourId, ourIdSize);
 }
 
 // The answer's error-status and first binding, every length held to the
@@ -80,12 +82,13 @@ bool TakeBytes(ByteReader& reader, const uint8_t* expected, std::size_t size) {
 bool TakeByte(ByteReader& reader, uint8_t expected) { return TakeBytes(reader, &expected, 1); }
 
 // Our answer read where the request's fixed layout puts each field (the
-// request's own offsets, moved by a longer or shorter community): the
-// lengths are not trusted, every other byte must be the expected one.
+// request's own offsets, moved by a longer or shorter community and
+// request-id): the lengths are not trusted, every other byte must be the
+// expected one.
 ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_t* bytes,
                                  std::size_t received) {
-  const std::size_t requestSize = CommunityRequestSize(question.communityLength);
-  const std::size_t shift = requestSize - CommunityRequestSize(kDefaultCommunityLength);
+  const std::size_t requestSize =
+      CommunityRequestSize(question.communityLength, question.requestId);
   // A request whose message needs a long-form length is answered with one
   // of the same form.
   uint8_t form = 0;  // short form, any length
@@ -94,13 +97,18 @@ ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_
   uint8_t outer = 0;
   if (!reader.Skip(1) || !reader.Byte(&outer)) return Judgement(ReplyVerdict::NoValue);
   if (form == 0 ? outer >= 0x80 : outer != form) return Judgement(ReplyVerdict::NoValue);
-  // From the request-id (offset 15) to the value's type (38).
-  const uint8_t statusFields[] = {kBerInteger, 1, kRequestId, kBerInteger, 1, 0, kBerInteger, 1};
+  // From the request-id (offset 15 in the default request) to the value's type.
+  uint8_t id[5];
+  const std::size_t idSize = BerUnsignedContent(question.requestId, id);
+  const uint8_t idHeader[] = {kBerInteger, static_cast<uint8_t>(idSize)};
+  const uint8_t statusFields[] = {kBerInteger, 1, 0, kBerInteger, 1};
   const ObjectName name = NameOf(question.object.arc);
   uint8_t length = 0;
   const uint8_t* content = nullptr;
   const bool laidOut =
-      reader.SeekTo(15 + shift) && TakeBytes(reader, statusFields, sizeof statusFields) &&
+      reader.SeekTo(RequestIdOffset(question.communityLength, question.requestId)) &&
+      TakeBytes(reader, idHeader, sizeof idHeader) && TakeBytes(reader, id, idSize) &&
+      TakeBytes(reader, statusFields, sizeof statusFields) &&
       reader.Skip(1) && TakeByte(reader, kBerSequence) && reader.Skip(1) &&  // bindings
       TakeByte(reader, kBerSequence) && reader.Skip(1) &&                     // the binding
       TakeByte(reader, kBerObjectIdentifier) && TakeByte(reader, sizeof name.bytes) &&

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snmp_query/community_request.h"
 #include "snmp_query/reply_judge.h"
 #include "snmp_query/system_object.h"
 
@@ -14,6 +15,7 @@ struct CommunityQuestion {
   const char* community;
   std::size_t communityLength;
   SystemObject object;
+  uint32_t requestId = kRequestId;
 };
 
 // A datagram answers the question when it is an SNMP message of the
@@ -25,7 +27,7 @@ struct CommunityQuestion {
 // The BER structure is walked within the received bytes. When that walk
 // fails (a wrong outer length, say), an answer is read at the fixed layout
 // of the request (the value's length at offset 39, its content from 40 for
-// the default community), provided the outer length has the request's form,
+// the default request), provided the outer length has the request's form,
 // the bytes there name the object with error-status 0 and the value's type,
 // and the whole value lies within the received bytes.
 ReplyJudgement JudgeCommunityReply(const CommunityQuestion& question, const uint8_t* bytes,

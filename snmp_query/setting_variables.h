@@ -32,6 +32,12 @@ constexpr const SettingVariableRow& SettingRow(SettingVariable setting) {
   return kSettingVariables[static_cast<std::size_t>(setting)];
 }
 
-// Not a setting: "1" asks the modules to tell each SNMPv3 Report on
+// Not a setting: "1" asks the modules to tell each SNMPv3 failure (a
+// Report, an answer outside the time window, silence after discovery) on
 // standard error.
 constexpr const char* kNotesVariable = "PROBE_SNMP_NOTES";
+
+// Not a setting: the decimal number of a descriptor, open in the process,
+// to which the modules append a record of each SNMPv3 failure
+// (snmp_query/v3_failure.h) for the host to count.
+constexpr const char* kFailureChannelVariable = "PROBE_SNMP_FAILURE_FD";

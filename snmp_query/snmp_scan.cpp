@@ -6,6 +6,8 @@
 #include "plugin_api/column_text.h"
 #include "plugin_api/decimal_text.h"
 #include "snmp_query/crypto.h"
+#include "snmp_query/failure_channel.h"
+#include "snmp_query/request_ids.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
 #include "snmp_query/snmp_security.h"
@@ -21,25 +23,28 @@ struct ScanSettings {
   bool refused;
   SnmpVersion version;
   UsmUser user;  // version 3 only
-  bool notes;    // Reports told on standard error
+  bool notes;    // SNMPv3 failures told on standard error
+  int32_t failureChannel;  // the host's descriptor for failure records; -1: none
   bool cryptoStarted;
 };
-ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, false};
+ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, -1, false};
 
 // Room for the longest community or password and its NUL; longer texts are refused.
 constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
 static_assert(kMostPassword < kVariableCapacity, "a password fits the buffer");
 
-// The value variable `name` gets from the host that wants notes.
-
 // Reads the version and the SNMPv3 user; false when a value is refused or
 // the platform lacks what version 3 needs. Password copies are wiped.
-bool TakeSecurity(ScanSettings& settings) {
+// *anySet: whether any of the variables is set.
+bool TakeSecurity(ScanSettings& settings, bool* anySet) {
   char texts[6][kVariableCapacity];
   const char* names[6] = {kVersionVariable,      kUserVariable,         kAuthProtocolVariable,
                           kAuthPasswordVariable, kPrivProtocolVariable, kPrivPasswordVariable};
   SettingText read[6];
-  for (int i = 0; i < 6; ++i) read[i] = ReadSettingVariable(names[i], texts[i], kVariableCapacity);
+  for (int i = 0; i < 6; ++i) {
+    read[i] = ReadSettingVariable(names[i], texts[i], kVariableCapacity);
+    *anySet = *anySet || read[i].set;
+  }
   SnmpSecurity security = kDefaultSnmpSecurity;
   bool accepted = ParseSnmpSecurity(SecurityTexts{read[0], read[1], read[2], read[3], read[4], read[5]},
                                     security) == SecurityProblem::None;
@@ -54,7 +59,7 @@ bool TakeSecurity(ScanSettings& settings) {
 }
 
 // "SNMP 192.0.2.1: Report: wrong digest" and a new line.
-void NoteReport(uint32_t address, ReportKind report) {
+void NoteFailure(uint32_t address, V3Failure failure) {
   uint8_t octets[4];
   std::memcpy(octets, &address, sizeof octets);
   char line[80];
@@ -69,8 +74,8 @@ void NoteReport(uint32_t address, ReportKind report) {
     put(digits);
     if (i < 3) put(".");
   }
-  put(": Report: ");
-  put(ReportText(report));
+  put(": ");
+  put(V3FailureNote(failure));
   put("\n");
   WriteScanNote(line, at);
 }
@@ -98,23 +103,30 @@ int32_t SnmpInit() {
   char wait[kVariableCapacity];
   char retries[kVariableCapacity];
   SnmpSettings taken = kDefaultSnmpSettings;
-  const bool accepted = ParseSnmpSettings(
-      ReadSettingVariable(kCommunityVariable, community, sizeof community),
-      ReadSettingVariable(kWaitVariable, wait, sizeof wait),
-      ReadSettingVariable(kRetriesVariable, retries, sizeof retries), taken);
+  const SettingText communityText = ReadSettingVariable(kCommunityVariable, community, sizeof community);
+  const SettingText waitText = ReadSettingVariable(kWaitVariable, wait, sizeof wait);
+  const SettingText retriesText = ReadSettingVariable(kRetriesVariable, retries, sizeof retries);
+  const bool accepted = ParseSnmpSettings(communityText, waitText, retriesText, taken);
   scanSettings.values = accepted ? taken : kDefaultSnmpSettings;
+  bool anySet = communityText.set || waitText.set || retriesText.set;
+  const bool secured = TakeSecurity(scanSettings, &anySet);
+  // With nothing set every request is the default one, request-id and all.
+  StartRequestIds(anySet);
   StartUsmQueries();
-  const bool secured = TakeSecurity(scanSettings);
   char notes[2];
   const SettingText notesText = ReadSettingVariable(kNotesVariable, notes, sizeof notes);
   scanSettings.notes = notesText.set && notesText.text != nullptr && notesText.length == 1 &&
                        notes[0] == '1';
+  char channel[8];
+  scanSettings.failureChannel =
+      FailureChannelOf(ReadSettingVariable(kFailureChannelVariable, channel, sizeof channel));
   scanSettings.refused = !accepted || !secured;
   return scanSettings.refused ? 0 : 1;
 }
 
 int32_t SnmpFinalize() {
   StopSocketLayer();
+  StartRequestIds(false);  // until the next Init, the default request
   if (scanSettings.cryptoStarted) StopCrypto();
   scanSettings.cryptoStarted = false;
   std::memset(&scanSettings.user, 0, sizeof scanSettings.user);
@@ -133,10 +145,17 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemCol
   if (scanSettings.version != SnmpVersion::V3)
     return SnmpScan(address, text, textSize, column, endpoint);
   ReplyBuffer reply;
-  ReportKind report = ReportKind::None;
+  V3Failure failure = V3Failure::None;
   const QueryOutcome outcome =
-      UsmQuery(address, column.object, reply, endpoint, scanSettings.user, &report);
-  if (report != ReportKind::None && scanSettings.notes) NoteReport(address, report);
+      UsmQuery(address, column.object, reply, endpoint, scanSettings.user, &failure);
+  if (failure != V3Failure::None) {
+    if (scanSettings.notes) NoteFailure(address, failure);
+    if (scanSettings.failureChannel >= 0) {
+      uint8_t record[kV3FailureRecordSize];
+      WriteV3FailureRecord(failure, address, record);
+      WriteFailureRecord(scanSettings.failureChannel, record, sizeof record);
+    }
+  }
   ShowOutcome(outcome, reply, text, textSize, column);
   return 1;
 }

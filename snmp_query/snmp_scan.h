@@ -13,8 +13,11 @@ constexpr const char* kTimeOutText = "TimeOut";
 // snmp_settings.h) and the version and SNMPv3 user from PROBE_SNMP_VERSION
 // and PROBE_SNMP_USER, _AUTH_PROTOCOL, _AUTH_PASSWORD, _PRIV_PROTOCOL,
 // _PRIV_PASSWORD (see snmp_security.h); version 3 starts the platform's
-// crypto and makes the keys here, once. PROBE_SNMP_NOTES=1 asks for one
-// line on standard error per Report. Returns 1, or 0 when a value is
+// crypto and makes the keys here, once. With any of them set, the
+// request-ids start at a random point; with none, every request is the
+// default one. PROBE_SNMP_NOTES=1 asks for one line on standard error per
+// SNMPv3 failure; PROBE_SNMP_FAILURE_FD names a descriptor that takes a
+// record of each (v3_failure.h). Returns 1, or 0 when a value is
 // refused or version 3 cannot start: then every Scan until the next Init
 // sends nothing.
 int32_t SnmpInit();

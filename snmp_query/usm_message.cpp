@@ -145,17 +145,3 @@ bool ReadScopedPdu(const uint8_t* bytes, std::size_t size, ScopedPduReply* reply
   reply->report = reply->pduTag == kReportPdu ? ReportOf(bindings) : ReportKind::None;
   return true;
 }
-
-const char* ReportText(ReportKind kind) {
-  switch (kind) {
-    case ReportKind::None: return "";
-    case ReportKind::UnsupportedSecurityLevel: return "unsupported security level";
-    case ReportKind::NotInTimeWindow: return "not in time window";
-    case ReportKind::UnknownUserName: return "unknown user name";
-    case ReportKind::UnknownEngineId: return "unknown engine ID";
-    case ReportKind::WrongDigest: return "wrong digest";
-    case ReportKind::DecryptionError: return "decryption error";
-    case ReportKind::Other: return "other report";
-  }
-  return "";
-}

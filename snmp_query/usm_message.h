@@ -99,6 +99,3 @@ struct ScopedPduReply {
 // Reads a scoped PDU (trailing padding allowed) and, for a Report, which
 // counter its first binding names.
 bool ReadScopedPdu(const uint8_t* bytes, std::size_t size, ScopedPduReply* reply);
-
-// "unknown user name" and so on; "" for None.
-const char* ReportText(ReportKind kind);

@@ -7,17 +7,16 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/engine_cache.h"
+#include "snmp_query/random_bytes.h"
 #include "snmp_query/reply_value.h"
+#include "snmp_query/request_ids.h"
+#include "snmp_query/time_window.h"
 
 namespace {
 
-// Message and request identifiers, one per message; a salt counter for the
-// privacy protocols. Seeded at Init from the clock so that runs differ.
-std::atomic<uint32_t> nextId{0};
+// A salt counter for the privacy protocols, started at Init at a random
+// point; the message identifiers come from NextRequestId.
 std::atomic<uint32_t> nextSalt{0};
-
-// A positive INTEGER, never 0, each different from the last 2^30.
-uint32_t NextId() { return (nextId.fetch_add(1, std::memory_order_relaxed) & 0x3FFFFFFF) + 1; }
 
 void PutBe32(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value >> 24);
@@ -68,6 +67,7 @@ bool Cipher(CipherDirection direction, PrivProtocol priv, const uint8_t* key, co
 // What the judge learnt from the datagram it took, and its scratch room.
 struct UsmFindings {
   ReportKind report;
+  bool outsideWindow;       // an authenticated answer out of the time window
   bool clockMoved;          // an authenticated Report gave the agent's boots and time
   AgentEngine engine;       // discovery's engine, or the corrected clock
   bool decrypted;           // the value lies in `plain`
@@ -159,6 +159,12 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   if (pdu.pduTag != kGetResponsePdu || pdu.requestId != question.id || authenticated != auth ||
       v3.encrypted != priv)
     return NotOurs();
+  // Ours, but stale or from an engine that is not the one we know: a
+  // replay of an old answer must not pass for a new one.
+  if (authenticated && !InTimeWindow(*question.engine, v3.boots, v3.time, NowMilliseconds())) {
+    found.outsideWindow = true;
+    return NoValue();
+  }
   found.decrypted = v3.encrypted;
   found.plainLength = pdu.whole.length;
   return JudgeAnswerValue(question.object, pdu.whole.bytes, pdu.whole.length);
@@ -168,7 +174,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
 // carries the agent's engine ID, boots and time.
 QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint& endpoint,
                       UsmFindings& found, AgentEngine* engine) {
-  const uint32_t id = NextId();
+  const uint32_t id = NextRequestId();
   ScopedPdu pdu;
   V3Message message;
   V3Header header{id, kV3FlagReportable, {}, 0, 0, {}, 0, {}};
@@ -190,9 +196,8 @@ QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& 
   if (!Localize(user, engine, &keys)) return QueryOutcome::Failed;
   const bool auth = user.auth != AuthProtocol::None;
   const bool priv = user.priv != PrivProtocol::None;
-  const uint32_t id = NextId();
-  const int64_t elapsed = (NowMilliseconds() - engine.learntAt) / 1000;
-  const uint32_t time = engine.time + static_cast<uint32_t>(elapsed > 0 ? elapsed : 0);
+  const uint32_t id = NextRequestId();
+  const uint32_t time = EngineTimeNow(engine, NowMilliseconds());
 
   ScopedPdu pdu;
   if (!BuildScopedPdu(ByteView{engine.id, engine.idLength}, id, false, object.arc, pdu))
@@ -243,9 +248,13 @@ QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& 
 }  // namespace
 
 void StartUsmQueries() {
-  const uint32_t seed = static_cast<uint32_t>(NowMilliseconds());
-  nextId.store(seed & 0x3FFFFFFF, std::memory_order_relaxed);
-  nextSalt.store(seed, std::memory_order_relaxed);
+  uint8_t drawn[4];
+  uint32_t start = static_cast<uint32_t>(NowMilliseconds());  // without a random source
+  if (RandomBytes(drawn, sizeof drawn)) {
+    start = 0;
+    for (uint8_t byte : drawn) start = (start << 8) | byte;
+  }
+  nextSalt.store(start, std::memory_order_relaxed);
   ForgetAgentEngines();
 }
 
@@ -263,9 +272,9 @@ bool MakeUsmUser(const SnmpSecurity& security, UsmUser* user) {
 }
 
 QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
-                      const AgentEndpoint& endpoint, const UsmUser& user, ReportKind* report) {
+                      const AgentEndpoint& endpoint, const UsmUser& user, V3Failure* failure) {
   reply.received = 0;
-  *report = ReportKind::None;
+  *failure = V3Failure::None;
   UsmFindings found;  // in the call: nothing is allocated per Scan
   AgentEngine engine;
   bool known = FindAgentEngine(address, endpoint.port, &engine);
@@ -280,10 +289,12 @@ QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer&
       known = true;
     }
     found.report = ReportKind::None;
+    found.outsideWindow = false;
     found.clockMoved = false;
     found.decrypted = false;
     const QueryOutcome outcome = Request(address, object, reply, endpoint, user, engine, found);
-    *report = found.report;
+    *failure = found.outsideWindow ? V3Failure::OutsideTimeWindow : FailureOfReport(found.report);
+    if (outcome == QueryOutcome::TimedOut) *failure = V3Failure::SecuredRequestUnanswered;
     if (outcome != QueryOutcome::Answered) return outcome;
     if (reply.judgement.verdict == ReplyVerdict::Value) {
       // The value must outlive this call: the plaintext moves into the reply.

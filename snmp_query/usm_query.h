@@ -11,6 +11,7 @@
 #include "snmp_query/system_object.h"
 #include "snmp_query/usm_keys.h"
 #include "snmp_query/usm_message.h"
+#include "snmp_query/v3_failure.h"
 
 // A user as the exchange needs it: the passwords already made into keys
 // (Ku), which Init does once; the passwords themselves are not kept.
@@ -23,8 +24,8 @@ struct UsmUser {
   uint8_t privKey[kMostDigestSize];
 };
 
-// Seeds the message identifiers and forgets the engines of an earlier scan
-// (Init).
+// Starts the privacy salts at a random point and forgets the engines of an
+// earlier scan (Init). The message identifiers are StartRequestIds'.
 void StartUsmQueries();
 
 // Makes the keys of `security`'s passwords. False when the platform's
@@ -36,7 +37,9 @@ bool MakeUsmUser(const SnmpSecurity& security, UsmUser* user);
 // scoped PDU readable is an answer; any other datagram is passed over.
 // Answered: the judgement says whether the value came (Value, its bytes in
 // `reply`, decrypted there when the answer was encrypted) or not (NoValue:
-// a Report, *report saying which, or an answer without the object).
-// TimedOut and Failed as for AgentQuery.
+// a Report, an authenticated answer outside the time window, or an answer
+// without the object). TimedOut and Failed as for AgentQuery. *failure
+// says what kept the value away, when it was not plain silence: the
+// Report, the time window, or silence after discovery answered.
 QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
-                      const AgentEndpoint& endpoint, const UsmUser& user, ReportKind* report);
+                      const AgentEndpoint& endpoint, const UsmUser& user, V3Failure* failure);

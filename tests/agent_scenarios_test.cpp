@@ -161,4 +161,21 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
       << run.output;
 }
 
+// Two scripted SNMPv3 agents answer user lab-md5 with their digests right:
+// 127.0.0.62's engine boots are latched at 2147483647, so its answer is
+// outside the time window and gives no value, which scanhost counts; the
+// other's, in the window, gives its value.
+TEST_F(AgentScenarioTest, V3AnswerOutsideTheTimeWindowGivesNoValue) {
+  const ScanhostRun run =
+      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--snmp-version", "3", "--snmp-user",
+                   "lab-md5", "--snmp-auth-protocol", "MD5", "--snmp-auth-password",
+                   "md5-secret-1", "--snmp-wait", kScenarioWait, "--format", "csv", "-n", "--all",
+                   Address(62), Address(63)});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find(Address(62) + ",\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(Address(63) + ",agent 63\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.errors.find("scanhost: SNMPv3: not in time window at 1 address"), std::string::npos)
+      << run.errors;
+}
+
 }  // namespace

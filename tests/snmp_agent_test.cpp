@@ -175,9 +175,17 @@ TEST_F(SnmpAgentTest, ShortWaitAndRetriesOnASilentAddress) {
   // Only a bound that catches the default 10-second wait; the time itself
   // is for the benchmark.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  // Three datagrams, each the same default request.
-  const SnmpRequest fixed = BuildRequest(kSysDescr.arc);
-  EXPECT_EQ(Datagrams(silent.fd), std::vector<Bytes>(3, Bytes(fixed.begin(), fixed.end())));
+  // Three datagrams, each the same request: the default one but for its
+  // request-id, drawn from a random start since settings are set.
+  const std::vector<Bytes> sent = Datagrams(silent.fd);
+  ASSERT_EQ(sent.size(), 3u);
+  const Bytes& first = sent[0];
+  ASSERT_GT(first.size(), 17u);
+  uint32_t id = 0;
+  for (std::size_t i = 0; i < first[16] && 17 + i < first.size(); ++i) id = (id << 8) | first[17 + i];
+  CommunityRequest expected;
+  ASSERT_TRUE(BuildCommunityRequest(kSysDescr.arc, "varnek", 6, expected, kSnmpV1, id));
+  EXPECT_EQ(sent, std::vector<Bytes>(3, Bytes(expected.bytes, expected.bytes + expected.size)));
   label.Finalize();
 }
 

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "snmp_query/ber_reader.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/usm_message.h"
+#include "snmp_query/v3_failure.h"
 #include "snmp_query/system_columns.h"
 #include "tests/fakes/fake_agent_socket.h"
 #include "tests/support/case_name.h"
@@ -85,6 +88,7 @@ struct SettingsScanCase {
   std::vector<std::pair<std::string, std::string>> variables;
   int32_t init;
   std::string community;          // of every request sent; "" when none is sent
+  uint32_t requestId;             // of every request sent
   std::vector<int32_t> waits;     // one per request
   std::string after;              // the text, "kept: " before
   friend void PrintTo(const SettingsScanCase& row, std::ostream* out) { *out << row.name; }
@@ -96,6 +100,7 @@ TEST_P(SnmpSettingsScanTest, InitTakesAllOrNothing) {
   const SettingsScanCase& c = GetParam();
   scriptedSocket = {};
   scriptedSocket.variables = c.variables;
+  scriptedSocket.random = {0x00, 0x00, 0x30, 0x38};  // ids count from 12345
   EXPECT_EQ(SnmpInit(), c.init);
   char text[64] = "kept: ";
   EXPECT_EQ(SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn), 1);
@@ -104,7 +109,8 @@ TEST_P(SnmpSettingsScanTest, InitTakesAllOrNothing) {
   ASSERT_EQ(scriptedSocket.sends.size(), c.waits.size());
   CommunityRequest expected;
   if (!c.community.empty()) {
-    ASSERT_TRUE(BuildCommunityRequest(kSysDescr.arc, c.community.data(), c.community.size(), expected));
+    ASSERT_TRUE(BuildCommunityRequest(kSysDescr.arc, c.community.data(), c.community.size(),
+                                      expected, kSnmpV1, c.requestId));
   }
   for (const SentRequest& sent : scriptedSocket.sends)
     EXPECT_EQ(sent.bytes, Bytes(expected.bytes, expected.bytes + expected.size));
@@ -118,26 +124,126 @@ TEST_P(SnmpSettingsScanTest, InitTakesAllOrNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SnmpSettingsScanTest,
     ::testing::Values(
-        SettingsScanCase{"NothingSet", {}, 1, "varnek", {10000}, "kept: TimeOut"},
+        // Nothing set: the default request, request-id 1, as always.
+        SettingsScanCase{"NothingSet", {}, 1, "varnek", 1, {10000}, "kept: TimeOut"},
+        // Any setting: the request-id from the random start, the same in every retry.
         SettingsScanCase{"AllThree",
                          {{"PROBE_SNMP_COMMUNITY", "lab-public"}, {"PROBE_SNMP_WAIT", "0.25"},
                           {"PROBE_SNMP_RETRIES", "2"}},
-                         1, "lab-public", {250, 250, 250}, "kept: TimeOut"},
-        SettingsScanCase{"OtherVariablesIgnored", {{"SNMP_COMMUNITY", "x"}}, 1, "varnek", {10000},
-                         "kept: TimeOut"},
+                         1, "lab-public", 12345, {250, 250, 250}, "kept: TimeOut"},
+        SettingsScanCase{"OtherVariablesIgnored", {{"SNMP_COMMUNITY", "x"}}, 1, "varnek", 1,
+                         {10000}, "kept: TimeOut"},
+        SettingsScanCase{"NotesAloneAreNoSetting",
+                         {{"PROBE_SNMP_NOTES", "1"}, {"PROBE_SNMP_FAILURE_FD", "9"}}, 1, "varnek",
+                         1, {10000}, "kept: TimeOut"},
+        SettingsScanCase{"VersionOne", {{"PROBE_SNMP_VERSION", "1"}}, 1, "varnek", 12345,
+                         {10000}, "kept: TimeOut"},
         SettingsScanCase{"LongestCommunity", {{"PROBE_SNMP_COMMUNITY", std::string(255, 'c')}}, 1,
-                         std::string(255, 'c'), {10000}, "kept: TimeOut"},
+                         std::string(255, 'c'), 12345, {10000}, "kept: TimeOut"},
         // Refused: Init says 0, and no Scan of the scan sends anything.
-        SettingsScanCase{"EmptyCommunity", {{"PROBE_SNMP_COMMUNITY", ""}}, 0, "", {}, "kept: "},
+        SettingsScanCase{"EmptyCommunity", {{"PROBE_SNMP_COMMUNITY", ""}}, 0, "", 0, {}, "kept: "},
         SettingsScanCase{"CommunityTooLong", {{"PROBE_SNMP_COMMUNITY", std::string(256, 'c')}}, 0,
-                         "", {}, "kept: "},
+                         "", 0, {}, "kept: "},
         SettingsScanCase{"WaitZero", {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_WAIT", "0"}},
-                         0, "", {}, "kept: "},
-        SettingsScanCase{"WaitOverSixty", {{"PROBE_SNMP_WAIT", "61"}}, 0, "", {}, "kept: "},
-        SettingsScanCase{"WaitNotANumber", {{"PROBE_SNMP_WAIT", "ten"}}, 0, "", {}, "kept: "},
+                         0, "", 0, {}, "kept: "},
+        SettingsScanCase{"WaitOverSixty", {{"PROBE_SNMP_WAIT", "61"}}, 0, "", 0, {}, "kept: "},
+        SettingsScanCase{"WaitNotANumber", {{"PROBE_SNMP_WAIT", "ten"}}, 0, "", 0, {}, "kept: "},
         SettingsScanCase{"RetriesTooMany",
                          {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_RETRIES", "11"}}, 0, "",
-                         {}, "kept: "}),
+                         0, {}, "kept: "}),
     CaseName());
+
+// Leaves the module as an Init with nothing set does, for the tests after.
+void StartFromNothingSet() {
+  scriptedSocket = {};
+  SnmpInit();
+  SnmpFinalize();
+}
+
+// The request-id of a v1/v2c request, or the msgID of a v3 one.
+uint32_t IdentifierOf(const Bytes& request) {
+  V3Reply v3;
+  if (ReadV3Message(request.data(), request.size(), &v3)) return v3.msgId;
+  ByteReader reader(request.data(), request.size());
+  uint8_t tag = 0;
+  std::size_t length = 0;
+  BerElement skipped;
+  uint32_t id = 0;
+  EXPECT_TRUE(ReadBerHeader(reader, &tag, &length) && ReadBerElement(reader, &skipped) &&
+              ReadBerElement(reader, &skipped) && ReadBerHeader(reader, &tag, &length) &&
+              ReadBerUnsigned(reader, &id));
+  return id;
+}
+
+// With settings set, each exchange's identifier comes from a point the
+// random source chose at Init, one more for each exchange: what one run
+// sent tells nothing of the next.
+struct IdentifierCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> variables;
+  friend void PrintTo(const IdentifierCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SnmpIdentifierTest : public ::testing::TestWithParam<IdentifierCase> {};
+
+TEST_P(SnmpIdentifierTest, StartWhereTheRandomSourceSays) {
+  for (const uint32_t start : {0x12345678u, 0x7FFFFFFFu}) {
+    scriptedSocket = {};
+    scriptedSocket.variables = GetParam().variables;
+    scriptedSocket.variables.push_back({"PROBE_SNMP_WAIT", "0.1"});
+    for (int shift = 24; shift >= 0; shift -= 8)
+      scriptedSocket.random.push_back(static_cast<uint8_t>(start >> shift));
+    ASSERT_EQ(SnmpInit(), 1);
+    char text[64] = "";
+    SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn);
+    SnmpScan(0x0200007Fu, text, sizeof text, kDescriptionColumn);
+    ASSERT_EQ(scriptedSocket.sends.size(), 2u);
+    // Below 2^30 and never 0: the highest start wraps round to 1.
+    EXPECT_EQ(IdentifierOf(scriptedSocket.sends[0].bytes), (start & 0x3FFFFFFF) + 1);
+    EXPECT_EQ(IdentifierOf(scriptedSocket.sends[1].bytes), ((start + 1) & 0x3FFFFFFF) + 1);
+    SnmpFinalize();
+  }
+  StartFromNothingSet();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnmpIdentifierTest,
+    ::testing::Values(IdentifierCase{"V2cRequestId", {{"PROBE_SNMP_VERSION", "2c"}}},
+                      IdentifierCase{"V3MsgId", {{"PROBE_SNMP_VERSION", "3"}, {"PROBE_SNMP_USER", "ops"}}}),
+    CaseName());
+
+// Each SNMPv3 failure goes, as one record, to the descriptor the host
+// named, and as a note when asked; silence at discovery is no failure.
+TEST(SnmpFailureRecords, EachFailureIsOneRecordOnTheNamedDescriptor) {
+  for (const bool named : {true, false}) {
+    scriptedSocket = {};
+    scriptedSocket.variables = {{"PROBE_SNMP_VERSION", "3"}, {"PROBE_SNMP_USER", "ops"},
+                                {"PROBE_SNMP_WAIT", "0.1"}, {"PROBE_SNMP_NOTES", "1"}};
+    if (named) scriptedSocket.variables.push_back({"PROBE_SNMP_FAILURE_FD", "41"});
+    scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
+    // Discovery's answer names the engine; the secured request meets silence.
+    const uint8_t engine[] = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x6C, 0x61, 0x62};
+    ScopedPdu pdu;
+    ASSERT_TRUE(BuildScopedPdu(ByteView{engine, sizeof engine}, 17, true, 0, pdu));
+    V3Message message;
+    ASSERT_TRUE(BuildV3Message(V3Header{17, 0, ByteView{engine, sizeof engine}, 3, 400, {}, 0, {}},
+                               ByteView{pdu.bytes, pdu.size}, false, message));
+    scriptedSocket.events = {DatagramEvent(Bytes(message.bytes, message.bytes + message.size))};
+    ASSERT_EQ(SnmpInit(), 1);
+    char text[64] = "";
+    SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn);
+    EXPECT_STREQ(text, "TimeOut");
+    SnmpScan(0x0200007Fu, text, sizeof text, kDescriptionColumn);  // silence at discovery
+    uint8_t expected[kV3FailureRecordSize];
+    WriteV3FailureRecord(V3Failure::SecuredRequestUnanswered, 0x0100007Fu, expected);
+    using Records = std::vector<std::pair<int32_t, std::vector<uint8_t>>>;
+    const Records records =
+        named ? Records{{41, Bytes(expected, expected + sizeof expected)}} : Records{};
+    EXPECT_EQ(scriptedSocket.failureRecords, records);
+    EXPECT_EQ(scriptedSocket.notes, "SNMP 127.0.0.1: no answer to the secured request\n");
+    SnmpFinalize();
+  }
+  StartFromNothingSet();
+}
 
 }  // namespace

@@ -68,7 +68,12 @@ TEST(CommunityRequest, RefusesEmptyAndOverlongCommunities) {
   EXPECT_FALSE(BuildCommunityRequest(1, nullptr, 3, request));
   EXPECT_FALSE(BuildCommunityRequest(1, (longest + "k").c_str(), kMostCommunity + 1, request));
   ASSERT_TRUE(BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request));
+  EXPECT_EQ(request.size, kMostRequestSize - 3);
+  // The longest request-id drawn (2^30) takes four bytes: the most of all.
+  ASSERT_TRUE(BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request, kSnmpV2c,
+                                    0x40000000));
   EXPECT_EQ(request.size, kMostRequestSize);
+  EXPECT_EQ(request.size, CommunityRequestSize(kMostCommunity, 0x40000000));
 }
 
 // nullptr: the variable is not set.

@@ -1,6 +1,7 @@
 // The SNMP modules with SNMP v2c and v3 against a real net-snmp agent in the
-// test's own network namespace: each security level and protocol, and the
-// wrong password and user that the agent answers with a Report.
+// test's own network namespace: each security level and protocol, the
+// wrong password and user that the agent answers with a Report, and what
+// scanhost says of them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "scanhost/modules/plugin_loader.h"
+#include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/snmp_agent.h"
 
 namespace {
@@ -59,11 +62,13 @@ struct V3Case {
   friend void PrintTo(const V3Case& row, std::ostream* out) { *out << row.name; }
 };
 
-class SnmpV3AgentTest : public ::testing::TestWithParam<V3Case> {
+// The agent answers on every loopback address, so that one agent stands
+// for several in a scan.
+class V3AgentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!PrivateNetworkReady()) return;
-    agent = new SnmpAgent(kAgent, "Lab v3 agent", {}, "", kSystem);
+    agent = new SnmpAgent(kAgent, "Lab v3 agent", {}, "0.0.0.0", kSystem);
     agentUp = agent->WaitUntilAnswering();
   }
   static void TearDownTestSuite() {
@@ -118,8 +123,10 @@ class SnmpV3AgentTest : public ::testing::TestWithParam<V3Case> {
   static bool agentUp;
 };
 
-SnmpAgent* SnmpV3AgentTest::agent = nullptr;
-bool SnmpV3AgentTest::agentUp = false;
+SnmpAgent* V3AgentTest::agent = nullptr;
+bool V3AgentTest::agentUp = false;
+
+class SnmpV3AgentTest : public V3AgentTest, public ::testing::WithParamInterface<V3Case> {};
 
 TEST_P(SnmpV3AgentTest, SysNameAsTheSettingsSay) {
   const V3Case& c = GetParam();
@@ -215,5 +222,94 @@ TEST_F(SnmpV3AgentTest, ConcurrentScansShareTheEngine) {
   plugin->Finalize();
   for (const std::string& text : seen) EXPECT_EQ(text, "lab-v3");
 }
+
+// scanhost over three addresses of the agent with two SNMP columns: each
+// kind of failure is one line without -v, its addresses counted once
+// however many columns met them, and the same count in JSON and JSON Lines.
+struct ScanhostV3Case {
+  const char* name;
+  std::vector<std::string> settings;
+  std::string line;    // the one SNMPv3 line on standard error; "" for none
+  std::string counts;  // the `snmpv3_failures` member of the scan object; "" for none
+  friend void PrintTo(const ScanhostV3Case& row, std::ostream* out) { *out << row.name; }
+};
+
+class ScanhostV3Test : public V3AgentTest, public ::testing::WithParamInterface<ScanhostV3Case> {};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream read;
+  read << in.rdbuf();
+  return read.str();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
+  const ScanhostV3Case& c = GetParam();
+  ScratchDir dir("scanhost-v3");
+  std::vector<std::string> arguments{"-Pn", "-n", "--plugin", AGENTNAME_MODULE, "--plugin",
+                                     AGENTPLACE_MODULE, "--snmp-version", "3", "--snmp-wait", "1",
+                                     "-o", dir.File("scan.json"), "-o", dir.File("scan.jsonl")};
+  arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
+  for (const char* address : {"127.0.0.7", "127.0.0.8", "127.0.0.9"}) arguments.push_back(address);
+  const ScanhostRun run = RunScanhost(arguments);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Occurrences(run.errors, "SNMPv3"), c.line.empty() ? 0u : 1u) << run.errors;
+  if (!c.line.empty()) {
+    EXPECT_NE(run.errors.find(c.line + "\n"), std::string::npos) << run.errors;
+  }
+  EXPECT_EQ(run.errors.find("Report"), std::string::npos) << "notes come with -v only";
+  // The member is there only when some failure was met.
+  const std::string member = c.counts.empty() ? "\"snmpv3_failures\""
+                                              : "\"snmpv3_failures\":" + c.counts + ",";
+  for (const char* file : {"scan.json", "scan.jsonl"}) {
+    const std::string written = ReadWhole(dir.File(file));
+    EXPECT_EQ(written.find(member) != std::string::npos, !c.counts.empty()) << written;
+  }
+  if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0) {
+    const std::string check = std::string("python3 ") + CHECK_SCAN_JSON + " " + SCAN_OUTPUT_SCHEMA +
+                              " " + dir.File("scan.json") + " json >/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+}
+
+std::vector<std::string> Settings(const std::string& user, const std::string& authPassword,
+                                  const std::string& privPassword) {
+  return {"--snmp-user", user, "--snmp-auth-protocol", "SHA-256", "--snmp-auth-password",
+          authPassword, "--snmp-priv-protocol", "AES", "--snmp-priv-password", privPassword};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ScanhostV3Test,
+    ::testing::Values(
+        ScanhostV3Case{"Answered", Settings("lab-sha256", "auth-secret-256", "priv-secret-aes"), "",
+                       ""},
+        ScanhostV3Case{"UnknownUser", Settings("lab-nobody", "auth-secret-256", "priv-secret-aes"),
+                       "scanhost: SNMPv3: unknown user name 'lab-nobody' at 3 addresses",
+                       "{\"unknown_user_name\":3}"},
+        // The name as the terminal shows it: the escape byte spelt out.
+        ScanhostV3Case{"UnknownUserWithAnEscape",
+                       Settings("lab\x1b[2Jnobody", "auth-secret-256", "priv-secret-aes"),
+                       "scanhost: SNMPv3: unknown user name 'lab\\x1b[2Jnobody' at 3 addresses",
+                       "{\"unknown_user_name\":3}"},
+        ScanhostV3Case{"WrongAuthPassword",
+                       Settings("lab-sha256", "not-the-secret", "priv-secret-aes"),
+                       "scanhost: SNMPv3: authentication failure for user 'lab-sha256' at 3 "
+                       "addresses (wrong auth password or protocol?)",
+                       "{\"authentication_failure\":3}"},
+        // The agent drops what it cannot decrypt without a word: only the
+        // silence after a discovery that answered tells it.
+        ScanhostV3Case{"WrongPrivPassword",
+                       Settings("lab-sha256", "auth-secret-256", "not-the-priv-secret"),
+                       "scanhost: SNMPv3: engine discovery answered but the secured request got "
+                       "no answer at 3 addresses (wrong privacy password or protocol?)",
+                       "{\"no_answer_after_discovery\":3}"}),
+    CaseName());
 
 }  // namespace

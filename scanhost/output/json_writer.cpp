@@ -29,12 +29,24 @@ std::string UnfinishedMember(const ScanRecord& run) {
   return ",\"unfinished\":" + JsonList(intervals);
 }
 
+// ,"snmpv3_failures":{"unknown_user_name":3}: each kind of SNMPv3 failure
+// the scan met; nothing when it met none.
+std::string FailureCounts(const ScanRecord& run) {
+  if (run.snmpv3Failures.empty()) return "";
+  std::string counts = ",\"snmpv3_failures\":{";
+  for (size_t i = 0; i < run.snmpv3Failures.size(); ++i)
+    counts += (i ? "," : "") + JsonString(run.snmpv3Failures[i].first) + ':' +
+              std::to_string(run.snmpv3Failures[i].second);
+  return counts + "}";
+}
+
 std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& columns) {
   return "{\"format\":" + std::to_string(kJsonFormat) + ",\"version\":" + JsonString(run.version) +
          ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
          ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
          ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
-         ",\"interrupted\":" + (run.interrupted ? "true" : "false") + UnfinishedMember(run) + "}";
+         FailureCounts(run) + ",\"interrupted\":" + (run.interrupted ? "true" : "false") +
+         UnfinishedMember(run) + "}";
 }
 
 class JsonWriter : public RowWriter {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanhost/targets/address_set.h"
@@ -21,6 +22,9 @@ struct ScanRecord {
   std::string finished;
   bool interrupted = false;
   std::vector<AddressInterval> unfinished;  // when interrupted: addresses never done
+  // Each kind of SNMPv3 failure met (its key) and at how many addresses;
+  // JSON writes the member only when there is one.
+  std::vector<std::pair<std::string, uint64_t>> snmpv3Failures;
 };
 
 class RowWriter {

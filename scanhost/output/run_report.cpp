@@ -8,6 +8,7 @@
 
 #include "scanhost/columns/column_facts.h"
 #include "scanhost/options/complaint.h"
+#include "scanhost/output/text_escaping.h"
 
 std::string IsoTimeNow() {
   const std::time_t now = std::time(nullptr);
@@ -49,6 +50,16 @@ bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColum
              "); their cells are not answers from the network");
   }
   return any;
+}
+
+void ReportV3Failures(const std::vector<V3FailureCount>& counts, const std::string& user) {
+  for (const V3FailureCount& count : counts) {
+    const V3FailureKind& kind = *count.kind;
+    Complain(std::string("SNMPv3: ") + kind.what +
+             (kind.namesUser ? " '" + TerminalText(user) + "'" : "") + " at " +
+             std::to_string(count.addresses) + (count.addresses == 1 ? " address" : " addresses") +
+             kind.hint);
+  }
 }
 
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,

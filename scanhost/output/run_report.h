@@ -8,6 +8,7 @@
 
 #include "scanhost/columns/scan_columns.h"
 #include "scanhost/discovery/host_discovery.h"
+#include "scanhost/modules/v3_failure_tally.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/schedule/concurrency_plan.h"
 #include "scanhost/schedule/scan_scheduler.h"
@@ -23,6 +24,11 @@ void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
 
 // Local shortages after the scan: each module's count, once. True if any.
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns);
+
+// After the scan, -v or not: one line per kind of SNMPv3 failure met, with
+// the number of addresses and the likely cause ("SNMPv3: unknown user name
+// 'ops' at 3 addresses"); `user` shown safe for the terminal.
+void ReportV3Failures(const std::vector<V3FailureCount>& counts, const std::string& user);
 
 // -v: each column's answers and the time its calls took.
 void ReportColumns(const std::vector<std::string>& names, const std::vector<uint64_t>& answers,

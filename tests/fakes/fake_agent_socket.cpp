@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform_io/monotonic_clock.h"
+#include "snmp_query/failure_channel.h"
+#include "snmp_query/random_bytes.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
 
@@ -99,3 +101,21 @@ SettingText ReadSettingVariable(const char* name, char* buffer, std::size_t capa
 }
 
 void WriteScanNote(const char* text, std::size_t length) { scriptedSocket.notes.append(text, length); }
+
+bool RandomBytes(uint8_t* out, std::size_t length) {
+  static uint32_t counter = 0x2468ACE0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!scriptedSocket.random.empty()) {
+      out[i] = scriptedSocket.random.front();
+      scriptedSocket.random.erase(scriptedSocket.random.begin());
+      continue;
+    }
+    counter = counter * 1103515245u + 12345u;
+    out[i] = static_cast<uint8_t>(counter >> 16);
+  }
+  return true;
+}
+
+void WriteFailureRecord(int32_t channel, const uint8_t* record, std::size_t length) {
+  scriptedSocket.failureRecords.emplace_back(channel, std::vector<uint8_t>(record, record + length));
+}

@@ -42,6 +42,11 @@ struct ScriptedSocket {
   std::vector<std::pair<std::string, std::string>> variables;
   // What WriteScanNote was given.
   std::string notes;
+  // What RandomBytes hands out, taken in order; once used up, bytes of a
+  // counter, different on every call.
+  std::vector<uint8_t> random;
+  // What WriteFailureRecord was given: the descriptor and the record.
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> failureRecords;
 };
 
 constexpr AgentSocket kScriptedSocket = 7;

@@ -8,6 +8,9 @@ the good answer, each after its delay. Prints "ready" once every socket is
 bound; ends after ten minutes, or when stopped.
     scripted_agents.py [OCTET...]   (default: every scenario)
 """
+import functools
+import hashlib
+import hmac
 import heapq
 import itertools
 import os
@@ -45,7 +48,7 @@ def message(arc, vtype, value, version=0, community=b"varnek", pdu=0xA2, request
             error_status=0, name_arc=None):
     name = bytes([0x2B, 6, 1, 2, 1, 1, arc if name_arc is None else name_arc, 0])
     binding = tlv(0x30, tlv(0x06, name) + tlv(vtype, value))
-    fields = (tlv(0x02, bytes([request_id])) + tlv(0x02, bytes([error_status])) +
+    fields = (tlv(0x02, integer(request_id)) + tlv(0x02, bytes([error_status])) +
               tlv(0x02, b"\x00") + tlv(0x30, binding))
     return tlv(0x30, tlv(0x02, bytes([version])) + tlv(0x04, community) + tlv(pdu, fields))
 
@@ -72,6 +75,88 @@ def snmpv3_message():
     pdu = inner[inner.index(b"\xa2"):]
     return tlv(0x30, tlv(0x02, b"\x03") + header + usm +
                tlv(0x30, tlv(0x04, b"") + tlv(0x04, b"") + pdu))
+
+
+def read_tlv(data, at):
+    """The tag, the content and where the next element starts."""
+    tag, length = data[at], data[at + 1]
+    at += 2
+    if length & 0x80:
+        size = length & 0x7F
+        length = int.from_bytes(data[at:at + size], "big")
+        at += size
+    return tag, data[at:at + length], at + length
+
+
+def elements(content):
+    found, at = [], 0
+    while at < len(content):
+        tag, value, at = read_tlv(content, at)
+        found.append((tag, value))
+    return found
+
+
+# The SNMPv3 agents' engine and their one user, authNoPriv with MD5.
+V3_ENGINE = bytes.fromhex("80001f8804736372697074")
+V3_USER = b"lab-md5"
+V3_PASSWORD = b"md5-secret-1"
+LATCHED_BOOTS = 2147483647
+STARTED = time.monotonic()
+
+
+def v3_auth_key():
+    """RFC 3414's password to key with MD5, localised to V3_ENGINE."""
+    stretched = (V3_PASSWORD * (1048576 // len(V3_PASSWORD) + 1))[:1048576]
+    ku = hashlib.md5(stretched).digest()
+    return hashlib.md5(ku + V3_ENGINE + ku).digest()
+
+
+def snmpv3_agent_message(request, boots, text, key):
+    """The answer of an SNMPv3 agent whose engine has `boots`: a Report of
+    usmStatsUnknownEngineIDs to discovery, an authenticated GetResponse with
+    `text` for the object asked for to the user's request."""
+    _, message, _ = read_tlv(request, 0)
+    fields = elements(message)
+    header = elements(fields[1][1])
+    msg_id = header[0][1]
+    authenticated = header[2][1][0] & 1
+    scoped = fields[3][1]  # plaintext: authNoPriv
+    _, pdu = elements(scoped)[2]
+    pdu_fields = elements(pdu)
+    request_id = pdu_fields[0][1]
+    engine_time = int(time.monotonic() - STARTED) + 1000
+    if authenticated:
+        name = elements(elements(pdu_fields[3][1])[0][1])[0][1]
+        arc = name[6] if len(name) > 6 else 1  # 1.3.6.1.2.1.1.<arc>
+        object_name = bytes([0x2B, 6, 1, 2, 1, 1, arc, 0])
+        binding = tlv(0x30, tlv(0x06, object_name) + tlv(0x04, text))
+        reply_tag, flags, user, auth = 0xA2, b"\x01", V3_USER, b"\x00" * 12
+    else:
+        counter = bytes.fromhex("2b060106030f01010400")  # usmStatsUnknownEngineIDs.0
+        binding = tlv(0x30, tlv(0x06, counter) + tlv(0x41, b"\x01"))
+        reply_tag, flags, user, auth = 0xA8, b"\x00", b"", b""
+    reply_pdu = tlv(reply_tag, tlv(0x02, request_id) + tlv(0x02, b"\x00") + tlv(0x02, b"\x00") +
+                    tlv(0x30, binding))
+    usm = tlv(0x30, tlv(0x04, V3_ENGINE) + tlv(0x02, integer(boots)) +
+              tlv(0x02, integer(engine_time)) + tlv(0x04, user) + tlv(0x04, auth) + tlv(0x04, b""))
+    reply = tlv(0x30, tlv(0x02, b"\x03") +
+                tlv(0x30, tlv(0x02, msg_id) + tlv(0x02, b"\x05\xdc") + tlv(0x04, flags) +
+                    tlv(0x02, b"\x03")) +
+                tlv(0x04, usm) + tlv(0x30, tlv(0x04, V3_ENGINE) + tlv(0x04, b"") + reply_pdu))
+    if authenticated:
+        at = reply.index(b"\x04\x0c" + auth) + 2
+        digest = hmac.new(key, reply, hashlib.md5).digest()[:12]
+        reply = reply[:at] + digest + reply[at + 12:]
+    return reply
+
+
+def request_id_of(request):
+    """The request-id of a v1/v2c request (1 when it is none)."""
+    try:
+        fields = elements(read_tlv(request, 0)[1])
+        return int.from_bytes(elements(fields[2][1])[0][1], "big")
+    except (IndexError, ValueError):
+        return 1
 
 
 BANNER = (b"net-snmp agent daemon that does nothing but print this text for every "
@@ -105,6 +190,10 @@ SCENARIOS = {
     # A late answer, for the test of a local port used again by the next Scan.
     60: [(0.6, "answer")],
     61: [],
+    # SNMPv3 agents: one whose engine boots are latched at their highest,
+    # so that every answer is outside the time window, and one in it.
+    62: [(0.0, "v3_latched")],
+    63: [(0.0, "v3_in_window")],
 }
 
 
@@ -140,6 +229,7 @@ class Agents:
         self.stranger = self.bind(STRANGER, 161, None)
         self.other_port = {octet: self.bind("127.0.0.%d" % octet, 162, None)
                            for octet in octets if "other_port" in str(SCENARIOS[octet])}
+        self.v3_key = v3_auth_key()
         self.raw = {}
         if os.geteuid() == 0:
             for source in ("127.0.0.%d" % o for o in octets):
@@ -170,26 +260,34 @@ class Agents:
         agent = "127.0.0.%d" % octet
         own = self.sockets[octet]
         text = b"agent %d" % octet
+        # Answers echo the request's request-id; "request_id" sends the next one.
+        ours = request_id_of(request)
+        answer_ = functools.partial(answer, request_id=ours)
+        message_ = functools.partial(message, request_id=ours)
         datagrams = {
-            "answer": (own, answer(arc, text if octet != 60 else b"LATE from " + agent.encode())),
-            "stranger": (self.stranger, answer(arc, b"STRANGER", STRANGER_UPTIME)),
-            "other_port": (self.other_port.get(octet), answer(arc, b"OTHER PORT", STRANGER_UPTIME)),
-            "request_id": (own, answer(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=2)),
-            "community": (own, answer(arc, b"PUBLIC", STRANGER_UPTIME, community=b"public")),
-            "get_request": (own, answer(arc, b"GET", STRANGER_UPTIME, pdu=0xA0)),
-            "trap": (own, answer(arc, b"TRAP", STRANGER_UPTIME, pdu=0xA4)),
-            "report": (own, answer(arc, b"REPORT", STRANGER_UPTIME, pdu=0xA8)),
+            "answer": (own, answer_(arc, text if octet != 60 else b"LATE from " + agent.encode())),
+            "stranger": (self.stranger, answer_(arc, b"STRANGER", STRANGER_UPTIME)),
+            "other_port": (self.other_port.get(octet), answer_(arc, b"OTHER PORT", STRANGER_UPTIME)),
+            "request_id": (own, answer_(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=ours + 1)),
+            "community": (own, answer_(arc, b"PUBLIC", STRANGER_UPTIME, community=b"public")),
+            "get_request": (own, answer_(arc, b"GET", STRANGER_UPTIME, pdu=0xA0)),
+            "trap": (own, answer_(arc, b"TRAP", STRANGER_UPTIME, pdu=0xA4)),
+            "report": (own, answer_(arc, b"REPORT", STRANGER_UPTIME, pdu=0xA8)),
             "snmpv3": (own, snmpv3_message()),
             "banner": (own, BANNER),
             "garbage": (own, bytes(range(0x30, 0x30 + 64)) * 2),
-            "error_status": (own, answer(arc, b"ERROR", STRANGER_UPTIME, error_status=2)),
-            "other_object": (own, message(arc, 0x06, bytes.fromhex("2b06010401bf08030a"),
-                                          name_arc=2)),
-            "null": (own, message(arc, 0x05, b"")),
-            "no_such_object": (own, message(arc, 0x80, b"")),
-            "no_such_instance": (own, message(arc, 0x81, b"")),
-            "end_of_mib_view": (own, message(arc, 0x82, b"")),
+            "error_status": (own, answer_(arc, b"ERROR", STRANGER_UPTIME, error_status=2)),
+            "other_object": (own, message_(arc, 0x06, bytes.fromhex("2b06010401bf08030a"),
+                                           name_arc=2)),
+            "null": (own, message_(arc, 0x05, b"")),
+            "no_such_object": (own, message_(arc, 0x80, b"")),
+            "no_such_instance": (own, message_(arc, 0x81, b"")),
+            "end_of_mib_view": (own, message_(arc, 0x82, b"")),
         }
+        if what.startswith("v3_"):
+            boots = LATCHED_BOOTS if what == "v3_latched" else 5
+            own.sendto(snmpv3_agent_message(request, boots, text, self.v3_key), asker)
+            return
         if what in datagrams:
             sock, data = datagrams[what]
             if sock is not None:

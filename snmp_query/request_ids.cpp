@@ -1,0 +1,36 @@
+// NextRequestId: one atomic counter shared by every Scan of the module.
+#include "snmp_query/request_ids.h"
+
+#include <atomic>
+
+#include "platform_io/monotonic_clock.h"
+#include "snmp_query/community_request.h"
+#include "snmp_query/random_bytes.h"
+
+namespace {
+
+// Written by Init only, which never overlaps a Scan.
+bool counting = false;
+std::atomic<uint32_t> nextId{0};
+
+}  // namespace
+
+void StartRequestIds(bool countingIds) {
+  counting = countingIds;
+  nextId.store(0, std::memory_order_relaxed);
+  if (!counting) return;
+  uint8_t drawn[4];
+  uint32_t start = 0;
+  if (RandomBytes(drawn, sizeof drawn)) {
+    for (uint8_t byte : drawn) start = (start << 8) | byte;
+  } else {
+    // Without a random source the clock at least makes runs differ.
+    start = static_cast<uint32_t>(NowMilliseconds());
+  }
+  nextId.store(start & 0x3FFFFFFF, std::memory_order_relaxed);
+}
+
+uint32_t NextRequestId() {
+  if (!counting) return kRequestId;
+  return (nextId.fetch_add(1, std::memory_order_relaxed) & 0x3FFFFFFF) + 1;
+}

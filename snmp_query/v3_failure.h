@@ -1,0 +1,43 @@
+// What kept an SNMPv3 Scan from its value, beyond plain silence, and the
+// fixed-size record by which a module tells its host of one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "snmp_query/snmp_settings.h"
+#include "snmp_query/usm_message.h"
+
+enum class V3Failure : uint8_t {
+  None,
+  // A Report from the agent, in ReportKind's order.
+  UnsupportedSecurityLevel,
+  NotInTimeWindow,
+  UnknownUserName,
+  UnknownEngineId,
+  WrongDigest,
+  DecryptionError,
+  OtherReport,
+  // An authenticated answer whose boots or time lie outside the window.
+  OutsideTimeWindow,
+  // Engine discovery answered; the secured request met silence.
+  SecuredRequestUnanswered,
+};
+constexpr std::size_t kV3FailureKinds = 10;  // None too
+
+V3Failure FailureOfReport(ReportKind report);
+
+// What the note under PROBE_SNMP_NOTES says after the address: "Report:
+// wrong digest" and so on; "" for None.
+const char* V3FailureNote(V3Failure failure);
+
+// A record: 'v', '3', the kind, 0, then the address as Scan was given it.
+// Small enough that one write() puts it whole, whatever else is written.
+constexpr std::size_t kV3FailureRecordSize = 8;
+void WriteV3FailureRecord(V3Failure failure, uint32_t address, uint8_t* record);
+// False for bytes that are no record.
+bool ReadV3FailureRecord(const uint8_t* record, V3Failure* failure, uint32_t* address);
+
+// The descriptor that PROBE_SNMP_FAILURE_FD names: decimal digits, 0 to
+// 65535. -1 when unset or anything else.
+int32_t FailureChannelOf(const SettingText& text);
