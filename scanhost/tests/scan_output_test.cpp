@@ -1,5 +1,5 @@
 // What a person at a terminal and a script reading the output get from
-// scanhost: the table at 80 and 120 columns with fixed-width cells whole,
+// scanhost: the table at 80, 120 and 200 columns with fixed-width cells whole,
 // the JSON shape checked against its schema (also after Ctrl-C), the
 // closing line, -o chosen by extension, and -n without name lookups.
 #include <gtest/gtest.h>
@@ -76,6 +76,8 @@ bool SchemaCheckerReady() {
 struct WidthCase {
   unsigned short columns;
   std::string leftOut;  // the notice's list, or "" when everything fits
+  bool uptimeShown;     // SystimeUp, whole
+  bool objectShown;     // SysObjectID, whole
 };
 
 class TerminalWidth : public ::testing::TestWithParam<WidthCase> {};
@@ -95,10 +97,13 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
     size_t at = run.output.find(address + "  ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    for (const std::string& whole :
-         {mac, std::string("  14 days 06:56:07"), std::string("1.3.6.1.4.1.8072.3.2.10"),
-          std::string("<1 ms")})
-      EXPECT_NE(line.find(whole), std::string::npos) << whole << " in\n" << run.output;
+    std::vector<std::string> whole{mac, "<1 ms"};
+    if (row.uptimeShown) whole.push_back("  14 days 06:56:07");
+    if (row.objectShown) whole.push_back("1.3.6.1.4.1.8072.3.2.10");
+    for (const std::string& each : whole)
+      EXPECT_NE(line.find(each), std::string::npos) << each << " in\n" << run.output;
+    // The description, before uptime and OID, stays readable.
+    EXPECT_NE(line.find("Linux lab-host 6.1.0-13-amd64 #1"), std::string::npos) << run.output;
   }
   const std::string notice = "scanhost: left out ";
   if (row.leftOut.empty()) {
@@ -113,7 +118,9 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, TerminalWidth,
-                         ::testing::Values(WidthCase{80, "Aliases, SysDescr"}, WidthCase{120, ""}),
+                         ::testing::Values(WidthCase{80, "Aliases, SystimeUp, SysObjectID", false, false},
+                                           WidthCase{120, "SysObjectID", true, false},
+                                           WidthCase{200, "", true, true}),
                          [](const ::testing::TestParamInfo<WidthCase>& param) {
                            return "width_" + std::to_string(param.param.columns);
                          });
