@@ -251,6 +251,8 @@ class HtmlWriter : public RowWriter {
             "<h2>Rows</h2>\n<p class=\"note needs-script\" hidden>Click a heading to sort by its "
             "column, again to reverse. Point at a cut cell, or select it, for its whole text.</p>\n"
             "<table id=\"rows\">\n<thead><tr><th>Address</th>";
+    comparing_ = !run.compared.file.empty();
+    if (comparing_) out_ << "<th data-role=\"mark\">Change</th>";
     for (const std::string& name : columns) {
       const char* role = name == kNameColumn ? " data-role=\"name\""
                          : TellsUp(name)     ? " data-role=\"up\""

@@ -6,6 +6,7 @@
 // "old → new".
 #include "scanhost/columns/column_facts.h"
 #include "scanhost/columns/column_layout.h"
+#include "scanhost/options/complaint.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"
@@ -110,13 +111,22 @@ class TableWriter : public RowWriter {
 
   void SayWhatIsLeftOut(const TableFit& fit) const {
     if (rows_.empty() || !settings_.notice) return;
-    std::string names;
+    std::vector<std::string> names;
     for (size_t i = 0; i < fit.shown.size() && i < rows_[0].size(); ++i)
-      if (!fit.shown[i]) names += (names.empty() ? "" : ", ") + rows_[0][i];
+      if (!fit.shown[i]) names.push_back(rows_[0][i]);
     if (names.empty()) return;
-    // Short enough for the terminal it speaks of.
-    settings_.notice("left out " + names + " to fit " + std::to_string(settings_.lineWidth) +
-                      " columns (see all: -o FILE.csv)");
+    // Short enough for the terminal it speaks of: the first names, and how
+    // many more.
+    std::string notice;
+    for (size_t named = names.size(); named > 0; --named) {
+      std::string list;
+      for (size_t i = 0; i < named; ++i) list += (i == 0 ? "" : ", ") + names[i];
+      if (named < names.size()) list += " and " + std::to_string(names.size() - named) + " more";
+      notice = "left out " + list + " to fit " + std::to_string(settings_.lineWidth) +
+               " columns (see all: -o FILE.csv)";
+      if (DisplayWidth(notice) + sizeof kComplaintPrefix - 1 <= settings_.lineWidth) break;
+    }
+    settings_.notice(notice);
   }
 
   std::ostream& out_;
