@@ -204,7 +204,7 @@ const FitCase kFitCases[] = {
     {"what_fits_joins", 40,
      "Address      Name            SysDescr\n198.18.0.10  host.lab.test   Linux la...\n"
      "198.18.0.11  other.lab.test  Linux la...\n",
-     "left out ARP MAC, Aliases, SystimeUp to fit 40 columns"},
+     "left out ARP MAC and 2 more to fit 40 columns"},
 };
 
 class TableFitTable : public ::testing::TestWithParam<FitCase> {};
