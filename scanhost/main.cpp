@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "scanhost/columns/scan_columns.h"
 #include "scanhost/columns/scan_estimate.h"
 #include "scanhost/columns/vendor_registry.h"
+#include "scanhost/compare/scan_comparison.h"
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/crash_report.h"
 #include "scanhost/modules/plugin_set.h"
@@ -50,6 +52,7 @@ struct ScanPlan {
   RowFilter filter;                   // which addresses are listed
   ScanOutputs outputs;
   ScanRecord record;  // what the run is, for the outputs that carry it
+  OldScan old;        // --compare: the earlier scan
 };
 
 // The value of PrepareScan that means "go on and run the plan".
@@ -126,6 +129,11 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitUsage;
   }
 
+  // Read before the outputs open: -o may name the file compared with.
+  if (!options.compareWith.empty() && !ReadOldScan(options.compareWith, &plan->old, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
   std::ios::sync_with_stdio(false);
   if (!plan->outputs.Open(options)) return kExitFailure;
   ScanRecord& record = plan->record;
@@ -133,6 +141,7 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   record.command = options.command;
   record.targets = options.targets;
   record.addresses = plan->addresses.Count();
+  record.compared.file = options.compareWith;
   return kRunThePlan;
 }
 
@@ -210,6 +219,13 @@ int RunPlan(ScanPlan& plan) {
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
   ScanOutputs& outputs = plan.outputs;
+  std::unique_ptr<ScanComparison> comparison;
+  if (!options.compareWith.empty()) {
+    comparison = std::make_unique<ScanComparison>(plan.old, options.compareWith, shownNames,
+                                                  plan.addresses);
+    if (options.verbose && !comparison->ColumnNote().empty())
+      Complain("--compare: " + comparison->ColumnNote());
+  }
   outputs.Writer().Targets(plan.addresses);
   outputs.Writer().Begin(shownNames, record);
   if (outputs.Failed()) {
@@ -222,7 +238,10 @@ int RunPlan(ScanPlan& plan) {
                    [&](uint32_t address, const std::vector<std::string>& shown) {
                      if (outputs.Failed()) return;
                      if (outputs.SharesTerminal()) progress.Clear();
-                     outputs.Writer().Row(address, shown);
+                     if (comparison)
+                       comparison->Row(address, shown, outputs.Writer());
+                     else
+                       outputs.Writer().Row(address, shown);
                      outputs.Flush();
                      // A full disk or a closed pipe: no further call is worth its wait.
                      if (outputs.Failed()) RequestStop();
@@ -249,7 +268,11 @@ int RunPlan(ScanPlan& plan) {
     summary.interrupted = true;
     summary.addresses = plan.addresses.Count();
   }
-  if (!summary.interrupted) rows.Finish();
+  if (!summary.interrupted) {
+    rows.Finish();
+    if (comparison && !outputs.Failed()) comparison->Finish(outputs.Writer());
+  }
+  if (comparison) record.compared = comparison->Tally();
   progress.Clear();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -282,9 +305,12 @@ int RunPlan(ScanPlan& plan) {
                   SilenceHint(options, names, discovering ? &up : nullptr, rows.Answered()));
   }
   if (summary.interrupted && InterruptRequested().load()) return StopInterrupted(plan, summary);
+  // The comparison's result, even under -q: it is what was asked for.
+  if (comparison) Complain(record.compared.Counts() + " since " + options.compareWith);
   FinalizePlugins(plan.plugins);
   plan.plugins.clear();  // unloads every module
-  return failed ? kExitFailure : kExitOk;
+  if (failed) return kExitFailure;
+  return comparison && record.compared.Differs() ? kExitDifferences : kExitOk;
 }
 
 }  // namespace

@@ -20,3 +20,8 @@ bool TellsUp(const std::string& title) {
   const KnownColumn* known = KnownColumnTitled(title);
   return known && known->tellsUp;
 }
+
+bool IsSought(const std::string& title) {
+  const KnownColumn* known = KnownColumnTitled(title);
+  return known && known->sought;
+}

@@ -17,6 +17,10 @@ bool AsksForNames(const std::string& title);
 // that PROBE_SNMP_WAIT and PROBE_SNMP_RETRIES set bound them).
 bool WaitsForSnmp(const std::string& title);
 
+// Whether people scan a table for the column (the table keeps it, and gives
+// its free text room, before the other columns); unknown columns are not.
+bool IsSought(const std::string& title);
+
 // Whether the column says that the address is up (the discovery round-trip)
 // rather than what a module found.
 bool TellsUp(const std::string& title);

@@ -1,4 +1,4 @@
-// Column order, the --columns choice and the row filter.
+// Column order, the --columns choice, the row filter and the table's fit.
 #include "scanhost/columns/column_layout.h"
 
 #include <algorithm>
@@ -64,4 +64,66 @@ bool RowFilter::Shows(const std::vector<std::string>& texts) const {
   for (size_t i = 0; i < texts.size() && i < counts.size(); ++i)
     if (counts[i] && IsAnswer(texts[i])) return true;
   return false;
+}
+
+std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
+                                    const std::vector<size_t>& floors) {
+  if (lineWidth == 0 || widths.empty()) return widths;
+  size_t total = 2 * (widths.size() - 1);
+  for (const size_t width : widths) total += width;
+  const auto floorOf = [&](size_t i) { return i < floors.size() ? floors[i] : widths[i]; };
+  while (total > lineWidth) {
+    size_t widest = widths.size();
+    for (size_t i = 0; i < widths.size(); ++i)
+      if (widths[i] > floorOf(i) && (widest == widths.size() || widths[i] > widths[widest]))
+        widest = i;
+    if (widest == widths.size()) break;  // every column as narrow as it may get
+    --widths[widest];
+    --total;
+  }
+  return widths;
+}
+
+TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
+                  const std::vector<bool>& sought, size_t lineWidth, size_t minimum,
+                  size_t readable) {
+  TableFit fit{widths, std::vector<bool>(widths.size(), true)};
+  if (lineWidth == 0 || widths.empty()) return fit;
+  const auto isFree = [&](size_t i) { return i > 0 && i < freeText.size() && freeText[i]; };
+  const auto isSought = [&](size_t i) { return i < sought.size() && sought[i]; };
+  // What each shown column has so far; the line grows as columns join.
+  std::vector<size_t> floors(widths.size(), 0);
+  fit.shown.assign(widths.size(), false);
+  fit.shown[0] = true;
+  floors[0] = widths[0];
+  size_t used = widths[0];
+  const auto join = [&](size_t i) {
+    const size_t width = isFree(i) ? std::min(widths[i], minimum) : widths[i];
+    if (used + 2 + width > lineWidth) return;
+    fit.shown[i] = true;
+    floors[i] = width;
+    used += 2 + width;
+  };
+  for (size_t i = 1; i < widths.size(); ++i)
+    if (isSought(i)) join(i);
+  for (size_t i = 1; i < widths.size(); ++i) {
+    if (!fit.shown[i] || !isFree(i)) continue;
+    const size_t want = std::min(widths[i], std::max(readable, floors[i]));
+    const size_t more = std::min(want - floors[i], lineWidth > used ? lineWidth - used : 0);
+    floors[i] += more;
+    used += more;
+  }
+  for (size_t i = 1; i < widths.size(); ++i)
+    if (!isSought(i)) join(i);
+  std::vector<size_t> shownWidths;
+  std::vector<size_t> shownFloors;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (!fit.shown[i]) continue;
+    shownWidths.push_back(widths[i]);
+    shownFloors.push_back(floors[i]);
+  }
+  shownWidths = FitColumnWidths(shownWidths, lineWidth, shownFloors);
+  for (size_t i = 0, k = 0; i < widths.size(); ++i)
+    if (fit.shown[i]) fit.widths[i] = shownWidths[k++];
+  return fit;
 }

@@ -1,4 +1,5 @@
-// Which columns a scan shows, in which order, and which rows it lists.
+// Which columns a scan shows, in which order, which rows it lists, and how
+// the table fits a terminal's line.
 #pragma once
 
 #include <cstddef>
@@ -33,3 +34,24 @@ struct RowFilter {
 
   bool Shows(const std::vector<std::string>& texts) const;
 };
+
+// The widths of the table's columns, shrunk so that a line (columns and the
+// two blanks between them) fits in `lineWidth`: the widest column above its
+// floor loses one at a time, never below its floor (`floors[i]`; a column
+// without one keeps its width). 0: unchanged.
+std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
+                                    const std::vector<size_t>& floors);
+
+// The table's layout for a line width, column 0 being the address, which
+// always stays. The sought columns come first, in their order, each where it
+// fits with free text cut to `minimum`; then their free text grows, in
+// order, to `readable`; then the other columns, in their order, where they
+// fit; the room left goes to the free text cut most. `shown[i]` false:
+// column i left out. Fixed-width cells are never cut.
+struct TableFit {
+  std::vector<size_t> widths;
+  std::vector<bool> shown;
+};
+TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
+                  const std::vector<bool>& sought, size_t lineWidth, size_t minimum,
+                  size_t readable);

@@ -3,11 +3,11 @@
 
 #include "tests/support/case_name.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "scanhost/columns/column_layout.h"
-#include "scanhost/output/row_writer.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(DefaultColumnOrder, KnownColumnsFirstThenOthersByName) {
   const std::vector<size_t> order = DefaultColumnOrder(loaded);
   Names ordered;
   for (const size_t at : order) ordered.push_back(loaded[at]);
-  EXPECT_EQ(ordered, (Names{"ARP MAC", "Aliases", "SysDescr", "SystimeUp", "Alpha", "Zeta"}));
+  EXPECT_EQ(ordered, (Names{"ARP MAC", "SysDescr", "Aliases", "SystimeUp", "Alpha", "Zeta"}));
 }
 
 TEST(DefaultColumnOrder, EveryKnownColumnInItsPlace) {
@@ -26,7 +26,8 @@ TEST(DefaultColumnOrder, EveryKnownColumnInItsPlace) {
                      "SystimeUp",  "SysDescr", "ARP MAC",     "Zulu",    "SysName",     "Name"};
   Names ordered;
   for (const size_t at : DefaultColumnOrder(loaded)) ordered.push_back(loaded[at]);
-  EXPECT_EQ(ordered, (Names{"Ping", "Name", "SysName", "ARP MAC", "Vendor", "Aliases", "SysDescr",
+  // What people scan for first: who it is, its hardware, what it is.
+  EXPECT_EQ(ordered, (Names{"Ping", "Name", "ARP MAC", "Vendor", "SysName", "SysDescr", "Aliases",
                             "SystimeUp", "SysObjectID", "SysLocation", "SysContact", "Zulu"}));
 }
 
@@ -104,26 +105,105 @@ struct FitCase {
   std::string name;
   std::vector<size_t> widths;
   size_t lineWidth;
+  std::vector<size_t> floors;
   std::vector<size_t> fitted;
 };
 
 const FitCase kFits[] = {
-    {"no_limit", {11, 40, 80}, 0, {11, 40, 80}},
-    {"fits_already", {11, 20, 30}, 80, {11, 20, 30}},
-    {"widest_shrinks_first", {11, 20, 80}, 80, {11, 20, 45}},
-    {"both_wide_shrink_evenly", {11, 60, 60}, 80, {11, 32, 33}},
-    {"never_below_the_narrowest", {11, 30, 30, 30}, 20, {11, 10, 10, 10}},
-    {"address_never_shrinks", {15}, 5, {15}},
-    {"narrow_columns_kept", {11, 4, 100}, 40, {11, 4, 21}},
+    {"no_limit", {11, 40, 80}, 0, {11, 10, 10}, {11, 40, 80}},
+    {"fits_already", {11, 20, 30}, 80, {11, 10, 10}, {11, 20, 30}},
+    {"widest_shrinks_first", {11, 20, 80}, 80, {11, 10, 10}, {11, 20, 45}},
+    {"both_wide_shrink_evenly", {11, 60, 60}, 80, {11, 10, 10}, {11, 32, 33}},
+    {"never_below_the_floor", {11, 30, 30, 30}, 20, {11, 10, 10, 10}, {11, 10, 10, 10}},
+    {"address_never_shrinks", {15}, 5, {15}, {15}},
+    {"narrow_columns_kept", {11, 4, 100}, 40, {11, 4, 10}, {11, 4, 21}},
+    {"a_higher_floor_holds", {11, 60, 60}, 80, {11, 40, 10}, {11, 40, 25}},
+    {"no_floor_no_shrink", {11, 60, 60}, 80, {11}, {11, 60, 60}},
 };
 
-class FitTable : public ::testing::TestWithParam<FitCase> {};
+class FitWidths : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(FitTable, ShrinksTheWidestColumns) {
+TEST_P(FitWidths, ShrinksTheWidestColumns) {
   const FitCase& row = GetParam();
-  EXPECT_EQ(FitColumnWidths(row.widths, row.lineWidth, 10), row.fitted);
+  EXPECT_EQ(FitColumnWidths(row.widths, row.lineWidth, row.floors), row.fitted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, FitTable, ::testing::ValuesIn(kFits), CaseName());
+INSTANTIATE_TEST_SUITE_P(Widths, FitWidths, ::testing::ValuesIn(kFits), CaseName());
+
+// The lab's default table (198.18.0.0/24): the widest cell of each column, in
+// the default order.
+const Names kLabColumns{"Address",  "Ping",    "Name",      "ARP MAC",     "Vendor",      "SysName",
+                        "SysDescr", "Aliases", "SystimeUp", "SysObjectID", "SysLocation", "SysContact"};
+const std::vector<size_t> kLabWidths{11, 5, 17, 17, 18, 7, 159, 17, 18, 23, 11, 15};
+const std::vector<bool> kLabFreeText{false, false, true, false, true,  true,
+                                     true,  true,  false, false, true, true};
+const std::vector<bool> kLabSought{true, true, true, true, true, true, true, false, false, false, false, false};
+
+struct TableCase {
+  std::string name;
+  std::vector<size_t> widths;
+  std::vector<bool> freeText;
+  std::vector<bool> sought;
+  size_t lineWidth;
+  std::vector<size_t> fitted;  // 0: left out
+};
+
+const TableCase kTables[] = {
+    // Who it is, its hardware and what it is stay; uptime, OID, place and
+    // contact go first.
+    {"lab_80_columns", kLabWidths, kLabFreeText, kLabSought, 80,
+     {11, 5, 17, 17, 13, 7, 0, 0, 0, 0, 0, 0}},
+    // SysDescr gets a readable width before the contact is kept; the room
+    // left makes the other free text whole where it can.
+    {"lab_200_columns", kLabWidths, kLabFreeText, kLabSought, 200,
+     {11, 5, 17, 17, 18, 7, 40, 13, 18, 23, 11, 0}},
+    {"lab_unlimited", kLabWidths, kLabFreeText, kLabSought, 0, kLabWidths},
+    {"lab_wide_enough", kLabWidths, kLabFreeText, kLabSought, 400, kLabWidths},
+    // A narrow column after one that does not fit still joins.
+    {"narrow_after_wide", {9, 23, 30, 4}, {false, false, true, false}, {true, true, false, false},
+     40, {9, 23, 0, 4}},
+    // The sought column comes before others to its left.
+    {"sought_before_the_left", {9, 20, 20}, {false, true, true}, {true, false, true}, 40,
+     {9, 0, 20}},
+    {"address_alone", {15, 17}, {false, false}, {true, true}, 20, {15, 0}},
+};
+
+class FitTableLayout : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(FitTableLayout, SoughtColumnsStayAndFreeTextGetsRoom) {
+  const TableCase& row = GetParam();
+  const TableFit fit = FitTable(row.widths, row.freeText, row.sought, row.lineWidth, 10, 40);
+  std::vector<size_t> fitted;
+  size_t line = 0;
+  for (size_t i = 0; i < fit.widths.size(); ++i) {
+    fitted.push_back(fit.shown[i] ? fit.widths[i] : 0);
+    if (fit.shown[i]) line += fit.widths[i] + (i > 0 ? 2 : 0);
+    // Fixed-width cells are never cut.
+    if (fit.shown[i] && !row.freeText[i]) {
+      EXPECT_EQ(fit.widths[i], row.widths[i]) << i;
+    }
+  }
+  EXPECT_EQ(fitted, row.fitted);
+  if (row.lineWidth > 0) {
+    EXPECT_LE(line, std::max(row.lineWidth, row.widths[0]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FitTableLayout, ::testing::ValuesIn(kTables), CaseName());
+
+// The lab's rows come from the table of known columns, as the table writer
+// reads them.
+TEST(FitTableLayout, LabRowsAreTheKnownColumns) {
+  for (size_t i = 0; i < kLabColumns.size(); ++i) {
+    SCOPED_TRACE(kLabColumns[i]);
+    const KnownColumn* known = KnownColumnTitled(kLabColumns[i]);
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(ColumnRank(kLabColumns[i]), i);
+    EXPECT_EQ(known->sought, kLabSought[i]);
+    if (i > 0) {
+      EXPECT_EQ(known->shape == CellShape::FreeText, kLabFreeText[i]);
+    }
+  }
+}
 
 }  // namespace

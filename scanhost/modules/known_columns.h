@@ -25,6 +25,8 @@ struct KnownColumn {
   bool tellsUp;            // discovery's round trip, not what a module found
   bool asksForNames;       // its calls ask the resolver (left out under -n)
   bool waitsForSnmp;       // its calls wait for an SNMP reply
+  bool sought;             // what people scan a table for: on a short line it stays, and
+                           // its free text gets room, before the other columns are kept
 };
 
 // The titles of the host's own columns and of the one Vendor reads.
@@ -34,27 +36,28 @@ constexpr const char* kVendorColumn = "Vendor";
 constexpr const char* kHardwareAddressColumn = "ARP MAC";
 
 // In the default column order: a column's rank is its row. Columns of
-// modules not listed follow, by name.
-//  title, module, descriptors, shape, typed value, tells up, asks for names, waits for SNMP
+// modules not listed follow, by name. On a terminal the sought columns stay
+// longest, the rightmost going first.
+//  title, module, descriptors, shape, typed value, tells up, asks for names, waits for SNMP, sought
 constexpr KnownColumn kKnownColumns[] = {
-    {"Address", nullptr, 0, CellShape::Whole, TypedValue::None, false, false, false},
+    {"Address", nullptr, 0, CellShape::Whole, TypedValue::None, false, false, false, true},
     // discovery's round trip
-    {kPingColumn, nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false},
+    {kPingColumn, nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false, true},
     // the system resolver's sockets
-    {kNameColumn, nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false},
-    // one UDP socket
-    {"SysName", "agentname.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
+    {kNameColumn, nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false, true},
     // netlink, packet and UDP sockets
-    {kHardwareAddressColumn, "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false},
+    {kHardwareAddressColumn, "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false, true},
     // the IEEE registry, read locally
-    {kVendorColumn, nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false},
+    {kVendorColumn, nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false, true},
+    // one UDP socket
+    {"SysName", "agentname.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, true},
+    {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, true},
     // the resolver's sockets
-    {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false},
-    {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
-    {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false, true},
-    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true},
-    {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
-    {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true},
+    {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false, false},
+    {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false, true, false},
+    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true, false},
+    {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, false},
+    {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, false},
 };
 constexpr size_t kKnownColumnCount = sizeof kKnownColumns / sizeof kKnownColumns[0];
 

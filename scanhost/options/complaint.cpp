@@ -4,5 +4,5 @@
 #include <cstdio>
 
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "scanhost: %s\n", message.c_str());
+  std::fprintf(stderr, "%s%s\n", kComplaintPrefix, message.c_str());
 }

@@ -3,5 +3,8 @@
 
 #include <string>
 
-// "scanhost: MESSAGE" and a line end.
+// What starts each line the program says.
+constexpr char kComplaintPrefix[] = "scanhost: ";
+
+// kComplaintPrefix, MESSAGE and a line end.
 void Complain(const std::string& message);

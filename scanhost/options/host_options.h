@@ -46,6 +46,7 @@ struct HostOptions {
   bool noDiscovery = false;               // -Pn: every address gets the module calls
   std::string device;                     // -e IFACE: the interface of discovery
   SnmpOptions snmp;                       // handed to the SNMP modules (unset: their own)
+  std::string compareWith;                // --compare OLD: an earlier scan's file
 };
 
 // What the options know of the output formats, from the outputs' table:
@@ -62,6 +63,7 @@ struct FormatNames {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitDifferences = 3;  // --compare: the scan differs from the earlier one
 
 // The program's version, as --version and the JSON and HTML outputs give it.
 const char* ScanhostVersion();

@@ -179,6 +179,13 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                              formats.extensionsText + " (other names: --format); - is standard output."))
       ->allow_extra_args(false)
       ->option_text("FILE");
+  app.add_option("--compare", options->compareWith,
+                 "Compare with an earlier scan's JSON, JSON Lines or CSV file: rows\n"
+                 "marked new, gone, changed (with the changed cells) or moved (the\n"
+                 "hardware address was at another address), and a closing line such\n"
+                 "as '3 new, 1 gone, 2 changed, 0 moved'. Exit status 3 when any differ.")
+      ->allow_extra_args(false)
+      ->option_text("OLD");
   app.add_flag("-a,--all", options->all,
                "List every address. By default an address is listed only when a plug-in\n"
                "column answered: a text other than empty or " + std::string(kTimeOutText) + ".");
@@ -259,5 +266,6 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       "Report (unknown user, wrong digest, ...) is told on standard error.\n"
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
       "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
-      "2 bad usage, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
+      "2 bad usage (an unreadable --compare file too), 3 --compare found\n"
+      "differences, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
 }

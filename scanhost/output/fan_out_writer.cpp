@@ -17,6 +17,10 @@ class FanOutWriter : public RowWriter {
   void Row(uint32_t address, const std::vector<std::string>& texts) override {
     for (auto& writer : writers_) writer->Row(address, texts);
   }
+  void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
+                 const RowChange& change) override {
+    for (auto& writer : writers_) writer->MarkedRow(address, texts, change);
+  }
   void End(const ScanRecord& run) override {
     for (auto& writer : writers_) writer->End(run);
   }

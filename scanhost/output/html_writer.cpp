@@ -4,6 +4,9 @@
 // address of each /24, one colour per state: answered, up without answers,
 // silent, unfinished. Rows are streamed as they come; the grid is drawn by
 // the page's script from the table itself, so the texts are written once.
+// Under --compare a Change column marks each row, new, changed and gone rows
+// are tinted and a changed cell shows its earlier text struck through
+// before it (from a data attribute, so that sorting reads the cell alone).
 #include <string>
 
 #include "scanhost/columns/column_facts.h"
@@ -55,6 +58,9 @@ td:first-child{font-family:monospace}
 .unfinished{background:repeating-linear-gradient(45deg,#b3261e 0 3px,#f2b8b5 3px 6px)}
 .out{background:#fff;outline:1px dotted #ddd}
 .note{color:#666}
+tr.new td{background:#e3f4e6}tr.moved td{background:#e3ecf8}tr.gone td{background:#eee;color:#777}
+td.changed{background:#fff1c2}
+td.changed::before{content:attr(data-old);text-decoration:line-through;color:#8a5a00;margin-right:.4em}
 </style>
 </head>
 <body>
@@ -102,11 +108,12 @@ const char kScript[] = R"page(<script>
   // round-trip did) or "quiet"; with the names of the columns that answered.
   var states = new Map();
   Array.prototype.forEach.call(body.rows, function (row) {
+    if (row.className === "gone") return;  // from the earlier scan only
     var which = [], state = "quiet";
     for (var c = 1; c < row.cells.length && c < head.length; c++) {
       if (!answered(row.cells[c].textContent)) continue;
       var role = head[c].getAttribute("data-role");
-      if (role === "name") continue;
+      if (role === "name" || role === "mark") continue;
       which.push(head[c].textContent);
       if (role === "up") { if (state === "quiet") state = "up"; } else state = "hit";
     }
@@ -244,6 +251,8 @@ class HtmlWriter : public RowWriter {
             "<h2>Rows</h2>\n<p class=\"note needs-script\" hidden>Click a heading to sort by its "
             "column, again to reverse. Point at a cut cell, or select it, for its whole text.</p>\n"
             "<table id=\"rows\">\n<thead><tr><th>Address</th>";
+    comparing_ = !run.compared.file.empty();
+    if (comparing_) out_ << "<th data-role=\"mark\">Change</th>";
     for (const std::string& name : columns) {
       const char* role = name == kNameColumn ? " data-role=\"name\""
                          : TellsUp(name)     ? " data-role=\"up\""
@@ -257,10 +266,29 @@ class HtmlWriter : public RowWriter {
     out_.flush();
   }
   void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    out_ << "<tr id=\"a" << address << "\" data-address=\"" << address << "\"><td>"
-         << FormatAddress(address) << "</td>";
-    for (size_t i = 0; i < texts.size(); ++i)
-      out_ << (i < cellTags_.size() ? cellTags_[i] : "<td>") << HtmlText(texts[i]) << "</td>";
+    MarkedRow(address, texts, RowChange{});
+  }
+  void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
+                 const RowChange& change) override {
+    const std::string mark = MarkText(change.mark);
+    out_ << "<tr id=\"a" << address << "\" data-address=\"" << address << '"'
+         << (mark.empty() ? "" : " class=\"" + mark + '"') << "><td>" << FormatAddress(address)
+         << "</td>";
+    if (comparing_)
+      out_ << "<td>" << mark << (change.movedFrom.empty() ? "" : " from " + HtmlText(change.movedFrom))
+           << "</td>";
+    std::vector<bool> changed(texts.size(), false);
+    for (const size_t at : change.changed)
+      if (at < changed.size()) changed[at] = true;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      std::string tag = i < cellTags_.size() ? cellTags_[i] : "<td>";
+      if (changed[i]) {
+        const bool free = tag != "<td>";
+        tag = std::string(free ? "<td class=\"free changed\" tabindex=\"0\"" : "<td class=\"changed\"") +
+              " data-old=\"" + HtmlText(i < change.old.size() ? change.old[i] : "") + "\">";
+      }
+      out_ << tag << HtmlText(texts[i]) << "</td>";
+    }
     out_ << "</tr>\n";
     out_.flush();
   }
@@ -288,6 +316,7 @@ class HtmlWriter : public RowWriter {
   std::ostream& out_;
   std::vector<AddressInterval> scanned_;
   std::vector<const char*> cellTags_;
+  bool comparing_ = false;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // address, its cells (column title -> the module's exact text) and the typed
 // values of the cells that answered. The rows come first so that they stream
 // as they are scanned; "scan" follows, once the end of the run is known.
+// Under --compare each row says how it differs from the earlier scan
+// ("change", "changed", "old", "moved_from") and "scan" the counts.
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/targets/address_set.h"
@@ -40,20 +42,31 @@ std::string FailureCounts(const ScanRecord& run) {
   return counts + "}";
 }
 
+// ",\"compared\":{...}" under --compare, else "".
+std::string ComparedMember(const ScanRecord& run) {
+  const ComparisonTally& tally = run.compared;
+  if (tally.file.empty()) return "";
+  return ",\"compared\":{\"file\":" + JsonString(tally.file) +
+         ",\"started\":" + JsonString(tally.started) + ",\"new\":" + std::to_string(tally.added) +
+         ",\"gone\":" + std::to_string(tally.gone) + ",\"changed\":" + std::to_string(tally.changed) +
+         ",\"moved\":" + std::to_string(tally.moved) + "}";
+}
+
 std::string ScanObject(const ScanRecord& run, const std::vector<std::string>& columns) {
   return "{\"format\":" + std::to_string(kJsonFormat) + ",\"version\":" + JsonString(run.version) +
          ",\"command\":" + JsonString(run.command) + ",\"started\":" + JsonString(run.started) +
          ",\"finished\":" + JsonString(run.finished) + ",\"targets\":" + JsonList(run.targets) +
          ",\"addresses\":" + std::to_string(run.addresses) + ",\"columns\":" + JsonList(columns) +
          FailureCounts(run) + ",\"interrupted\":" + (run.interrupted ? "true" : "false") +
-         UnfinishedMember(run) + "}";
+         UnfinishedMember(run) + ComparedMember(run) + "}";
 }
 
 class JsonWriter : public RowWriter {
  public:
   JsonWriter(std::ostream& out, bool lines) : out_(out), lines_(lines) {}
-  void Begin(const std::vector<std::string>& columns, const ScanRecord&) override {
+  void Begin(const std::vector<std::string>& columns, const ScanRecord& run) override {
     columns_ = columns;
+    comparing_ = !run.compared.file.empty();
     for (const std::string& name : columns) keys_.push_back(JsonString(name));
     if (lines_) return;
     out_ << "{\"rows\":[";
@@ -62,6 +75,10 @@ class JsonWriter : public RowWriter {
   // Each line of JSON Lines is whole when flushed, so a file cut short by a
   // crash still holds only complete objects.
   void Row(uint32_t address, const std::vector<std::string>& texts) override {
+    MarkedRow(address, texts, RowChange{});
+  }
+  void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
+                 const RowChange& change) override {
     // Built whole and written at once: one write for the stream to pass on.
     std::string row = lines_ ? "" : (first_ ? "\n" : ",\n");
     row += "{\"address\":\"" + FormatAddress(address) + "\",\"cells\":{";
@@ -72,7 +89,7 @@ class JsonWriter : public RowWriter {
       const std::string member = TypedJsonMember(columns_[i], texts[i]);
       if (!member.empty()) values += (values.empty() ? "" : ",") + member;
     }
-    row += "},\"values\":{" + values + "}}";
+    row += "},\"values\":{" + values + "}" + (comparing_ ? ChangeMembers(change) : "") + "}";
     if (lines_) row += '\n';
     out_ << row;
     out_.flush();
@@ -87,8 +104,27 @@ class JsonWriter : public RowWriter {
   }
 
  private:
+  // ",\"change\":\"changed\",\"changed\":[...],\"old\":{...}" and the address
+  // a moved hardware address came from.
+  std::string ChangeMembers(const RowChange& change) const {
+    std::string members = ",\"change\":" + JsonString(MarkText(change.mark));
+    if (!change.changed.empty()) {
+      std::string names, old;
+      for (const size_t at : change.changed) {
+        if (at >= keys_.size()) continue;
+        names += (names.empty() ? "" : ",") + keys_[at];
+        old += (old.empty() ? "" : ",") + keys_[at] + ':' +
+               JsonString(at < change.old.size() ? change.old[at] : "");
+      }
+      members += ",\"changed\":[" + names + "],\"old\":{" + old + "}";
+    }
+    if (!change.movedFrom.empty()) members += ",\"moved_from\":" + JsonString(change.movedFrom);
+    return members;
+  }
+
   std::ostream& out_;
   const bool lines_;
+  bool comparing_ = false;
   std::vector<std::string> columns_;
   std::vector<std::string> keys_;
   bool first_ = true;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "scanhost/output/row_change.h"
 #include "scanhost/targets/address_set.h"
 
 // What a run was, for the formats that carry it (JSON, JSON Lines, HTML).
@@ -25,6 +26,9 @@ struct ScanRecord {
   // Each kind of SNMPv3 failure met (its key) and at how many addresses;
   // JSON writes the member only when there is one.
   std::vector<std::pair<std::string, uint64_t>> snmpv3Failures;
+  // --compare: the earlier scan's file from the start (empty: no comparison),
+  // the counts at the end.
+  ComparisonTally compared;
 };
 
 class RowWriter {
@@ -38,6 +42,13 @@ class RowWriter {
   virtual void Begin(const std::vector<std::string>& columns, const ScanRecord& run) = 0;
   // One address (host order) and its texts, in ascending address order.
   virtual void Row(uint32_t address, const std::vector<std::string>& texts) = 0;
+  // A row of a compared scan: as Row, with how it differs from the earlier
+  // scan; a gone row's texts are its earlier cells.
+  virtual void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
+                         const RowChange& change) {
+    (void)change;
+    Row(address, texts);
+  }
   // Called once after the last row, with the run's end filled in.
   virtual void End(const ScanRecord& run) = 0;
 };
@@ -66,22 +77,3 @@ std::unique_ptr<RowWriter> MakeHtmlWriter(std::ostream& out);
 
 // Writes every row to each of several writers (one per -o file).
 std::unique_ptr<RowWriter> MakeFanOutWriter(std::vector<std::unique_ptr<RowWriter>> writers);
-
-// The widths of the table's columns, shrunk so that a line (columns and the
-// two blanks between them) fits in `lineWidth`: the widest column loses one
-// at a time, never below `minimum` (nor its own width) and never the first
-// (the address). 0: unchanged. With `shrinkable`, only the columns it marks
-// lose width.
-std::vector<size_t> FitColumnWidths(std::vector<size_t> widths, size_t lineWidth,
-                                    size_t minimum, const std::vector<bool>& shrinkable = {});
-
-// The table's layout for a line width: free-text columns shrink first (to
-// `minimum`); when that is not enough, columns are left out, free text first
-// (the one with the fewest filled cells, then the rightmost), never the
-// address. `shown[i]` false: column i left out.
-struct TableFit {
-  std::vector<size_t> widths;
-  std::vector<bool> shown;
-};
-TableFit FitTable(const std::vector<size_t>& widths, const std::vector<bool>& freeText,
-                  const std::vector<size_t>& filled, size_t lineWidth, size_t minimum);

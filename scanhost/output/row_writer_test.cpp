@@ -174,8 +174,9 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
     EXPECT_NE(page.find(piece), std::string::npos) << piece;
 }
 
-// At each width: free text shrinks, then whole columns are left out (the
-// emptiest free text first); MACs and uptimes are never cut.
+// At each width: the sought columns (Name, ARP MAC, SysDescr) stay first,
+// SysDescr gets a readable width before the others join, then Aliases and
+// SystimeUp where they fit; MACs and uptimes are never cut.
 struct FitCase {
   std::string name;
   size_t lineWidth;
@@ -191,22 +192,21 @@ const FitCase kFitCases[] = {
      "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  " + kDescription + "    14 days 06:56:07\n"
      "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           " + kDescription + "     3 days 01:00:00\n",
      ""},
-    {"free_text_shrinks", 100,
-     "Address      Name            ARP MAC            Aliases  SysDescr                 SystimeUp\n"
-     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  Linux lab-host 6.1.0...    14 days 06:56:07\n"
-     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           Linux lab-host 6.1.0...     3 days 01:00:00\n",
-     ""},
-    {"emptiest_free_column_left_out", 80,
-     "Address      Name           ARP MAC            SysDescr       SystimeUp\n"
-     "198.18.0.10  host.lab.test  0A:1B:2C:3D:4E:10  Linux lab-...    14 days 06:56:07\n"
-     "198.18.0.11  other.lab....  0A:1B:2C:3D:4E:11  Linux lab-...     3 days 01:00:00\n",
-     "left out Aliases to fit 80 columns (see all: -o FILE.csv)"},
-    // SystimeUp goes after every free-text column; then the short Aliases
-    // fits again in the room it left.
-    {"whole_columns_go_last", 40,
-     "Address      ARP MAC            Aliases\n198.18.0.10  0A:1B:2C:3D:4E:10  <alpha>\n"
-     "198.18.0.11  0A:1B:2C:3D:4E:11\n",
-     "left out Name, SysDescr, SystimeUp to fit 40 columns"},
+    {"description_before_uptime", 100,
+     "Address      Name            ARP MAC            Aliases  SysDescr\n"
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  Linux lab-host 6.1.0-13-amd64 #1 SMP PRE...\n"
+     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           Linux lab-host 6.1.0-13-amd64 #1 SMP PRE...\n",
+     "left out SystimeUp to fit 100 columns (see all: -o FILE.csv)"},
+    {"sought_columns_stay", 80,
+     "Address      Name            ARP MAC            SysDescr\n"
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  Linux lab-host 6.1.0-13-amd64...\n"
+     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11  Linux lab-host 6.1.0-13-amd64...\n",
+     "left out Aliases, SystimeUp to fit 80 columns (see all: -o FILE.csv)"},
+    // The MAC does not fit beside the name; the description still does.
+    {"what_fits_joins", 40,
+     "Address      Name            SysDescr\n198.18.0.10  host.lab.test   Linux la...\n"
+     "198.18.0.11  other.lab.test  Linux la...\n",
+     "left out ARP MAC and 2 more to fit 40 columns"},
 };
 
 class TableFitTable : public ::testing::TestWithParam<FitCase> {};
@@ -217,7 +217,6 @@ TEST_P(TableFitTable, CutsFreeTextOnlyAndSaysWhatIsLeftOut) {
   settings.lineWidth = row.lineWidth;
   std::string notices;
   settings.notice = [&](const std::string& notice) { notices += notice + "\n"; };
-  // Two rows: the second leaves Aliases empty, so it is the emptiest.
   EXPECT_EQ(Write("table", settings, {"Name", "ARP MAC", "Aliases", "SysDescr", "SystimeUp"},
                   {{"host.lab.test", "0A:1B:2C:3D:4E:10", "<alpha>", kDescription, "  14 days 06:56:07"},
                    {"other.lab.test", "0A:1B:2C:3D:4E:11", "", kDescription, "   3 days 01:00:00"}}),

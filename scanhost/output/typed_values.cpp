@@ -9,16 +9,9 @@
 
 namespace {
 
-// "  14 days 06:56:07" (days right-aligned in four columns).
 std::string UptimeSeconds(const std::string& text) {
-  unsigned days = 0, hours = 0, minutes = 0, seconds = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%u days %2u:%2u:%2u%c", &days, &hours, &minutes, &seconds,
-                  &tail) != 4 ||
-      hours > 23 || minutes > 59 || seconds > 59)
-    return "";
-  const unsigned long long total = ((days * 24ULL + hours) * 60 + minutes) * 60 + seconds;
-  return "\"uptime_seconds\":" + std::to_string(total);
+  unsigned long long total = 0;
+  return UptimeSecondsOf(text, &total) ? "\"uptime_seconds\":" + std::to_string(total) : "";
 }
 
 // "<alpha.lab.test><beta.lab.test>": each alias in angle brackets.
@@ -69,6 +62,18 @@ std::string ReadTypedValue(TypedValue value, const std::string& text) {
 }
 
 }  // namespace
+
+// "  14 days 06:56:07" (days right-aligned in four columns).
+bool UptimeSecondsOf(const std::string& text, unsigned long long* total) {
+  unsigned days = 0, hours = 0, minutes = 0, seconds = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%u days %2u:%2u:%2u%c", &days, &hours, &minutes, &seconds,
+                  &tail) != 4 ||
+      hours > 23 || minutes > 59 || seconds > 59)
+    return false;
+  *total = ((days * 24ULL + hours) * 60 + minutes) * 60 + seconds;
+  return true;
+}
 
 std::string TypedJsonMember(const std::string& title, const std::string& text) {
   const KnownColumn* known = KnownColumnTitled(title);

@@ -47,17 +47,17 @@ check() {
   fi
 }
 
-header='address,Name,SysName,ARP MAC,Vendor,Aliases,SysDescr,SystimeUp,SysObjectID,SysLocation,SysContact'
+header='address,Name,ARP MAC,Vendor,SysName,SysDescr,Aliases,SystimeUp,SysObjectID,SysLocation,SysContact'
 switch='"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), stack member 2 of 3, rack B4 slot 17, uplinks 49-52 to core, maintained by the network team"'
 system='1.3.6.1.4.1.8072.3.2.10,Lab rack B4,noc@lab.invalid'  # net-snmp on Linux
 # The lab's hardware addresses are locally administered (0A:...): no Vendor.
-row1='198.18.0.1,,,0A:1B:2C:3D:4E:01,,,,,,,'
-row10="198.18.0.10,router.lab,lab-h10,0A:1B:2C:3D:4E:10,,<alpha><beta>,Lab router 1,UPTIME,$system"
-row11="198.18.0.11,switch.lab,lab-h11,0A:1B:2C:3D:4E:11,,<core-switch.lab>,$switch,UPTIME,$system"
-row12="198.18.0.12,printer-hosts.lab,lab-h12,0A:1B:2C:3D:4E:12,,,\"Lab printer, 3rd floor\",UPTIME,$system"
-row20='198.18.0.20,,TimeOut,0A:1B:2C:3D:4E:20,,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
-row21='198.18.0.21,,,0A:1B:2C:3D:4E:21,,,,,,,'
-row99='198.18.0.99,,TimeOut,,,,TimeOut,TimeOut,TimeOut,TimeOut,TimeOut'
+row1='198.18.0.1,,0A:1B:2C:3D:4E:01,,,,,,,,'
+row10="198.18.0.10,router.lab,0A:1B:2C:3D:4E:10,,lab-h10,Lab router 1,<alpha><beta>,UPTIME,$system"
+row11="198.18.0.11,switch.lab,0A:1B:2C:3D:4E:11,,lab-h11,$switch,<core-switch.lab>,UPTIME,$system"
+row12="198.18.0.12,printer-hosts.lab,0A:1B:2C:3D:4E:12,,lab-h12,\"Lab printer, 3rd floor\",,UPTIME,$system"
+row20='198.18.0.20,,0A:1B:2C:3D:4E:20,,TimeOut,TimeOut,,TimeOut,TimeOut,TimeOut,TimeOut'
+row21='198.18.0.21,,0A:1B:2C:3D:4E:21,,,,,,,,'
+row99='198.18.0.99,,,,TimeOut,TimeOut,,TimeOut,TimeOut,TimeOut,TimeOut'
 hosts=(198.18.0.1 198.18.0.10-12 198.18.0.20-21 198.18.0.99)
 
 # By default only addresses where a plug-in answered; --all lists them all.

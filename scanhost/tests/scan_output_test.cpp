@@ -1,9 +1,10 @@
 // What a person at a terminal and a script reading the output get from
-// scanhost: the table at 80 and 120 columns with fixed-width cells whole,
+// scanhost: the table at 80, 120 and 200 columns with fixed-width cells whole,
 // the JSON shape checked against its schema (also after Ctrl-C), the
 // closing line and what it says when nothing answered, a row for every
-// address found up, -o chosen by extension (-o - for standard output), and
-// -n without name lookups.
+// address found up, -o chosen by extension (-o - for standard output),
+// -n without name lookups, and --compare against an earlier scan in each
+// format.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -85,6 +86,8 @@ bool SchemaCheckerReady() {
 struct WidthCase {
   unsigned short columns;
   std::string leftOut;  // the notice's list, or "" when everything fits
+  bool uptimeShown;     // SystimeUp, whole
+  bool objectShown;     // SysObjectID, whole
 };
 
 class TerminalWidth : public ::testing::TestWithParam<WidthCase> {};
@@ -104,10 +107,13 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
     size_t at = run.output.find(address + "  ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    for (const std::string& whole :
-         {mac, std::string("  14 days 06:56:07"), std::string("1.3.6.1.4.1.8072.3.2.10"),
-          std::string("<1 ms")})
-      EXPECT_NE(line.find(whole), std::string::npos) << whole << " in\n" << run.output;
+    std::vector<std::string> whole{mac, "<1 ms"};
+    if (row.uptimeShown) whole.push_back("  14 days 06:56:07");
+    if (row.objectShown) whole.push_back("1.3.6.1.4.1.8072.3.2.10");
+    for (const std::string& each : whole)
+      EXPECT_NE(line.find(each), std::string::npos) << each << " in\n" << run.output;
+    // The description, before uptime and OID, stays readable.
+    EXPECT_NE(line.find("Linux lab-host 6.1.0-13-amd64 #1"), std::string::npos) << run.output;
   }
   const std::string notice = "scanhost: left out ";
   if (row.leftOut.empty()) {
@@ -122,7 +128,9 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, TerminalWidth,
-                         ::testing::Values(WidthCase{80, "Aliases, SysDescr"}, WidthCase{120, ""}),
+                         ::testing::Values(WidthCase{80, "Aliases and 2 more", false, false},
+                                           WidthCase{120, "SysObjectID", true, false},
+                                           WidthCase{200, "", true, true}),
                          [](const ::testing::TestParamInfo<WidthCase>& param) {
                            return "width_" + std::to_string(param.param.columns);
                          });
@@ -426,6 +434,117 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
     if (SchemaCheckerReady()) {
       EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n") << ReadFile(file);
     }
+  }
+}
+
+// --compare: the earlier scan is this one's own output (127.0.0.2-3 under
+// --all), edited as a day changes a network: .2's description after a
+// firmware update, .3 holding the hardware address that .4 has now, .1 not
+// there yet. The hardware module answers for .1, .2 and .4 only.
+class Compared : public ::testing::Test {
+ protected:
+  std::vector<std::string> Scan(std::vector<std::string> more) const {
+    std::vector<std::string> arguments{"-Pn",     "-n", "-q", "--columns", "ARP MAC,SysDescr", "--plugin",
+                                       HARDWARE_MODULE, "--plugin", Module("description")};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  }
+  static void Replace(std::string* text, const std::string& from, const std::string& to) {
+    for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+      text->replace(at, from.size(), to);
+  }
+  // The earlier scan in `kind` (json, jsonl, csv), edited.
+  std::string Earlier(const std::string& kind) const {
+    const std::string file = dir_.File("old." + kind);
+    const ScanhostRun run = RunScanhost(Scan({"--all", "-o", file, "127.0.0.2-3"}));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::string text = ReadFile(file);
+    Replace(&text, "-13-amd64", "-12-amd64");
+    Replace(&text, "\"ARP MAC\":\"\"", "\"ARP MAC\":\"20:85:93:A0:00:04\"");
+    Replace(&text, "127.0.0.3,,", "127.0.0.3,20:85:93:A0:00:04,");
+    return dir_.Write("old." + kind, text);
+  }
+
+  ScratchDir dir_{"scan-compare"};
+};
+
+const char kNow[] = "Linux lab-host 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64";
+const char kBefore[] = "Linux lab-host 6.1.0-12-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64";
+
+TEST_F(Compared, EachFormatOfTheEarlierScan) {
+  const std::string expected =
+      std::string("address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old SysDescr\r\n") +
+      "127.0.0.1,00:00:0C:00:00:01," + kNow + ",new,,,,\r\n" +
+      "127.0.0.2,02:00:0C:00:00:02," + kNow + ",changed,SysDescr,,," + kBefore + "\r\n" +
+      "127.0.0.3,20:85:93:A0:00:04," + kBefore + ",gone,,,,\r\n" +
+      "127.0.0.4,20:85:93:A0:00:04," + kNow + ",moved,,127.0.0.3,,\r\n";
+  for (const std::string kind : {"json", "jsonl", "csv"}) {
+    SCOPED_TRACE(kind);
+    const std::string old = Earlier(kind);
+    const ScanhostRun run =
+        RunScanhost(Scan({"--only", "ARP MAC", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+    EXPECT_EQ(run.status, 3) << run.errors;
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.errors, "scanhost: 1 new, 1 gone, 1 changed, 1 moved since " + old + "\n");
+  }
+}
+
+TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
+  const std::string old = Earlier("json");
+  const std::string json = dir_.File("new.json");
+  const std::string page = dir_.File("new.html");
+  const ScanhostRun first = RunScanhost(
+      Scan({"--only", "ARP MAC", "--compare", old, "-o", json, "-o", page, "127.0.0.1-4"}));
+  ASSERT_EQ(first.status, 3) << first.errors;
+  if (SchemaCheckerReady()) {
+    EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 4 rows\n");
+  }
+  const std::string html = ReadFile(page);
+  for (const std::string& piece :
+       {std::string("<th data-role=\"mark\">Change</th>"),
+        std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
+        std::string("<td class=\"free changed\" tabindex=\"0\" data-old=\"") + kBefore + "\">" + kNow,
+        std::string("<td>moved from 127.0.0.3</td>")})
+    EXPECT_NE(html.find(piece), std::string::npos) << piece;
+  // The table shows the mark and the earlier text beside the new one.
+  const ScanhostRun table =
+      RunScanhost(Scan({"--only", "ARP MAC", "--compare", old, "127.0.0.2"}));
+  EXPECT_EQ(table.status, 3) << table.errors;
+  EXPECT_NE(table.output.find(std::string("127.0.0.2  changed  02:00:0C:00:00:02  ") + kBefore +
+                              " \u2192 " + kNow),
+            std::string::npos)
+      << table.output;
+  // The comparison's own output is the scan it was (its gone row left out);
+  // read before -o writes the same file again.
+  const ScanhostRun again = RunScanhost(
+      Scan({"--only", "ARP MAC", "--compare", json, "-o", json, "127.0.0.1-4"}));
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(again.errors, "scanhost: 0 new, 0 gone, 0 changed, 0 moved since " + json + "\n");
+  EXPECT_NE(ReadFile(json).find("\"compared\":{\"file\":\"" + json + "\""), std::string::npos);
+}
+
+struct BadEarlierCase {
+  std::string name;
+  std::string content;  // "": no such file
+  std::string message;
+};
+
+TEST_F(Compared, AFileThatIsNoScanIsNamedWithExitStatus2) {
+  const std::string json = ReadFile(Earlier("json"));
+  const std::vector<BadEarlierCase> cases{
+      {"missing", "", "cannot read: No such file or directory"},
+      {"notes.txt", "198.18.0.1 is up\n", "not a scan written by scanhost (JSON, JSON Lines or CSV)"},
+      {"cut.json", json.substr(0, json.size() / 2), "the JSON ends early at byte "},
+  };
+  for (const BadEarlierCase& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string file =
+        each.content.empty() ? dir_.File(each.name) : dir_.Write(each.name, each.content);
+    const ScanhostRun run = RunScanhost(Scan({"--compare", file, "127.0.0.1-4"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("scanhost: --compare " + file + ": " + each.message, 0), 0u)
+        << run.errors;
   }
 }
 
