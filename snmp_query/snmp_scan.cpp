@@ -23,8 +23,9 @@ struct ScanSettings {
   UsmUser user;  // version 3 only
   bool notes;    // Reports told on standard error
   bool cryptoStarted;
+  uint16_t port;  // of every agent
 };
-ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, false};
+ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, false, kAgentPort};
 
 // Room for the longest community or password and its NUL; longer texts are refused.
 constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
@@ -97,12 +98,16 @@ int32_t SnmpInit() {
   char community[kVariableCapacity];
   char wait[kVariableCapacity];
   char retries[kVariableCapacity];
+  char port[kVariableCapacity];
   SnmpSettings taken = kDefaultSnmpSettings;
-  const bool accepted = ParseSnmpSettings(
-      ReadSettingVariable(kCommunityVariable, community, sizeof community),
-      ReadSettingVariable(kWaitVariable, wait, sizeof wait),
-      ReadSettingVariable(kRetriesVariable, retries, sizeof retries), taken);
+  uint16_t takenPort = kAgentPort;
+  const bool accepted =
+      ParseSnmpSettings(ReadSettingVariable(kCommunityVariable, community, sizeof community),
+                        ReadSettingVariable(kWaitVariable, wait, sizeof wait),
+                        ReadSettingVariable(kRetriesVariable, retries, sizeof retries), taken) &&
+      ParseSnmpPort(ReadSettingVariable(kPortVariable, port, sizeof port), takenPort);
   scanSettings.values = accepted ? taken : kDefaultSnmpSettings;
+  scanSettings.port = accepted ? takenPort : kAgentPort;
   StartUsmQueries();
   const bool secured = TakeSecurity(scanSettings);
   char notes[2];
@@ -125,6 +130,7 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemCol
   // A refusal is local: it must never look like an agent's answer or silence.
   if (scanSettings.refused) return 1;
   AgentEndpoint endpoint;
+  endpoint.port = scanSettings.port;
   endpoint.waitMilliseconds = scanSettings.values.waitMilliseconds;
   endpoint.attempts = scanSettings.values.retries + 1;
   endpoint.community = scanSettings.values.community;
