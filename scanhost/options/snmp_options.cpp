@@ -96,6 +96,10 @@ std::string SnmpSettingsProblem(const SnmpOptions& options) {
   if (!ParseSnmpSettings(unset, unset, GivenText(options[SettingVariable::Retries]), settings))
     return std::string(SettingRow(SettingVariable::Retries).option) +
            ": give a whole number 0 to 10";
+  uint16_t port = 0;
+  if (!ParseSnmpPort(OptionOrVariable(options, SettingVariable::Port), port))
+    return std::string(SettingRow(SettingVariable::Port).option) + " (" +
+           SettingRow(SettingVariable::Port).name + "): give a port 1 to 65535";
   return SecurityProblemText(options);
 }
 
