@@ -26,6 +26,7 @@
 #include "scanhost/modules/v3_failure_tally.h"
 #include "scanhost/options/complaint.h"
 #include "scanhost/options/host_options.h"
+#include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/output/progress_bar.h"
 #include "scanhost/output/row_assembly.h"
@@ -81,8 +82,13 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     ListPlugins(plan->plugins);
     return plan->allLoaded ? kExitOk : kExitFailure;
   }
-  if (!options.optionsOf.empty())
-    return ShowOptions(plan->plugins, options.optionsOf) ? kExitOk : kExitUsage;
+  if (!options.optionsOf.empty()) {
+    // The module's own text, then the settings scanhost hands it.
+    const LoadedPlugin* shown = ShowOptions(plan->plugins, options.optionsOf);
+    if (shown == nullptr) return kExitUsage;
+    if (WaitsForSnmp(shown->Name())) std::fputs(SnmpSettingsShown(options.snmp).c_str(), stdout);
+    return kExitOk;
+  }
 
   std::string error;
   const TargetSources sources{options.targets, options.inputLists, options.excluded,

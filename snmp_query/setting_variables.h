@@ -6,7 +6,7 @@
 
 // In the order of the table below.
 enum class SettingVariable { Community, Wait, Retries, Version, User, AuthProtocol, AuthPassword,
-                             PrivProtocol, PrivPassword };
+                             PrivProtocol, PrivPassword, Port };
 
 struct SettingVariableRow {
   SettingVariable setting;
@@ -25,6 +25,7 @@ constexpr SettingVariableRow kSettingVariables[] = {
     {SettingVariable::AuthPassword, "PROBE_SNMP_AUTH_PASSWORD", "--snmp-auth-password", true},
     {SettingVariable::PrivProtocol, "PROBE_SNMP_PRIV_PROTOCOL", "--snmp-priv-protocol", false},
     {SettingVariable::PrivPassword, "PROBE_SNMP_PRIV_PASSWORD", "--snmp-priv-password", true},
+    {SettingVariable::Port, "PROBE_SNMP_PORT", "--snmp-port", false},
 };
 constexpr std::size_t kSettingVariableCount = sizeof kSettingVariables / sizeof kSettingVariables[0];
 

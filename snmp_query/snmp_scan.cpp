@@ -26,8 +26,9 @@ struct ScanSettings {
   bool notes;    // SNMPv3 failures told on standard error
   int32_t failureChannel;  // the host's descriptor for failure records; -1: none
   bool cryptoStarted;
+  uint16_t port;  // of every agent
 };
-ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, -1, false};
+ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, -1, false, kAgentPort};
 
 // Room for the longest community or password and its NUL; longer texts are refused.
 constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
@@ -102,12 +103,17 @@ int32_t SnmpInit() {
   char community[kVariableCapacity];
   char wait[kVariableCapacity];
   char retries[kVariableCapacity];
+  char port[kVariableCapacity];
   SnmpSettings taken = kDefaultSnmpSettings;
+  uint16_t takenPort = kAgentPort;
   const SettingText communityText = ReadSettingVariable(kCommunityVariable, community, sizeof community);
   const SettingText waitText = ReadSettingVariable(kWaitVariable, wait, sizeof wait);
   const SettingText retriesText = ReadSettingVariable(kRetriesVariable, retries, sizeof retries);
-  const bool accepted = ParseSnmpSettings(communityText, waitText, retriesText, taken);
+  const bool accepted = ParseSnmpSettings(communityText, waitText, retriesText, taken) &&
+                        ParseSnmpPort(ReadSettingVariable(kPortVariable, port, sizeof port), takenPort);
   scanSettings.values = accepted ? taken : kDefaultSnmpSettings;
+  scanSettings.port = accepted ? takenPort : kAgentPort;
+  // Another port alone keeps the request as it is: only its destination moves.
   bool anySet = communityText.set || waitText.set || retriesText.set;
   const bool secured = TakeSecurity(scanSettings, &anySet);
   // With nothing set every request is the default one, request-id and all.
@@ -137,6 +143,7 @@ int32_t SnmpScan(uint32_t address, char* text, int32_t textSize, const SystemCol
   // A refusal is local: it must never look like an agent's answer or silence.
   if (scanSettings.refused) return 1;
   AgentEndpoint endpoint;
+  endpoint.port = scanSettings.port;
   endpoint.waitMilliseconds = scanSettings.values.waitMilliseconds;
   endpoint.attempts = scanSettings.values.retries + 1;
   endpoint.community = scanSettings.values.community;

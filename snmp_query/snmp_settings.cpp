@@ -67,3 +67,17 @@ bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
   settings = parsed;
   return true;
 }
+
+bool ParseSnmpPort(const SettingText& text, uint16_t& port) {
+  if (!text.set) return true;
+  if (text.text == nullptr || text.length == 0) return false;
+  int32_t value = 0;
+  for (std::size_t at = 0; at < text.length; ++at) {
+    if (!Digit(text.text[at])) return false;
+    value = value * 10 + (text.text[at] - '0');
+    if (value > 65535) return false;
+  }
+  if (value == 0) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}

@@ -1,5 +1,5 @@
-// The SNMP settings a user may change for a scan (community, wait, retries),
-// read from the texts of their environment variables.
+// The SNMP settings a user may change for a scan (community, wait, retries,
+// port), read from the texts of their environment variables.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 constexpr const char* kCommunityVariable = SettingRow(SettingVariable::Community).name;
 constexpr const char* kWaitVariable = SettingRow(SettingVariable::Wait).name;
 constexpr const char* kRetriesVariable = SettingRow(SettingVariable::Retries).name;
+constexpr const char* kPortVariable = SettingRow(SettingVariable::Port).name;
 
 constexpr int32_t kDefaultWaitMilliseconds = 10000;
 constexpr int32_t kMostWaitMilliseconds = 60000;
@@ -41,3 +42,7 @@ struct SettingText {
 // of them: false, and `settings` is left as it was.
 bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
                        const SettingText& retries, SnmpSettings& settings);
+
+// The agents' UDP port: a whole number 1 to 65535 in decimal digits. Unset
+// keeps `port`; a bad value gives false and leaves `port` as it was.
+bool ParseSnmpPort(const SettingText& text, uint16_t& port);

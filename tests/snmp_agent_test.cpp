@@ -119,7 +119,8 @@ class SnmpSettingsGuard {
  public:
   SnmpSettingsGuard(PluginModule& label, PluginModule& clock) : label_(label), clock_(clock) {}
   ~SnmpSettingsGuard() {
-    for (const char* name : {"PROBE_SNMP_COMMUNITY", "PROBE_SNMP_WAIT", "PROBE_SNMP_RETRIES"})
+    for (const char* name :
+         {"PROBE_SNMP_COMMUNITY", "PROBE_SNMP_WAIT", "PROBE_SNMP_RETRIES", "PROBE_SNMP_PORT"})
       unsetenv(name);
     for (PluginModule* module : {&label_, &clock_}) {
       EXPECT_EQ(module->Init(), 1);
@@ -228,6 +229,30 @@ TEST_F(SnmpAgentTest, NothingSetSendsTheFixedRequest) {
   clock.Finalize();
 }
 
+// PROBE_SNMP_PORT: every request goes to that port, the bytes unchanged,
+// and the answer from that port counts.
+TEST_F(SnmpAgentTest, PortVariableSendsThereAlone) {
+  SnmpSettingsGuard settings(label, clock);
+  BoundSocket usual("127.0.0.8", 161);
+  BoundSocket recording("127.0.0.8", 1161);
+  ASSERT_TRUE(usual.bound && recording.bound);
+  SnmpSettingsGuard::Set("PROBE_SNMP_PORT", "1161");
+  SnmpSettingsGuard::Set("PROBE_SNMP_WAIT", "0.2");
+  ASSERT_EQ(label.Init(), 1);
+  EXPECT_EQ(ScanText(label.Scan, "127.0.0.8"), "TimeOut");  // the listener reads, never answers
+  const SnmpRequest fixed = BuildRequest(kSysDescr.arc);
+  EXPECT_EQ(Datagrams(recording.fd), std::vector<Bytes>{Bytes(fixed.begin(), fixed.end())});
+  EXPECT_TRUE(Datagrams(usual.fd).empty());
+  label.Finalize();
+  // A real agent on that port answers.
+  SnmpAgent agent("127.0.0.10", "Recording agent", {}, "", "", 1161);
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << agent.log();
+  SnmpSettingsGuard::Set("PROBE_SNMP_WAIT", "2");
+  ASSERT_EQ(label.Init(), 1);
+  EXPECT_EQ(ScanText(label.Scan, "127.0.0.10"), "Recording agent");
+  label.Finalize();
+}
+
 struct RefusedCase {
   const char* variable;
   std::string value;
@@ -244,6 +269,9 @@ TEST_F(SnmpAgentTest, RefusedSettingsSendNothingAndShowNothing) {
       {"PROBE_SNMP_WAIT", "1,5"},
       {"PROBE_SNMP_RETRIES", "11"},
       {"PROBE_SNMP_RETRIES", "two"},
+      {"PROBE_SNMP_PORT", "0"},
+      {"PROBE_SNMP_PORT", "65536"},
+      {"PROBE_SNMP_PORT", "snmp"},
   };
   for (const RefusedCase& row : rows) {
     SCOPED_TRACE(std::string(row.variable) + "=" + row.value.substr(0, 16));

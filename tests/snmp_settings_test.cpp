@@ -143,4 +143,33 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"RetriesHuge", nullptr, nullptr, "4294967297", false, "old", 1234, 7}),
     CaseName());
 
+struct PortCase {
+  const char* name;
+  const char* text;  // nullptr: unset
+  bool accepted;
+  uint16_t after;
+  friend void PrintTo(const PortCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SnmpPortTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(SnmpPortTest, TakesAWholePortOrLeavesIt) {
+  const PortCase& c = GetParam();
+  uint16_t port = 7;  // what it held: a refusal leaves it
+  EXPECT_EQ(ParseSnmpPort(Setting(c.text), port), c.accepted);
+  EXPECT_EQ(port, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnmpPortTest,
+    ::testing::Values(PortCase{"Unset", nullptr, true, 7}, PortCase{"One", "1", true, 1},
+                      PortCase{"Recording", "1161", true, 1161},
+                      PortCase{"Highest", "65535", true, 65535},
+                      PortCase{"LeadingZero", "0161", true, 161},
+                      PortCase{"Zero", "0", false, 7}, PortCase{"Above", "65536", false, 7},
+                      PortCase{"Huge", "99999999999", false, 7}, PortCase{"Empty", "", false, 7},
+                      PortCase{"Negative", "-1", false, 7}, PortCase{"Name", "snmp", false, 7},
+                      PortCase{"Blank", " 161", false, 7}, PortCase{"WithHost", "1.2.3.4:161", false, 7}),
+    CaseName());
+
 }  // namespace

@@ -77,8 +77,9 @@ grep -q '^License: Expat' /usr/share/doc/scanhost/copyright &&
   grep -q 'Permission is hereby granted, free of charge' /usr/share/doc/scanhost/copyright ||
   fail "the copyright file does not hold the MIT (Expat) licence"
 
-# The installed program finds the installed modules by itself.
-found=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/bin/../lib/scanhost/plugins/.*\.so$')
+# The installed program finds the installed modules by itself, and names their
+# folder as it is: /usr/lib/..., not /usr/bin/../lib/...
+found=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/lib/scanhost/plugins/.*\.so$')
 [ "$found" -eq ${#modules[@]} ] ||
   { fail "scanhost --list-plugins found $found of ${#modules[@]} installed modules"; /usr/bin/scanhost --list-plugins; }
 

@@ -138,9 +138,10 @@ cat >"$scratch/hosts" <<HOSTS
 127.0.0.7 official7
 HOSTS
 echo "nameserver 127.0.0.1" >"$scratch/resolv.conf"
-# The SNMPv3 users and system group of windows_test_host/snmp_v3_cases.cpp.
+# The SNMPv3 users and system group of windows_test_host/snmp_v3_cases.cpp;
+# also on 127.0.0.4:1161 for PROBE_SNMP_PORT, where 161 stays closed.
 cat >"$scratch/snmpd.conf" <<'CONF'
-agentaddress udp:127.0.0.1:161
+agentaddress udp:127.0.0.1:161,udp:127.0.0.4:1161
 rocommunity varnek
 sysdescr Probe Columns test agent
 sysname probe-test-agent

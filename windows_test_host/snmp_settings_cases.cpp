@@ -16,6 +16,7 @@ struct SettingsCase {
   const char* community;  // nullptr: unset
   const char* wait;
   const char* retries;
+  const char* port;
   uint32_t address;
   int32_t init;
   const char* before;
@@ -25,14 +26,18 @@ struct SettingsCase {
 
 const SettingsCase kSettingsCases[] = {
     {"another community, answered by the agent that knows it", "another-community", "2", "1",
-     kSilentAddress, 1, "", nullptr},
+     nullptr, kSilentAddress, 1, "", nullptr},
     {"another community, dropped by the agent of varnek: TimeOut", "another-community", "0.5",
-     nullptr, kAgentAddress, 1, "", "TimeOut"},
-    {"wait 0 refused: Init 0, nothing sent, text kept", nullptr, "0", nullptr, kAgentAddress, 0,
-     "ab", "ab"},
-    {"empty community refused", "", nullptr, nullptr, kAgentAddress, 0, "ab", "ab"},
-    {"retries 11 refused", "another-community", nullptr, "11", kSilentAddress, 0, "ab", "ab"},
-    {"nothing set: varnek, answered", nullptr, nullptr, nullptr, kAgentAddress, 1, "",
+     nullptr, nullptr, kAgentAddress, 1, "", "TimeOut"},
+    {"wait 0 refused: Init 0, nothing sent, text kept", nullptr, "0", nullptr, nullptr,
+     kAgentAddress, 0, "ab", "ab"},
+    {"empty community refused", "", nullptr, nullptr, nullptr, kAgentAddress, 0, "ab", "ab"},
+    {"retries 11 refused", "another-community", nullptr, "11", nullptr, kSilentAddress, 0, "ab",
+     "ab"},
+    {"port 1161, where 161 is closed: the agent there answers", nullptr, "2", nullptr,
+     kOtherAgentPort, kClosedPortAddress, 1, "", kAgentDescription},
+    {"port 0 refused", nullptr, nullptr, nullptr, "0", kAgentAddress, 0, "ab", "ab"},
+    {"nothing set: varnek, answered", nullptr, nullptr, nullptr, nullptr, kAgentAddress, 1, "",
      kAgentDescription},
 };
 
@@ -51,6 +56,7 @@ void RunSnmpSettingsCases(PluginSet& plugins, CaseReport& report) {
     SetVariable("PROBE_SNMP_COMMUNITY", row.community);
     SetVariable("PROBE_SNMP_WAIT", row.wait);
     SetVariable("PROBE_SNMP_RETRIES", row.retries);
+    SetVariable("PROBE_SNMP_PORT", row.port);
     const int32_t init = label.library->Init();
     check.Expect(init == row.init, "Init returned " + std::to_string(init));
     char text[256] = {};
@@ -71,4 +77,5 @@ void RunSnmpSettingsCases(PluginSet& plugins, CaseReport& report) {
   SetVariable("PROBE_SNMP_COMMUNITY", nullptr);
   SetVariable("PROBE_SNMP_WAIT", nullptr);
   SetVariable("PROBE_SNMP_RETRIES", nullptr);
+  SetVariable("PROBE_SNMP_PORT", nullptr);
 }

@@ -20,7 +20,9 @@ constexpr const char* kLongAgentDescription =
     "twenty-eight bytes, so that every BER length of the reply takes the long form";
 
 // Nothing listens on 127.0.0.4:161: the request meets an ICMP port-unreachable.
+// The first snmpd answers on 127.0.0.4:1161, for PROBE_SNMP_PORT.
 constexpr uint32_t kClosedPortAddress = Loopback(4);
+constexpr const char* kOtherAgentPort = "1161";
 
 // A stand-in agent on 127.0.0.8:161 answers the first request with a datagram
 // larger than the plug-ins' 1000-byte receive buffer, the second with the

@@ -103,5 +103,8 @@ std::string DefaultPluginDirectory() {
   std::string dir(exe, static_cast<size_t>(length));
   dir = dir.substr(0, dir.rfind('/'));
   if (IsDirectory(dir + "/plugins")) return dir + "/plugins";
-  return dir + "/../lib/scanhost/plugins";
+  // Named as a person would: /usr/lib/..., not /usr/bin/../lib/...
+  const std::string installed = dir + "/../lib/scanhost/plugins";
+  char resolved[PATH_MAX];
+  return realpath(installed.c_str(), resolved) != nullptr ? resolved : installed;
 }

@@ -45,6 +45,27 @@ bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::s
   return allLoaded;
 }
 
+// The path with its folder resolved (no "..", no links), the file's own
+// name kept.
+std::string CleanPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char resolved[PATH_MAX];
+  if (realpath(folder.c_str(), resolved) == nullptr) return path;
+  const std::string clean = resolved;
+  return clean + (clean == "/" ? "" : "/") + ModuleFileName(path);
+}
+
+// What the record's level and flags say: the plug-in interface the module
+// was written for (the level every module of this build writes, or not).
+std::string InterfaceText(int32_t level, int32_t flags) {
+  std::string text = "level " + std::to_string(level) +
+                     (level == kPluginLevel ? ", the current plug-in interface"
+                                            : ", not the current " + std::to_string(kPluginLevel) +
+                                                  " (scanhost calls it all the same)");
+  return text + (flags == kPluginFlags ? ", no flags" : ", flags " + std::to_string(flags));
+}
+
 void ListPlugins(const PluginList& plugins) {
   for (const auto& plugin : plugins) {
     std::string description = plugin->Description();
@@ -52,23 +73,24 @@ void ListPlugins(const PluginList& plugins) {
          at = description.find('\n', at + 1))
       description.insert(at + 1, "               ");
     std::printf("%s\n  Name:        %s\n  Description: %s\n  Author:      %s\n"
-                "  Web page:    %s\n  Level:       %d\n",
-                plugin->path().c_str(), plugin->Name().c_str(), description.c_str(),
-                plugin->Author().c_str(), plugin->WebPage().c_str(), plugin->Level());
+                "  Web page:    %s\n  Interface:   %s\n",
+                CleanPath(plugin->path()).c_str(), plugin->Name().c_str(), description.c_str(),
+                plugin->Author().c_str(), plugin->WebPage().c_str(),
+                InterfaceText(plugin->Level(), plugin->info.PluginFlags).c_str());
   }
 }
 
-bool ShowOptions(const PluginList& plugins, const std::string& wanted) {
+const LoadedPlugin* ShowOptions(const PluginList& plugins, const std::string& wanted) {
   for (const auto& plugin : plugins) {
     const std::string& path = plugin->path();
     const std::string file = ModuleFileName(path);
     if (plugin->Name() == wanted || file == wanted || file == wanted + ".so") {
       plugin->Options(nullptr);
-      return true;
+      return plugin.get();
     }
   }
   Complain("no loaded plug-in has the name '" + wanted + "'; see --list-plugins");
-  return false;
+  return nullptr;
 }
 
 std::vector<std::string> ColumnNames(const PluginList& plugins) {

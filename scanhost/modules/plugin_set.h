@@ -19,9 +19,9 @@ bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::s
 // --list-plugins: each module's file and description record.
 void ListPlugins(const PluginList& plugins);
 
-// --options NAME: calls Options of the module with that column or file name;
-// false, said, when no module has it.
-bool ShowOptions(const PluginList& plugins, const std::string& wanted);
+// --options NAME: calls Options of the module with that column or file name
+// and gives it; null, said, when no module has it.
+const LoadedPlugin* ShowOptions(const PluginList& plugins, const std::string& wanted);
 
 // Column names as the writers get them: a name that repeats, or that is the
 // address column's or the Name column's own, gets " #2"...

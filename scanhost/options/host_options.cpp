@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "scanhost/options/complaint.h"
+#include "scanhost/options/help_layout.h"
 #include "scanhost/options/option_definitions.h"
 #include "scanhost/options/option_guesses.h"
 #include "scanhost/options/other_spellings.h"
@@ -22,6 +23,9 @@ OptionNames NamesOf(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options()) {
     for (const std::string& name : option->get_lnames()) names.longNames.push_back(name);
     for (const std::string& name : option->get_snames()) names.shortNames.push_back(name);
+    if (option->get_items_expected_max() == 0) continue;
+    for (const std::string& name : option->get_lnames()) names.takesValue.push_back(name);
+    for (const std::string& name : option->get_snames()) names.takesValue.push_back(name);
   }
   return names;
 }
@@ -103,6 +107,7 @@ int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOpti
       "scanhost"};
   OptionTexts texts;
   DefineOptions(app, formats, options, &texts);
+  app.formatter(std::make_shared<HelpLayout>());
 
   std::vector<std::string> arguments;
   std::string refusal;
@@ -120,9 +125,9 @@ int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOpti
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    // One line: our guess at a mistyped option, else the library's reason.
-    const std::string guesses = GuessMistypedOptions(argc, argv, NamesOf(app));
-    Complain(!guesses.empty() ? guesses
+    // One line: the unknown options in the order given, else the library's reason.
+    const std::string unknown = DescribeUnknownOptions(argc, argv, NamesOf(app));
+    Complain(!unknown.empty() ? unknown
                               : std::string(e.what()) + " (scanhost --help lists the options)");
     return kExitUsage;
   }

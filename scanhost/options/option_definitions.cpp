@@ -92,6 +92,10 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "PROTOCOL"},
     {SettingVariable::PrivPassword,
      "SNMPv3 privacy password, at least 8 characters; or $VARIABLE.", "TEXT"},
+    {SettingVariable::Port,
+     "UDP port of the agents that the SNMP columns ask, 1 to 65535 (default:\n"
+     "the modules' own, 161).",
+     "PORT"},
 };
 
 // A row's help, with $VARIABLE standing for its variable's name.
@@ -131,23 +135,28 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
   app.add_option("-p,--plugin", options->plugins,
                  "Load this plug-in module (repeatable). With --plugin or --plugin-dir,\n"
                  "the default folder is not searched.")
-      ->allow_extra_args(false);
+      ->allow_extra_args(false)
+      ->option_text("FILE");
   app.add_option("--plugin-dir", options->pluginDirs,
                  "Load every *.so module of this folder (repeatable).")
       ->allow_extra_args(false)
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory)
+      ->option_text("DIR");
   app.add_flag("--list-plugins", options->listPlugins,
                "Print each plug-in's file, name, description, author, web page and level.");
   app.add_option("--options", options->optionsOf,
-                 "Show the options of the plug-in with this column name (or file name).");
+                 "Show the options of the plug-in with this column name (or file name).")
+      ->option_text("COLUMN");
   app.add_option("-t,--threads", options->threads,
                  "Worker threads at most, 1 to 65536 (default: one per Scan call running at\n"
                  "once, as far as the open-file limit, the thread limits and a quarter of the\n"
                  "free memory allow; calls that return quickly share a few threads).")
-      ->check(CLI::Range(size_t{1}, size_t{65536}));
+      ->check(CLI::Range(size_t{1}, size_t{65536}))
+      ->option_text("N");
   app.add_option("--text-size", options->textSize,
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
-      ->check(CLI::Range(1, 65536));
+      ->check(CLI::Range(1, 65536))
+      ->option_text("BYTES");
   texts->format = app.add_option("-f,--format", options->format,
                  "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
                  "json (one object: \"rows\", each with its address, cells and typed\n"
@@ -172,7 +181,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "Cut table cells wider than this, 0 to 65536, ending them in ...\n"
                  "(default 0: on a terminal the table fits its width by cutting the widest\n"
                  "columns; in a file or pipe nothing is cut).")
-      ->check(CLI::Range(int64_t{0}, int64_t{65536}));
+      ->check(CLI::Range(int64_t{0}, int64_t{65536}))
+      ->option_text("N");
   app.add_option("-o,--output", texts->outputs,
                  "Write the results to this file instead of standard output; repeatable,\n" +
                      Wrapped("one format per file, chosen by the extension: " +

@@ -148,6 +148,9 @@ std::string SettleSnmpSettings(SnmpOptions* options) {
   if (!ParseSnmpSettings(unset, unset, TakenText(*options, SettingVariable::Retries), settings))
     return Named(*options, SettingVariable::Retries, false) + ": give a whole number 0 to " +
            std::to_string(kMostRetries);
+  uint16_t port = 0;
+  if (!ParseSnmpPort(TakenText(*options, SettingVariable::Port), port))
+    return Named(*options, SettingVariable::Port, false) + ": give a port 1 to 65535";
   return SecurityProblemText(*options);
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "snmp_query/setting_variables.h"
+
 namespace {
 
 bool IsDigits(const std::string& text) {
@@ -76,8 +78,15 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
     *error = "invalid target '" + text.substr(0, 40) + "...': longer than any address or host name";
     return false;
   }
+  // ADDRESS:PORT, as other tools take it: the port is an option here.
+  const size_t colon = text.find(':');
+  if (colon != std::string::npos && colon > 0 && text.find(':', colon + 1) == std::string::npos &&
+      IsDigits(text.substr(colon + 1)) && text.size() - colon - 1 <= 5)
+    return fail("a port is no part of a target; give " + text.substr(0, colon) + " " +
+                SettingRow(SettingVariable::Port).option + " " + text.substr(colon + 1) +
+                " (the port the SNMP columns ask)");
   // No host name holds a colon: it is an IPv6 address (::1, fe80::1/64).
-  if (text.find(':') != std::string::npos)
+  if (colon != std::string::npos)
     return fail("an IPv6 address; the modules' interface carries IPv4 addresses only");
 
   const size_t slash = text.find('/');

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The man page and the bash completion against the program they describe:
 # the page renders without warnings, every option that `scanhost --help`
-# lists is in both, and the completion offers what a table of command lines
-# expects.
+# lists is in both, the completion offers what a table of command lines
+# expects, and the README counts the modules that modules.txt lists.
 #   command_docs_test.sh SCANHOST MAN_PAGE COMPLETION
 set -uo pipefail
 scanhost=$1 page=$2 completion=$3
@@ -38,6 +38,17 @@ complete_line() {
 offered=$(complete_line "$scanhost" --)
 for option in $options; do
   grep -qx -- "$option" <<<"$offered" || fail "the completion lacks $option"
+done
+
+# The README counts the modules as modules.txt lists them.
+root=$(dirname "$page")/..
+words=(zero one two three four five six seven eight nine ten eleven twelve)
+count=$(grep -c '^[a-z]' "$root/modules.txt")
+said=$(tr '\n' ' ' <"$root/README.md" |
+  grep -oiE "\b($(IFS="|"; echo "${words[*]}")) +(modules|32-bit (Windows )?DLLs)\b" | cut -d' ' -f1 | sort -u)
+[ -n "$said" ] || fail "the README never counts the modules"
+for word in $said; do
+  [ "${word,,}" == "${words[count]}" ] || fail "the README says '$word' modules; modules.txt lists $count"
 done
 
 work=$(mktemp -d)

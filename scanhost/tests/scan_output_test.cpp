@@ -275,7 +275,11 @@ TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
 TEST(ScanOutput, OptionsOfAModuleGoToStandardOutput) {
   const ScanhostRun run = RunScanhost({"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.output, "SysDescr: There are no options for this plugin.\n");
+  // The module's own text first, as it wrote it; the settings scanhost
+  // hands it follow.
+  EXPECT_EQ(run.output.rfind("SysDescr: There are no options for this plugin.\n", 0), 0u)
+      << run.output;
+  EXPECT_EQ(run.errors, "");
 }
 
 TEST(ScanOutput, MistypedOptionsGetOneLine) {

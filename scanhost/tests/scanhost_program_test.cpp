@@ -8,8 +8,12 @@
 
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "scanhost/tests/scanhost_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/network_sandbox.h"
+#include "tests/support/snmp_agent.h"
 
 namespace {
 
@@ -123,6 +128,31 @@ TEST(ScanhostPlugins, DefaultFolderHoldsTheBuiltModules) {
                             "SysDescr\n               Checks SNMP MIB SysDescr\n"),
             std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find("\n  Interface:   level 216, the current plug-in interface, no "
+                            "flags\n"),
+            std::string::npos)
+      << run.output;
+}
+
+// Installed as cmake --install lays it out: bin/scanhost finds
+// lib/scanhost/plugins and names it without the "..".
+TEST(ScanhostPlugins, InstalledFolderIsNamedCleanly) {
+  ScratchDir dir("scanhost-installed");
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directories(root / "bin");
+  std::filesystem::create_directories(root / "lib/scanhost/plugins");
+  std::filesystem::copy_file(SCANHOST_PROGRAM, root / "bin/scanhost");
+  std::filesystem::create_symlink(AGENTLABEL_MODULE, root / "lib/scanhost/plugins/agentlabel.so");
+  const std::string installed = (root / "bin/scanhost").string();
+  const ScanhostRun run =
+      RunScanhost({"--list-plugins"}, {}, {"sh", "-c", "shift; exec \"$0\" \"$@\"", installed});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  char resolved[PATH_MAX];
+  ASSERT_NE(realpath(dir.path().c_str(), resolved), nullptr);
+  EXPECT_EQ(run.output.rfind(std::string(resolved) + "/lib/scanhost/plugins/agentlabel.so\n", 0),
+            0u)
+      << run.output;
+  EXPECT_EQ(run.output.find("/../"), std::string::npos) << run.output;
 }
 
 struct UsageCase {
@@ -140,9 +170,17 @@ const UsageCase kUsage[] = {
     {"reversed_range", {"198.18.0.9-1"}, 2, "ends before it starts"},
     {"slash0_without_allowance", {"0.0.0.0/0"}, 2, "--allow-large"},
     {"version_short", {"-V"}, 0, "scanhost "},
-    {"unknown_option", {"--frobnicate", "127.0.0.1"}, 2, "scanhost: The following argument was not expected: --frobnicate"},
-    {"near_miss_option", {"--formt", "csv", "127.0.0.1"}, 2, "scanhost: unknown option --formt; did you mean --format?"},
+    {"unknown_option", {"--frobnicate", "127.0.0.1"}, 2,
+     "scanhost: unknown option --frobnicate; scanhost --help lists the options\n"},
+    {"near_miss_option", {"--formt", "csv", "127.0.0.1"}, 2,
+     "scanhost: unknown option --formt (did you mean --format?)\n"},
     {"near_miss_with_value", {"--exlude=127.0.0.1", "127.0.0.1"}, 2, "did you mean --exclude?"},
+    // Every unknown option, in the order given, each with the nearest one.
+    {"unknown_options_in_order", {"--zzz", "--colums", "Name", "-y", "--port", "161", "127.0.0.1"}, 2,
+     "scanhost: unknown options --zzz, --colums (did you mean --columns?), -y, --port (did you "
+     "mean --snmp-port?); scanhost --help lists the options\n"},
+    {"value_is_no_unknown_option", {"--threads", "-1", "--colums", "Name", "127.0.0.1"}, 2,
+     "scanhost: unknown option --colums (did you mean --columns?)\n"},
     {"zero_threads", {"--threads", "0", "127.0.0.1"}, 2, "threads"},
     {"negative_threads", {"--threads", "-1", "127.0.0.1"}, 2, "scanhost: --threads"},
     {"too_many_threads", {"--threads", "99999999999999999999", "127.0.0.1"}, 2, "scanhost: --threads"},
@@ -192,6 +230,43 @@ const UsageCase kUsage[] = {
     {"nmap_grepable", {"-oG", "out.gnmap", "127.0.0.1"}, 2, "scanhost: -oG: no grepable output; -o FILE.csv"},
     {"nmap_all_formats", {"-oA", "out", "127.0.0.1"}, 2, "scanhost: -oA: repeat -o, one file per format"},
     {"nmap_ipv6_flag", {"-6", "::1"}, 2, "scanhost: -6: IPv4 only: the modules' interface carries IPv4 addresses only"},
+    {"nmap_ports", {"-p", "161", "127.0.0.1"}, 2, "scanhost: -p: scanhost scans no port list; --snmp-port PORT"},
+    {"nmap_ports_joined", {"-p161,1161", "127.0.0.1"}, 2, "scanhost: -p: scanhost scans no port list"},
+    {"nmap_ping_scan", {"-sn", "127.0.0.1"}, 2, "scanhost: -sn: discovery alone is --columns Ping"},
+    {"nmap_list_scan", {"-sL", "127.0.0.1"}, 2, "scanhost: -sL: to list the targets with their names and send them nothing: -Pn --all --columns Name"},
+    {"nmap_udp_scan", {"-sU", "127.0.0.1"}, 2, "scanhost: -sU: the SNMP columns ask every host"},
+    {"nmap_timing", {"-T4", "127.0.0.1"}, 2, "scanhost: -T: no timing templates"},
+    {"nmap_arp_ping", {"-PR", "127.0.0.1"}, 2, "scanhost: -PR: discovery asks by ARP"},
+    {"nmap_syn_ping", {"-PS22,80", "127.0.0.1"}, 2, "scanhost: -P: discovery picks its probes by itself"},
+    {"nmap_max_rate", {"--max-rate=100", "127.0.0.1"}, 2, "scanhost: --max-rate: --rate N"},
+    {"nmap_exclude_file", {"--excludefile", "/nonexistent/x", "127.0.0.1"}, 2, "scanhost: --exclude-file: cannot read /nonexistent/x"},
+    {"timeout", {"--timeout", "2", "127.0.0.1"}, 2, "scanhost: --timeout: --snmp-wait SECONDS"},
+    {"fping_generate", {"-a", "-g", "198.18.0.0/24"}, 2, "scanhost: -g: give the range as a target"},
+    {"arp_scan_interface", {"-I", "eth0", "127.0.0.1"}, 2, "scanhost: -I: -e IFACE (--interface)"},
+    {"arp_scan_localnet", {"--localnet"}, 2, "scanhost: --localnet: give the subnet as a target"},
+    {"snmp_version_joined", {"-v2c", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
+    {"snmp_version_apart", {"-v", "1", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3"},
+    {"snmp_version_3", {"-v3", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version"},
+    {"snmp_community", {"-c", "public", "127.0.0.1"}, 2, "scanhost: -c: --community NAME"},
+    {"snmp_retries", {"-r", "3", "127.0.0.1"}, 2, "scanhost: -r: --snmp-retries N"},
+    {"snmp_user", {"-u", "admin", "127.0.0.1"}, 2, "scanhost: -u: --snmp-user NAME"},
+    {"snmp_level", {"-l", "authPriv", "127.0.0.1"}, 2, "scanhost: -l: the security level follows from what is given"},
+    {"snmp_auth_protocol", {"-a", "SHA", "127.0.0.1"}, 2, "scanhost: -a: --snmp-auth-protocol PROTOCOL"},
+    {"snmp_auth_protocol_joined", {"-aSHA-256", "127.0.0.1"}, 2, "scanhost: -a: --snmp-auth-protocol"},
+    // The password joined to -A stays out of the answer.
+    {"snmp_auth_password", {"-As3cr3t-pass", "127.0.0.1"}, 2,
+     "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment\n"},
+    {"snmp_priv_protocol", {"-x", "AES", "127.0.0.1"}, 2, "scanhost: -x: --snmp-priv-protocol PROTOCOL"},
+    {"snmp_priv_password", {"-X", "s3cr3t-pass", "127.0.0.1"}, 2, "scanhost: -X: --snmp-priv-password"},
+    {"address_with_port", {"198.18.0.10:1161"}, 2,
+     "scanhost: invalid target '198.18.0.10:1161': a port is no part of a target; give 198.18.0.10 "
+     "--snmp-port 1161 (the port the SNMP columns ask)\n"},
+    {"port_zero", {"--snmp-port", "0", "127.0.0.1"}, 2, "scanhost: --snmp-port (PROBE_SNMP_PORT): give a port 1 to 65535\n"},
+    {"port_too_high", {"--snmp-port", "65536", "127.0.0.1"}, 2, "--snmp-port (PROBE_SNMP_PORT): give a port 1 to 65535"},
+    {"port_not_a_number", {"--snmp-port", "snmp", "127.0.0.1"}, 2, "--snmp-port (PROBE_SNMP_PORT): give a port"},
+    // Our own -v, -a and -p stay ours.
+    {"verbose_stays", {"-v", "--version"}, 0, "scanhost "},
+    {"plugin_stays", {"-p", "/nonexistent/161.so", "127.0.0.1"}, 1, "/nonexistent/161.so: cannot load"},
     {"ipv6_target", {"::1"}, 2, "invalid target '::1': an IPv6 address; the modules' interface carries IPv4 addresses only"},
     {"ipv6_block", {"-n", "127.0.0.1,fe80::/64"}, 2, "invalid target 'fe80::/64': an IPv6 address"},
     {"format_against_extension", {"--plugin", HOSTILE_MODULE, "--format", "json", "-o", "out.csv", "127.0.0.1"},
@@ -217,6 +292,11 @@ TEST_P(UsageTable, ExitStatusAndMessage) {
   EXPECT_EQ(run.status, row.status) << run.errors;
   const std::string& said = row.status == 0 ? run.output : run.errors;
   EXPECT_NE(said.find(row.message), std::string::npos) << said;
+  // A usage error is one line, and it never repeats a password.
+  if (row.status == 2) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  EXPECT_EQ(said.find("s3cr3t"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
@@ -279,6 +359,122 @@ TEST_P(SecretTable, ShownAsStarsNeverAsThemselves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SecretTable, ::testing::ValuesIn(kSecretCases), CaseName());
+
+// --help on 80 columns, in nmap's groups, every value named as a person
+// would name it.
+TEST(ScanhostHelp, FitsEightyColumnsInGroupsWithoutParserLeftovers) {
+  const ScanhostRun run = RunScanhost({"--help"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> headings;
+  size_t start = 0;
+  for (size_t end = run.output.find('\n'); end != std::string::npos;
+       start = end + 1, end = run.output.find('\n', start)) {
+    const std::string line = run.output.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << line;
+    if (!line.empty() && line.back() == ':' && line.find_first_of("abcdefghijklmnopqrstuvwxyz") ==
+                                                  std::string::npos)
+      headings.push_back(line);
+  }
+  const std::vector<std::string> groups{"TARGETS:", "HOST DISCOVERY:", "COLUMNS AND PLUG-INS:",
+                                        "SNMP:", "OUTPUT:", "TIMING AND PERFORMANCE:", "MISC:"};
+  EXPECT_EQ(headings, groups);
+  for (const char* leftover :
+       {"UINT", "INT ", "TEXT:", ":DIR", "FLOAT", "[1 - ", "VALUE", "Excludes", "Needs", "REQUIRED"})
+    EXPECT_EQ(run.output.find(leftover), std::string::npos) << leftover << "\n" << run.output;
+  // Each group holds its own options.
+  for (const std::vector<std::string>& order :
+       std::vector<std::vector<std::string>>{{"TARGETS:", "  TARGET...", "  --input-list FILE"},
+                                             {"HOST DISCOVERY:", "  --no-discovery"},
+                                             {"SNMP:", "  --community NAME", "  --snmp-port PORT"},
+                                             {"TIMING AND PERFORMANCE:", "  -t, --threads N"}}) {
+    size_t at = 0;
+    for (const std::string& piece : order) {
+      at = run.output.find("\n" + piece, at);
+      EXPECT_NE(at, std::string::npos) << piece;
+      if (at == std::string::npos) break;
+    }
+  }
+}
+
+// An SNMP agent on another port than 161, reached through --snmp-port or
+// PROBE_SNMP_PORT; with neither, the module asks 161, where nothing listens.
+struct AgentPortCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::string cell;
+};
+
+const AgentPortCase kAgentPorts[] = {
+    {"option", {"--snmp-port", "1161"}, {}, "Agent on 1161"},
+    {"variable", {}, {"PROBE_SNMP_PORT=1161"}, "Agent on 1161"},
+    {"option_over_variable", {"--snmp-port", "1161"}, {"PROBE_SNMP_PORT=161"}, "Agent on 1161"},
+    {"default_port", {}, {}, ""},
+};
+
+class AgentPortTable : public ::testing::TestWithParam<AgentPortCase> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!PrivateNetworkReady()) return;
+    agent = new SnmpAgent("127.0.0.9", "Agent on 1161", {}, "", "", 1161);
+    agentUp = agent->WaitUntilAnswering();
+  }
+  static void TearDownTestSuite() {
+    delete agent;
+    agent = nullptr;
+  }
+  static SnmpAgent* agent;
+  static bool agentUp;
+};
+SnmpAgent* AgentPortTable::agent = nullptr;
+bool AgentPortTable::agentUp = false;
+
+TEST_P(AgentPortTable, AnswersOnTheGivenPort) {
+  if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
+  ASSERT_TRUE(agentUp) << "snmpd did not answer on 1161; see " << agent->log();
+  const AgentPortCase& row = GetParam();
+  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--all", "--plugin", AGENTLABEL_MODULE,
+                                     "--snmp-wait", "2", "--format", "csv"};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.push_back("127.0.0.9");
+  const ScanhostRun run = RunScanhost(arguments, row.environment);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "address,SysDescr\r\n127.0.0.9," + row.cell + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, AgentPortTable, ::testing::ValuesIn(kAgentPorts), CaseName());
+
+// --options of an SNMP column: the module's own text as it is, then the
+// settings this run hands the modules, passwords masked.
+TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
+  const ScanhostRun run = RunScanhost(
+      {"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-port", "1161",
+       "--snmp-version", "3", "--snmp-user", "watcher", "--snmp-auth-protocol", "SHA"},
+      {"PROBE_SNMP_COMMUNITY=lab", "PROBE_SNMP_AUTH_PASSWORD=s3cr3t-pass"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output.rfind("SysDescr: There are no options for this plugin.\n"
+                             "Settings the SNMP modules read at Init, as this run sets them:\n",
+                             0),
+            0u)
+      << run.output;
+  for (const std::string& line : std::vector<std::string>{
+           "  PROBE_SNMP_COMMUNITY      --community           lab (from the environment)\n",
+           "  PROBE_SNMP_WAIT           --snmp-wait           10 (the modules' own)\n",
+           "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n",
+           "  PROBE_SNMP_VERSION        --snmp-version        3 (from --snmp-version)\n",
+           "  PROBE_SNMP_USER           --snmp-user           watcher (from --snmp-user)\n",
+           "  PROBE_SNMP_AUTH_PROTOCOL  --snmp-auth-protocol  SHA (from --snmp-auth-protocol)\n",
+           "  PROBE_SNMP_AUTH_PASSWORD  --snmp-auth-password  **** (from the environment)\n",
+           "  PROBE_SNMP_PRIV_PROTOCOL  --snmp-priv-protocol  (unset)\n",
+           "  PROBE_SNMP_PRIV_PASSWORD  --snmp-priv-password  (unset)\n",
+           "  PROBE_SNMP_PORT           --snmp-port           1161 (from --snmp-port)\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+  EXPECT_EQ(run.output.find("s3cr3t"), std::string::npos) << run.output;
+  // A column that reads none: its own text alone.
+  const ScanhostRun other = RunScanhost({"--plugin", HOSTILE_MODULE, "--options", "Hostile, \"col\""});
+  EXPECT_EQ(other.status, 0) << other.errors;
+  EXPECT_EQ(other.output.find("PROBE_SNMP"), std::string::npos) << other.output;
+}
 
 // An address is listed when a plug-in column answered, unless --all.
 TEST(ScanhostRows, SilentAddressesShowOnlyWithAll) {

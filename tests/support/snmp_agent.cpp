@@ -9,15 +9,15 @@
 
 SnmpAgent::SnmpAgent(const std::string& address, const std::string& description,
                      const std::vector<std::string>& otherCommunities, const std::string& listen,
-                     const std::string& moreConfig)
-    : address_(address), dir_("snmpd-" + address) {
+                     const std::string& moreConfig, uint16_t port)
+    : address_(address), port_(port), dir_("snmpd-" + address) {
   std::string communities = "rocommunity varnek\n";
   for (const std::string& community : otherCommunities)
     communities += "rocommunity " + community + "\n";
-  const std::string config =
-      dir_.Write("snmpd.conf", "agentaddress udp:" + (listen.empty() ? address : listen) +
-                                   ":161\n" + communities + "sysdescr " + description + "\n" +
-                                   moreConfig);
+  const std::string config = dir_.Write(
+      "snmpd.conf", "agentaddress udp:" + (listen.empty() ? address : listen) + ":" +
+                        std::to_string(port) + "\n" + communities + "sysdescr " + description +
+                        "\n" + moreConfig);
   logPath_ = dir_.File("snmpd.log");
   process_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"snmpd", "-f", "-Lo", "-C", "-c", config, "-m", "", "-p",
@@ -31,7 +31,7 @@ bool SnmpAgent::WaitUntilAnswering() {
   // Bounded: at most 50 requests, 100 ms apart.
   for (int attempt = 0; attempt < 50 && process_->Running(); ++attempt) {
     ReplyBuffer reply;
-    if (AgentQuery(Ipv4(address_.c_str()), kSysDescr, reply, AgentEndpoint{161, 100}) ==
+    if (AgentQuery(Ipv4(address_.c_str()), kSysDescr, reply, AgentEndpoint{port_, 100}) ==
         QueryOutcome::Answered)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

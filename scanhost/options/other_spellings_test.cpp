@@ -1,0 +1,32 @@
+// The other tools' habits: every answer points at options scanhost has.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "scanhost/options/option_definitions.h"
+#include "scanhost/options/other_spellings.h"
+
+namespace {
+
+TEST(OtherSpellings, AnswersNameOnlyOptionsThatExist) {
+  CLI::App app;
+  HostOptions options;
+  OptionTexts texts;
+  DefineOptions(app, FormatNames{{"table"}, [](const std::string&) { return std::string(); }, ""},
+                &options, &texts);
+  const std::regex named("(^|[ (])(--?[a-zA-Z][a-zA-Z-]*)");
+  const std::vector<std::string> answers = HabitAnswers();
+  ASSERT_FALSE(answers.empty());
+  for (const std::string& answer : answers) {
+    EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;
+    const std::string said = answer.substr(answer.find(": ") + 2);
+    for (std::sregex_iterator it(said.begin(), said.end(), named), end; it != end; ++it) {
+      const std::string name = (*it)[2];
+      EXPECT_TRUE(app.get_option_no_throw(name) != nullptr || IsOtherSpelling(name))
+          << name << " in " << answer;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// SnmpSettingsShown.
+#include "scanhost/options/snmp_settings_shown.h"
+
+#include <cstdlib>
+
+#include "scanhost/options/number_checks.h"
+#include "snmp_query/agent_query.h"
+#include "snmp_query/snmp_settings.h"
+
+namespace {
+
+constexpr const char* kMasked = "****";
+
+// What the modules take when the variable is unset; "" for nothing.
+std::string ModuleDefault(SettingVariable setting) {
+  switch (setting) {
+    case SettingVariable::Community:
+      return std::string(kDefaultSnmpSettings.community, kDefaultSnmpSettings.communityLength);
+    case SettingVariable::Wait: return PlainNumber(kDefaultSnmpSettings.waitMilliseconds / 1000.0);
+    case SettingVariable::Retries: return std::to_string(kDefaultSnmpSettings.retries);
+    case SettingVariable::Version: return "1";
+    case SettingVariable::Port: return std::to_string(kAgentPort);
+    default: return "";
+  }
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+std::string SnmpSettingsShown(const SnmpOptions& options) {
+  std::string lines = "Settings the SNMP modules read at Init, as this run sets them:\n";
+  for (const SettingVariableRow& row : kSettingVariables) {
+    const char* variable = std::getenv(row.name);
+    std::string value;
+    std::string whence;
+    if (options[row.setting]) {
+      value = *options[row.setting];
+      whence = "from " + std::string(row.option);
+    } else if (variable != nullptr) {
+      value = variable;
+      whence = "from the environment";
+    } else {
+      value = ModuleDefault(row.setting);
+      whence = value.empty() ? "unset" : "the modules' own";
+    }
+    if (row.secret && !value.empty()) value = kMasked;
+    lines += "  " + Padded(row.name, 26) + Padded(row.option, 22) +
+             (value.empty() ? "" : value + " ") + "(" + whence + ")\n";
+  }
+  return lines;
+}

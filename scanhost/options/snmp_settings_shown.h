@@ -1,0 +1,12 @@
+// The SNMP settings of a run as --options shows them beside an SNMP
+// column's own options text.
+#pragma once
+
+#include <string>
+
+#include "scanhost/options/snmp_options.h"
+
+// One line per variable the SNMP modules read at Init: the variable, its
+// option, the value this run hands them and whence it comes (the command
+// line, the environment or the modules' own default); passwords as ****.
+std::string SnmpSettingsShown(const SnmpOptions& options);
