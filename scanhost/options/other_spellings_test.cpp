@@ -13,8 +13,8 @@ TEST(OtherSpellings, AnswersNameOnlyOptionsThatExist) {
   CLI::App app;
   HostOptions options;
   OptionTexts texts;
-  DefineOptions(app, FormatNames{{"table"}, [](const std::string&) { return std::string(); }, ""},
-                &options, &texts);
+  const auto none = [](const std::string&) { return std::string(); };
+  DefineOptions(app, FormatNames{{"table"}, none, "", none}, &options, &texts);
   const std::regex named("(^|[ (])(--?[a-zA-Z][a-zA-Z-]*)");
   const std::vector<std::string> answers = HabitAnswers();
   ASSERT_FALSE(answers.empty());
