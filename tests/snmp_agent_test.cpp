@@ -98,6 +98,17 @@ struct BoundSocket {
   bool bound;
 };
 
+// The default sysDescr request with the request-id that `sent` carries:
+// with settings set, ids start at a random point.
+Bytes DefaultRequestWithIdOf(const Bytes& sent) {
+  uint32_t id = 0;
+  for (std::size_t i = 0; sent.size() > 17 && i < sent[16] && 17 + i < sent.size(); ++i)
+    id = (id << 8) | sent[17 + i];
+  CommunityRequest expected;
+  if (!BuildCommunityRequest(kSysDescr.arc, "varnek", 6, expected, kSnmpV1, id)) return {};
+  return Bytes(expected.bytes, expected.bytes + expected.size);
+}
+
 TEST_F(SnmpAgentTest, ExportedScansShowDescriptionAndUptime) {
   ASSERT_EQ(label.Init(), 1);
   ASSERT_EQ(clock.Init(), 1);
@@ -180,13 +191,7 @@ TEST_F(SnmpAgentTest, ShortWaitAndRetriesOnASilentAddress) {
   // request-id, drawn from a random start since settings are set.
   const std::vector<Bytes> sent = Datagrams(silent.fd);
   ASSERT_EQ(sent.size(), 3u);
-  const Bytes& first = sent[0];
-  ASSERT_GT(first.size(), 17u);
-  uint32_t id = 0;
-  for (std::size_t i = 0; i < first[16] && 17 + i < first.size(); ++i) id = (id << 8) | first[17 + i];
-  CommunityRequest expected;
-  ASSERT_TRUE(BuildCommunityRequest(kSysDescr.arc, "varnek", 6, expected, kSnmpV1, id));
-  EXPECT_EQ(sent, std::vector<Bytes>(3, Bytes(expected.bytes, expected.bytes + expected.size)));
+  EXPECT_EQ(sent, std::vector<Bytes>(3, DefaultRequestWithIdOf(sent[0])));
   label.Finalize();
 }
 
@@ -229,8 +234,8 @@ TEST_F(SnmpAgentTest, NothingSetSendsTheFixedRequest) {
   clock.Finalize();
 }
 
-// PROBE_SNMP_PORT: every request goes to that port, the bytes unchanged,
-// and the answer from that port counts.
+// PROBE_SNMP_PORT: every request goes to that port, the default request but
+// for its request-id (the wait is set too), and nothing goes to 161.
 TEST_F(SnmpAgentTest, PortVariableSendsThereAlone) {
   SnmpSettingsGuard settings(label, clock);
   BoundSocket usual("127.0.0.8", 161);
@@ -240,8 +245,9 @@ TEST_F(SnmpAgentTest, PortVariableSendsThereAlone) {
   SnmpSettingsGuard::Set("PROBE_SNMP_WAIT", "0.2");
   ASSERT_EQ(label.Init(), 1);
   EXPECT_EQ(ScanText(label.Scan, "127.0.0.8"), "TimeOut");  // the listener reads, never answers
-  const SnmpRequest fixed = BuildRequest(kSysDescr.arc);
-  EXPECT_EQ(Datagrams(recording.fd), std::vector<Bytes>{Bytes(fixed.begin(), fixed.end())});
+  const std::vector<Bytes> sent = Datagrams(recording.fd);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], DefaultRequestWithIdOf(sent[0]));
   EXPECT_TRUE(Datagrams(usual.fd).empty());
   label.Finalize();
   // A real agent on that port answers.

@@ -261,9 +261,9 @@ const UsageCase kUsage[] = {
     {"address_with_port", {"198.18.0.10:1161"}, 2,
      "scanhost: invalid target '198.18.0.10:1161': a port is no part of a target; give 198.18.0.10 "
      "--snmp-port 1161 (the port the SNMP columns ask)\n"},
-    {"port_zero", {"--snmp-port", "0", "127.0.0.1"}, 2, "scanhost: --snmp-port (PROBE_SNMP_PORT): give a port 1 to 65535\n"},
-    {"port_too_high", {"--snmp-port", "65536", "127.0.0.1"}, 2, "--snmp-port (PROBE_SNMP_PORT): give a port 1 to 65535"},
-    {"port_not_a_number", {"--snmp-port", "snmp", "127.0.0.1"}, 2, "--snmp-port (PROBE_SNMP_PORT): give a port"},
+    {"port_zero", {"--snmp-port", "0", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port 1 to 65535\n"},
+    {"port_too_high", {"--snmp-port", "65536", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port 1 to 65535\n"},
+    {"port_not_a_number", {"--snmp-port", "snmp", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port"},
     // Our own -v, -a and -p stay ours.
     {"verbose_stays", {"-v", "--version"}, 0, "scanhost "},
     {"plugin_stays", {"-p", "/nonexistent/161.so", "127.0.0.1"}, 1, "/nonexistent/161.so: cannot load"},
@@ -458,7 +458,7 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
             0u)
       << run.output;
   for (const std::string& line : std::vector<std::string>{
-           "  PROBE_SNMP_COMMUNITY      --community           lab (from the environment)\n",
+           "  PROBE_SNMP_COMMUNITY      --community           **** (the modules' own)\n",
            "  PROBE_SNMP_WAIT           --snmp-wait           10 (the modules' own)\n",
            "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n",
            "  PROBE_SNMP_VERSION        --snmp-version        3 (from --snmp-version)\n",
