@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "agentclock/agentclock_identity.h"
-#include "agentlabel/agentlabel_identity.h"
 #include "plugin_api/column_text.h"
 #include "plugin_api/no_options.h"
 #include "plugin_api/plugin_identity.h"
@@ -41,8 +39,21 @@ TEST_P(FillInfoTest, FillsEveryFieldOfACcRecordAndLeavesTheHostBytes) {
   ExpectField(info.WebPage, sizeof info.WebPage, identity.WebPage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, FillInfoTest,
-                         ::testing::Values(kAgentLabelIdentity, kAgentClockIdentity));
+// A module's texts as they usually are, and texts one byte short of their
+// fields (the longest the record takes whole).
+constexpr PluginIdentity kUsualIdentity{"SysDescr", "SysDescr\nChecks SNMP MIB SysDescr",
+                                        kProbeColumnsAuthor, kProbeColumnsWebPage,
+                                        "There are no options for this plugin.", "SysDescr"};
+const std::string kLongestName(sizeof(PluginInfo::Name) - 1, 'n');
+const std::string kLongestDescription(sizeof(PluginInfo::Description) - 1, 'd');
+const std::string kLongestAuthor(sizeof(PluginInfo::Author) - 1, 'a');
+const std::string kLongestWebPage(sizeof(PluginInfo::WebPage) - 1, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugins, FillInfoTest,
+    ::testing::Values(kUsualIdentity,
+                      PluginIdentity{kLongestName.c_str(), kLongestDescription.c_str(),
+                                     kLongestAuthor.c_str(), kLongestWebPage.c_str(), "m", "c"}));
 
 TEST(FillInfo, CutsATextThatWouldFillItsWholeField) {
   const std::string longName(40, 'n');
