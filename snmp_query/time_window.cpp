@@ -7,8 +7,9 @@ uint32_t EngineTimeNow(const AgentEngine& engine, int64_t now) {
 }
 
 bool InTimeWindow(const AgentEngine& engine, uint32_t boots, uint32_t time, int64_t now) {
-  if (boots >= kLatchedBoots || boots != engine.boots) return false;
-  const uint32_t ours = EngineTimeNow(engine, now);
-  const uint32_t apart = time > ours ? time - ours : ours - time;
-  return apart <= kTimeWindowSeconds;
+  if (boots >= kLatchedBoots || engine.boots >= kLatchedBoots) return false;
+  if (boots != engine.boots) return boots > engine.boots;  // restarted since: newer is taken
+  // Only an answer older than the window is refused: the agent's clock may
+  // run ahead of our reckoning.
+  return uint64_t{time} + kTimeWindowSeconds >= EngineTimeNow(engine, now);
 }

@@ -11,9 +11,10 @@ uint32_t EngineTimeNow(const AgentEngine& engine, int64_t now);
 
 // The latched boots of an engine that must be reconfigured.
 constexpr uint32_t kLatchedBoots = 2147483647;
-// How far an answer's time may lie from ours, in seconds.
+// How far an answer's time may lie behind ours, in seconds.
 constexpr uint32_t kTimeWindowSeconds = 150;
 
 // Whether an answer carrying `boots` and `time` is in the window at `now`:
-// boots not latched and the engine's own, time within 150 s of ours.
+// neither boots latched; boots not below the engine's; with the same boots,
+// time not more than 150 s behind ours.
 bool InTimeWindow(const AgentEngine& engine, uint32_t boots, uint32_t time, int64_t now);

@@ -171,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"At150sBehind", kBoots, kTime + 20 - 150, true},
                       WindowCase{"At150sAhead", kBoots, kTime + 20 + 150, true},
                       WindowCase{"Over150sBehind", kBoots, kTime + 20 - 151, false},
-                      WindowCase{"Over150sAhead", kBoots, kTime + 20 + 151, false},
+                      WindowCase{"Over150sAhead", kBoots, kTime + 20 + 151, true},
                       WindowCase{"BootsLatched", 2147483647, kTime, false},
                       WindowCase{"BootsBeyondTheLatch", 0xFFFFFFFF, kTime, false},
-                      WindowCase{"RebootedSince", kBoots + 1, 3, false},
+                      WindowCase{"RebootedSince", kBoots + 1, 3, true},
                       WindowCase{"BootsOfBefore", kBoots - 1, kTime, false}),
     CaseName());
 
