@@ -190,9 +190,6 @@ TEST(ReadOldScan, NamesTheFileItCannotRead) {
 class MarkLog : public RowWriter {
  public:
   void Begin(const std::vector<std::string>&, const ScanRecord&) override {}
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    MarkedRow(address, texts, RowChange{});
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     log += FormatAddress(address) + " " + MarkText(change.mark) + " " + texts[0] + "\n";

@@ -23,9 +23,6 @@ class CsvWriter : public RowWriter {
     out_ << "\r\n";
     out_.flush();
   }
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    MarkedRow(address, texts, RowChange{});
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     out_ << FormatAddress(address);

@@ -14,9 +14,6 @@ class FanOutWriter : public RowWriter {
   void Begin(const std::vector<std::string>& columns, const ScanRecord& run) override {
     for (auto& writer : writers_) writer->Begin(columns, run);
   }
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    for (auto& writer : writers_) writer->Row(address, texts);
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     for (auto& writer : writers_) writer->MarkedRow(address, texts, change);

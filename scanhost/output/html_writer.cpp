@@ -265,9 +265,6 @@ class HtmlWriter : public RowWriter {
     out_ << "</tr></thead>\n<tbody>\n";
     out_.flush();
   }
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    MarkedRow(address, texts, RowChange{});
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     const std::string mark = MarkText(change.mark);

@@ -74,9 +74,6 @@ class JsonWriter : public RowWriter {
   }
   // Each line of JSON Lines is whole when flushed, so a file cut short by a
   // crash still holds only complete objects.
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    MarkedRow(address, texts, RowChange{});
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     // Built whole and written at once: one write for the stream to pass on.

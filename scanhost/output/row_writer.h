@@ -41,14 +41,14 @@ class RowWriter {
   // and what is known of the run at its start.
   virtual void Begin(const std::vector<std::string>& columns, const ScanRecord& run) = 0;
   // One address (host order) and its texts, in ascending address order.
-  virtual void Row(uint32_t address, const std::vector<std::string>& texts) = 0;
-  // A row of a compared scan: as Row, with how it differs from the earlier
-  // scan; a gone row's texts are its earlier cells.
-  virtual void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
-                         const RowChange& change) {
-    (void)change;
-    Row(address, texts);
+  void Row(uint32_t address, const std::vector<std::string>& texts) {
+    MarkedRow(address, texts, RowChange{});
   }
+  // A row of a compared scan: as Row, with how it differs from the earlier
+  // scan (nothing, without --compare); a gone row's texts are its earlier
+  // cells.
+  virtual void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
+                         const RowChange& change) = 0;
   // Called once after the last row, with the run's end filled in.
   virtual void End(const ScanRecord& run) = 0;
 };

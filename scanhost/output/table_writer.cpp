@@ -54,9 +54,6 @@ class TableWriter : public RowWriter {
     }
     Keep(std::move(header));
   }
-  void Row(uint32_t address, const std::vector<std::string>& texts) override {
-    MarkedRow(address, texts, RowChange{});
-  }
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     std::vector<std::string> cells{FormatAddress(address)};
