@@ -8,6 +8,7 @@
 
 #include "snmp_query/usm_query.h"
 #include "tests/fakes/fake_agent_socket.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -108,5 +109,77 @@ TEST(UsmQuery, TakesOnlyTheAnswerWhoseDigestHolds) {
   EXPECT_EQ(Bytes(mac, mac + 12), Bytes(bytes.begin() + static_cast<long>(sent.authOffset),
                                         bytes.begin() + static_cast<long>(sent.authOffset) + 12));
 }
+
+// The request-id inside a sent authNoPriv message (its scoped PDU is plain).
+uint32_t SentRequestId(const Bytes& bytes) {
+  V3Reply sent;
+  ScopedPduReply pdu;
+  EXPECT_TRUE(ReadV3Message(bytes.data(), bytes.size(), &sent));
+  EXPECT_TRUE(ReadScopedPdu(sent.data.bytes, sent.data.length, &pdu));
+  return pdu.requestId;
+}
+
+// Retransmissions: each attempt under a msgID of its own, the request-id
+// the same, and an answer to any attempt sent so far taken.
+struct RetryCase {
+  const char* name;
+  uint32_t answeredAttempt;  // the attempt whose msgID the answer carries
+  QueryOutcome outcome;
+  std::size_t requestsSent;
+  friend void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class UsmRetryTest : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(UsmRetryTest, AnAnswerToAnyAttemptSentCounts) {
+  const RetryCase& c = GetParam();
+  ASSERT_TRUE(StartCrypto());
+  scriptedSocket = ScriptedSocket{};
+  StartUsmQueries();
+  SnmpSecurity security = kDefaultSnmpSecurity;
+  security.version = SnmpVersion::V3;
+  std::memcpy(security.user, "ops", 3);
+  security.userLength = 3;
+  security.auth = AuthProtocol::Md5;
+  std::memcpy(security.authPassword, "maplesyrup", 10);
+  security.authPasswordLength = 10;
+  UsmUser user;
+  ASSERT_TRUE(MakeUsmUser(security, &user));
+  uint8_t key[16];
+  ASSERT_TRUE(LocalizeKey(DigestKind::Md5, user.authKey, kEngine.data(), kEngine.size(), key));
+
+  // Three attempts each: discovery's block of ids, then the request's.
+  const uint32_t discovery = 1000001, request = 1000004;
+  const uint32_t msgId = request + c.answeredAttempt;
+  scriptedSocket.events = {
+      DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
+      KindEvent(IoEventKind::WaitExpired, 0, -1),  // the first attempt unanswered
+      DatagramEvent(AgentMessage(msgId, Scoped(kGetResponsePdu, request), key, false)),
+  };
+  ReplyBuffer reply;
+  ReportKind report = ReportKind::None;
+  AgentEndpoint endpoint;
+  endpoint.waitMilliseconds = 500;
+  endpoint.attempts = 3;
+  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &report), c.outcome);
+  ASSERT_EQ(scriptedSocket.sends.size(), 1 + c.requestsSent);
+  for (std::size_t attempt = 0; attempt < c.requestsSent; ++attempt) {
+    const Bytes& bytes = scriptedSocket.sends[1 + attempt].bytes;
+    V3Reply sent;
+    ASSERT_TRUE(ReadV3Message(bytes.data(), bytes.size(), &sent));
+    EXPECT_EQ(sent.msgId, request + attempt);
+    EXPECT_EQ(SentRequestId(bytes), request);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, UsmRetryTest,
+    ::testing::Values(
+        // The first attempt's answer, late: it came during the second's wait.
+        RetryCase{"LateAnswerToTheFirst", 0, QueryOutcome::Answered, 2},
+        RetryCase{"AnswerToTheSecond", 1, QueryOutcome::Answered, 2},
+        // The third attempt's msgID before the third was sent: no answer of ours.
+        RetryCase{"MsgIdNotYetSent", 2, QueryOutcome::TimedOut, 3}),
+    CaseName());
 
 }  // namespace
