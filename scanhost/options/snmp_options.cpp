@@ -102,5 +102,12 @@ std::string SnmpSettingsProblem(const SnmpOptions& options) {
 void ExportSnmpSettings(const SnmpOptions& options, bool notes) {
   for (const SettingVariableRow& row : kSettingVariables)
     if (options[row.setting]) setenv(row.name, options[row.setting]->c_str(), 1);
+  const auto unset = [&](SettingVariable setting) {
+    return !options[setting] && std::getenv(SettingRow(setting).name) == nullptr;
+  };
+  if (unset(SettingVariable::Wait) && unset(SettingVariable::Retries)) {
+    setenv(kWaitVariable, kScanhostSnmpWait, 1);
+    setenv(kRetriesVariable, kScanhostSnmpRetries, 1);
+  }
   if (notes) setenv(kNotesVariable, "1", 0);
 }

@@ -25,6 +25,17 @@ struct SnmpOptions {
 // options are taken from the environment, as the modules will.
 std::string SnmpSettingsProblem(const SnmpOptions& options);
 
-// Sets the variable of each setting given; `notes` asks the modules to tell
-// each SNMPv3 Report on standard error (unless the environment says).
+// scanhost's own schedule of the SNMP requests when neither the wait nor
+// the retries is set, as an option or in the environment: six requests
+// half a second apart, an answer to any of them taken until 3 s after the
+// first. A silent agent costs 3 s (net-snmp's tools: 1 s and 5 retries, 6 s),
+// an agent as late as 2.5 s still answers, and a path that loses half the
+// exchanges loses all six less than 2 times in 100. The modules alone keep
+// their single 10 s wait.
+constexpr const char* kScanhostSnmpWait = "0.5";
+constexpr const char* kScanhostSnmpRetries = "5";
+
+// Sets the variable of each setting given, and scanhost's own schedule when
+// the user set neither the wait nor the retries; `notes` asks the modules to
+// tell each SNMPv3 Report on standard error (unless the environment says).
 void ExportSnmpSettings(const SnmpOptions& options, bool notes);
