@@ -45,8 +45,10 @@ void ArpProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, 
       const LinkEvent event = ReceiveArp(sockets_[subnet], 0, bytes, sizeof bytes);
       if (event.kind != IoEventKind::Datagram) break;
       HeardAnswer heard{};
-      if (ReadArpFromSubnet(bytes, static_cast<size_t>(event.received), plan_, subnet, &heard))
-        tally->Heard(heard.address, heard.answer, now);
+      if (!ReadArpFromSubnet(bytes, static_cast<size_t>(event.received), plan_, subnet, &heard))
+        continue;
+      tally->Heard(heard.address, heard.answer, now);
+      tally->HeardHardware(heard.address, heard.hardware);
     }
   }
 }

@@ -31,6 +31,7 @@ bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const Discovery
   // Only an owner of an address of that very subnet counts.
   if (ClassifyAddress(plan, address) != subnet) return false;
   *heard = {address, ProbeAnswer::ArpReply};
+  std::memcpy(heard->hardware, hardware, sizeof hardware);
   return true;
 }
 

@@ -17,8 +17,9 @@
 uint32_t InAddrForm(uint32_t address);
 uint32_t HostOrder(uint32_t inAddrForm);
 
-// An ARP body seen on the link of on-link subnet `subnet`: its sender, when
-// that owns an address of that very subnet.
+// An ARP body seen on the link of on-link subnet `subnet`: its sender and
+// the sender's hardware address, when that owns an address of that very
+// subnet.
 bool ReadArpFromSubnet(const uint8_t* bytes, std::size_t length, const DiscoveryPlan& plan,
                    size_t subnet, HeardAnswer* heard);
 
