@@ -27,12 +27,12 @@ std::string SnmpSettingsProblem(const SnmpOptions& options);
 
 // scanhost's own schedule of the SNMP requests when neither the wait nor
 // the retries is set, as an option or in the environment: six requests
-// half a second apart, an answer to any of them taken until 3 s after the
-// first. A silent agent costs 3 s (net-snmp's tools: 1 s and 5 retries, 6 s),
-// an agent as late as 2.5 s still answers, and a path that loses half the
-// exchanges loses all six less than 2 times in 100. The modules alone keep
-// their single 10 s wait.
-constexpr const char* kScanhostSnmpWait = "0.5";
+// 0.45 s apart, an answer to any of them taken until 2.7 s after the first.
+// A silent agent costs 2.7 s (net-snmp's tools: 1 s and 5 retries, 6 s), so
+// a /24 with one ends within 4 s, discovery's 1 s included; an agent as late
+// as 2.5 s still answers; a path that loses half the exchanges loses all six
+// less than 2 times in 100. The modules alone keep their single 10 s wait.
+constexpr const char* kScanhostSnmpWait = "0.45";
 constexpr const char* kScanhostSnmpRetries = "5";
 
 // Sets the variable of each setting given, and scanhost's own schedule when
