@@ -6,7 +6,11 @@
 #     answers ARP), SysDescr only, default options; and its peak memory
 #   - a silent /22, all four columns and the Name column, under a soft limit
 #     of 1,024 open files
-#   - the lab's /24 with --crowd (38 live hosts), ARP MAC only, vs arp-scan
+#   - the lab's /24 with --crowd and --slow-arp (38 live hosts, one of
+#     which answers ARP 0.8 s late), --columns 'ARP MAC', vs arp-scan
+#   - the lab's /24 with --crowd alone, every column and scanhost's defaults
+#     (198.18.0.20 is up but drops SNMP), vs nmap's snmp-sysdescr with its
+#     host discovery; and the rows beside those of the modules' own 10 s wait
 #   - 254 loopback addresses served by one snmpd, both SNMP columns
 #   - 254 loopback addresses answered / closed, SysDescr only
 #   - reading 65,536 and 1,000,000 scattered targets from -iL (every one
@@ -27,6 +31,9 @@
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
 # after building:
 #   bash bench/run.sh [BUILD_DIR] [RUNS]      (default build/default, 3 runs)
+# One lab row alone, in a lab up with --crowd --slow-arp (lab-arp) or
+# --crowd (lab-defaults):
+#   BENCH_PART=lab-arp lab/labctl exec NAME -- bash bench/run.sh BUILD_DIR RUNS
 # Prints the table and writes bench-ratios.svg (a bar chart of the ratios)
 # into the current folder (BENCH_SVG overrides). Not part of CI. Installs the
 # tools it compares against (install-deps bench). A peer that runs longer
@@ -238,13 +245,38 @@ lab_part() {
   measure "silent /22 four columns: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
   ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
 
-  echo "== the lab's /24 with --crowd (38 live hosts), hardware addresses only"
-  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q -n --format csv --plugin "$plugins/linkaddr.so" --only 'ARP MAC' 198.18.0.0/24
-  echo "  (scanhost found $(grep -cE '([0-9A-F]{2}:){5}[0-9A-F]{2}' "$work/out" || true) hardware addresses)"
-  measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
-  echo "  (arp-scan found $(grep -c '^198\.18\.0\.' "$work/out" || true) hosts)"
-  ratio "lab /24 ARP MAC: scanhost" "lab /24 ARP MAC: arp-scan -I br0"
+  lab_arp_part
   sparse_part
+}
+
+# The lab's /24 (up with --crowd --slow-arp): hardware addresses only, as
+# arp-scan finds them.
+lab_arp_part() {
+  echo "== the lab's /24 with --crowd --slow-arp (38 live hosts, 198.18.0.22 answers ARP 0.8 s late), --columns 'ARP MAC'"
+  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q -n -v --format csv --columns 'ARP MAC' 198.18.0.0/24
+  echo "  (scanhost found $(grep -cE '([0-9A-F]{2}:){5}[0-9A-F]{2}' "$work/out" || true) hardware addresses; $(grep -o 'column ARP MAC: .*' "$work/stderr"))"
+  grep -E '^198\.18\.0\.' "$work/out" | cut -d, -f1 | sort -u >"$work/arp-scanhost"
+  measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
+  # arp-scan lists a host again for each duplicate reply (DUP: 2).
+  grep -E '^198\.18\.0\.' "$work/out" | cut -f1 | sort -u >"$work/arp-peer"
+  echo "  (arp-scan found $(wc -l <"$work/arp-peer") hosts; not in scanhost's rows: $(comm -23 "$work/arp-peer" "$work/arp-scanhost" | tr '\n' ' '))"
+  ratio "lab /24 ARP MAC: scanhost" "lab /24 ARP MAC: arp-scan -I br0"
+}
+
+# The lab's /24 with every column and scanhost's defaults: 198.18.0.20
+# answers ARP but drops SNMP, so its SNMP cells wait out the whole schedule.
+lab_defaults_part() {
+  echo "== the lab's /24, every column, defaults (198.18.0.20 drops SNMP)"
+  measure "lab /24 defaults: scanhost" "$runs" "$scanhost" -q --format csv 198.18.0.0/24
+  local rows timeouts
+  rows=$(grep -cE '^198\.18\.0\.' "$work/out" || true)
+  timeouts=$(grep -o ',TimeOut' "$work/out" | wc -l)
+  grep -E '^198\.18\.0\.' "$work/out" | cut -d, -f1 >"$work/rows-defaults"
+  PROBE_SNMP_WAIT=10 PROBE_SNMP_RETRIES=0 "$scanhost" -q --format csv 198.18.0.0/24 >"$work/out-modules" 2>/dev/null || true
+  echo "  (rows: $rows, TimeOut cells: $timeouts; with the modules' own 10 s wait: rows $(grep -cE '^198\.18\.0\.' "$work/out-modules" || true), TimeOut cells $(grep -o ',TimeOut' "$work/out-modules" | wc -l), the same addresses: $(grep -E '^198\.18\.0\.' "$work/out-modules" | cut -d, -f1 | cmp -s - "$work/rows-defaults" && echo yes || echo no))"
+  measure "lab /24 defaults: nmap snmp-sysdescr" 1 "${peer[@]}" nmap -n -sU -p161 --script snmp-sysdescr --script-args creds.snmp=:varnek 198.18.0.0/24
+  echo "  (nmap found $(grep -c 'Host is up' "$work/out" || true) hosts up)"
+  ratio "lab /24 defaults: scanhost" "lab /24 defaults: nmap snmp-sysdescr"
 }
 
 # The 45 live addresses of the sparse /16, one a line: spread over it by
@@ -344,6 +376,8 @@ case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
   wide) wide_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
+  lab-arp) lab_arp_part; exit 0 ;;
+  lab-defaults) lab_defaults_part; exit 0 ;;
   sparse)
     if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
     sparse_part; exit 0 ;;
@@ -355,6 +389,9 @@ echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 BENCH_PART=wide BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
-lab/labctl up "$lab" --crowd >/dev/null
+lab/labctl up "$lab" --crowd --slow-arp >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"
+# The defaults row in the lab as a user's network has it: no slow ARP host.
+lab/labctl up "$lab" --crowd >/dev/null
+BENCH_PART=lab-defaults BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"
 summary

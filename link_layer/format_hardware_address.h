@@ -1,5 +1,6 @@
-// FormatHardwareAddress: six bytes as the column shows them; and whether six
-// bytes can be a host's hardware address at all.
+// FormatHardwareAddress: six bytes as the column shows them; whether six
+// bytes can be a host's hardware address at all; and the column's text,
+// which the ARP MAC module and a host that learned the address both write.
 #pragma once
 
 #include <array>
@@ -13,3 +14,7 @@ std::array<char, kHardwareTextLength + 1> FormatHardwareAddress(const uint8_t by
 // False for what no single host has: all zeros, and group addresses (the low
 // bit of the first byte set), broadcast FF:FF:FF:FF:FF:FF among them.
 bool IsHostHardwareAddress(const uint8_t bytes[6]);
+
+// Writes the ARP MAC column's text for `bytes` over `text` (`textSize` bytes
+// with the NUL); false, the text untouched, when no host has those bytes.
+bool WriteHardwareAddress(const uint8_t bytes[6], char* text, int32_t textSize);

@@ -5,7 +5,6 @@
 
 #include "link_layer/format_hardware_address.h"
 #include "link_layer/send_arp.h"
-#include "plugin_api/column_text.h"
 
 int32_t LinkAddrInfo(PluginInfo* info, const PluginIdentity& identity) {
   const int32_t level = info->HostLevel;
@@ -21,7 +20,6 @@ int32_t LinkAddrScan(uint32_t address, char* text, int32_t textSize) {
   if (SendArp(address, 0, hardware, &length) != ArpResult::Answered) return 1;
   // The reported length is not looked at: unfilled bytes show as FF. A
   // broadcast, zero or group address is no host's: no answer.
-  if (!IsHostHardwareAddress(hardware)) return 1;
-  WriteText(text, textSize, FormatHardwareAddress(hardware).data());
+  WriteHardwareAddress(hardware, text, textSize);
   return 1;
 }

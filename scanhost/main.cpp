@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scanhost/columns/column_facts.h"
+#include "scanhost/columns/hardware_from_discovery.h"
 #include "scanhost/columns/host_resolver.h"
 #include "scanhost/columns/scan_columns.h"
 #include "scanhost/columns/scan_estimate.h"
@@ -195,7 +196,7 @@ int StopInterrupted(const ScanPlan& plan, const ScanSummary& summary) {
 int RunPlan(ScanPlan& plan) {
   WatchInterrupts();
   const HostOptions& options = plan.options;
-  const std::vector<ScanColumn> columns = ScanColumnsOf(plan.columns);
+  std::vector<ScanColumn> columns = ScanColumnsOf(plan.columns);
   std::vector<std::string> names;  // the columns the workers fill
   for (const ChosenColumn& chosen : plan.columns) names.push_back(chosen.name);
   std::vector<std::string> shownNames;
@@ -214,6 +215,7 @@ int RunPlan(ScanPlan& plan) {
   // Addresses that could not be asked at all are said whatever -v says.
   const bool nothingSent = discovering && ReportUnprobed(found, plan.addresses.Count());
   const AddressSet& scanned = discovering ? found.up : plan.addresses;
+  TakeHardwareFromDiscovery(plan.columns, found, &columns);
   ConcurrencyChoice choice;
   uint64_t freeDescriptors = 0;
   uint64_t waves = 1;

@@ -25,14 +25,22 @@ IoEventKind KindForExchange(const IoEvent& event, const IoPeer& agent,
   return IoEventKind::DatagramNotAnAnswer;
 }
 
-// One request and its wait: Answered, Failed or TimedOut; *last is the
-// event that decided it. Only the time ends the wait, however many events
-// arrive that decide nothing (a flood of forged errors, say).
+// One request (attempt `attempt` of the exchange) and its wait: Answered,
+// Failed or TimedOut; *last is the event that decided it. Only the time ends
+// the wait, however many events arrive that decide nothing (a flood of
+// forged errors, say).
 QueryOutcome Attempt(AgentSocket socket, uint32_t address, const AgentExchange& exchange,
-                     ReplyBuffer& reply, const AgentEndpoint& endpoint, IoEvent* last) {
-  const int32_t sendError =
-      SendAgentRequest(socket, address, endpoint.port, exchange.request,
-                       static_cast<int32_t>(exchange.requestSize));
+                     int32_t attempt, ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                     IoEvent* last) {
+  const uint8_t* request = exchange.request;
+  std::size_t requestSize = exchange.requestSize;
+  if (exchange.writer != nullptr &&
+      !exchange.writer(exchange.writerContext, attempt, &request, &requestSize)) {
+    *last = IoEvent{IoEventKind::CallFailed, 0, 0};
+    return QueryOutcome::Failed;
+  }
+  const int32_t sendError = SendAgentRequest(socket, address, endpoint.port, request,
+                                             static_cast<int32_t>(requestSize));
   if (sendError != 0) {
     *last = IoEvent{IoEventKind::CallFailed, 0, sendError};
     return QueryOutcome::Failed;
@@ -75,7 +83,7 @@ QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
   if (socket != kNoAgentSocket) {
     const int32_t attempts = endpoint.attempts > 1 ? endpoint.attempts : 1;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-      outcome = Attempt(socket, address, exchange, reply, endpoint, &last);
+      outcome = Attempt(socket, address, exchange, attempt, reply, endpoint, &last);
       if (outcome != QueryOutcome::TimedOut) break;
     }
     CloseAgentSocket(socket);

@@ -25,24 +25,36 @@ enum class QueryOutcome {
 struct AgentEndpoint {
   uint16_t port = kAgentPort;
   int32_t waitMilliseconds = 10000;
-  int32_t attempts = 1;  // requests sent in all, each with its own wait
+  // Requests sent in all, one each `waitMilliseconds` while none is
+  // answered; the exchange ends a wait after the last one.
+  int32_t attempts = 1;
   // The community of the request; nullptr: the default "varnek".
   const char* community = nullptr;
   std::size_t communityLength = 0;
   uint8_t version = kSnmpV1;  // kSnmpV1 or kSnmpV2c
 };
 
-// One request's bytes and the judge of what comes back.
+// Writes the request of `attempt` (0 for the first) and points `bytes` and
+// `size` at it; false when it cannot be written.
+using RequestWriter = bool (*)(void* context, int32_t attempt, const uint8_t** bytes,
+                               std::size_t* size);
+
+// One request's bytes and the judge of what comes back. Every attempt sends
+// the same bytes, unless a writer makes each attempt's own (SNMPv3: a new
+// msgID each); the judge then takes an answer to any attempt sent so far.
 struct AgentExchange {
   const uint8_t* request;
   std::size_t requestSize;
   ReplyJudge judge;
   const void* judgeContext;
+  RequestWriter writer = nullptr;
+  void* writerContext = nullptr;
 };
 
 // Sends the request in one UDP datagram to `address` (in_addr form, passed
 // on unchanged) and the endpoint's port, and waits for its answer; a wait
-// that expires sends again while attempts remain. Only a datagram from that
+// that expires sends again while attempts remain, on the same socket, so a
+// late answer to an earlier attempt still counts. Only a datagram from that
 // address and port goes to the judge, and only one the judge takes as an
 // answer ends the wait; only an ICMP error about our datagram to that
 // address and port counts (a port unreachable only from the address

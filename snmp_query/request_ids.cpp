@@ -1,4 +1,4 @@
-// NextRequestId: one atomic counter shared by every Scan of the module.
+// The request identifiers: one atomic counter shared by every Scan of the module.
 #include "snmp_query/request_ids.h"
 
 #include <atomic>
@@ -30,7 +30,14 @@ void StartRequestIds(bool countingIds) {
   nextId.store(start & 0x3FFFFFFF, std::memory_order_relaxed);
 }
 
-uint32_t NextRequestId() {
+uint32_t NextRequestId() { return ReserveRequestIds(1); }
+
+uint32_t ReserveRequestIds(int32_t count) {
   if (!counting) return kRequestId;
-  return (nextId.fetch_add(1, std::memory_order_relaxed) & 0x3FFFFFFF) + 1;
+  const uint32_t block = count > 1 ? static_cast<uint32_t>(count) : 1;
+  return (nextId.fetch_add(block, std::memory_order_relaxed) & 0x3FFFFFFF) + 1;
+}
+
+uint32_t AttemptMessageId(uint32_t first, int32_t attempt) {
+  return ((first - 1 + static_cast<uint32_t>(attempt)) & 0x3FFFFFFF) + 1;
 }

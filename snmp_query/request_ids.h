@@ -14,3 +14,12 @@ void StartRequestIds(bool counting);
 // The next identifier: a positive INTEGER below 2^30, never 0, each
 // different from the last 2^30 drawn.
 uint32_t NextRequestId();
+
+// A block of `count` identifiers for the attempts of one exchange, and its
+// first: the request-id of every attempt, and the first attempt's msgID.
+uint32_t ReserveRequestIds(int32_t count);
+
+// The msgID of attempt `attempt` (0 for the first) of the exchange whose
+// block starts at `first`: each attempt a new one from the block, so that no
+// msgID is ever sent twice.
+uint32_t AttemptMessageId(uint32_t first, int32_t attempt);

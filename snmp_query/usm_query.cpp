@@ -15,7 +15,7 @@
 namespace {
 
 // A salt counter for the privacy protocols, started at Init at a random
-// point; the message identifiers come from NextRequestId.
+// point; the message identifiers come from ReserveRequestIds.
 std::atomic<uint32_t> nextSalt{0};
 
 void PutBe32(uint8_t* at, uint32_t value) {
@@ -76,16 +76,27 @@ struct UsmFindings {
   uint8_t plain[kReplyCapacity];
 };
 
-// What the request asked and with which keys; `found` is where the judge writes.
+// What the request asks and with which keys, the message of the attempt
+// being sent and how many were; `found` is where the judge writes.
 struct UsmQuestion {
-  uint32_t id;
+  uint32_t firstId;  // the request-id, and the first attempt's msgID
+  int32_t sent;      // attempts written so far
   bool discovery;
   const UsmUser* user;
   const LocalKeys* keys;
   const AgentEngine* engine;
   SystemObject object;
   UsmFindings* found;
+  V3Message message;
 };
+
+// Whether `msgId` is that of an attempt already sent: an answer to any of
+// them counts.
+bool SentMessageId(const UsmQuestion& question, uint32_t msgId) {
+  for (int32_t attempt = 0; attempt < question.sent; ++attempt)
+    if (AttemptMessageId(question.firstId, attempt) == msgId) return true;
+  return false;
+}
 
 ReplyJudgement NoValue() { return {ReplyVerdict::NoValue, {0, nullptr, 0}}; }
 ReplyJudgement NotOurs() { return {ReplyVerdict::NotOurs, {0, nullptr, 0}}; }
@@ -105,7 +116,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   UsmFindings& found = *question.found;
   V3Reply v3;
   if (received > sizeof found.scratch || !ReadV3Message(bytes, received, &v3) ||
-      v3.msgId != question.id)
+      !SentMessageId(question, v3.msgId))
     return NotOurs();
   if (question.discovery) return JudgeDiscovery(v3, found);
   const UsmUser& user = *question.user;
@@ -156,7 +167,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
     return NoValue();
   }
   // A response to a secured request must itself be as secure.
-  if (pdu.pduTag != kGetResponsePdu || pdu.requestId != question.id || authenticated != auth ||
+  if (pdu.pduTag != kGetResponsePdu || pdu.requestId != question.firstId || authenticated != auth ||
       v3.encrypted != priv)
     return NotOurs();
   // Ours, but stale or from an engine that is not the one we know: a
@@ -170,44 +181,35 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   return JudgeAnswerValue(question.object, pdu.whole.bytes, pdu.whole.length);
 }
 
-// Discovery: an empty, reportable, unauthenticated request whose Report
-// carries the agent's engine ID, boots and time.
-QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint& endpoint,
-                      UsmFindings& found, AgentEngine* engine) {
-  const uint32_t id = NextRequestId();
+// Discovery's message: an empty, reportable, unauthenticated request whose
+// Report carries the agent's engine ID, boots and time.
+bool WriteDiscovery(uint32_t msgId, UsmQuestion& question) {
   ScopedPdu pdu;
-  V3Message message;
-  V3Header header{id, kV3FlagReportable, {}, 0, 0, {}, 0, {}};
-  if (!BuildScopedPdu(ByteView{}, id, true, 0, pdu) ||
-      !BuildV3Message(header, ByteView{pdu.bytes, pdu.size}, false, message))
-    return QueryOutcome::Failed;
-  const UsmQuestion question{id, true, nullptr, nullptr, nullptr, SystemObject{0, 0}, &found};
-  const AgentExchange exchange{message.bytes, message.size, JudgeUsmReply, &question};
-  const QueryOutcome outcome = ExchangeWithAgent(address, exchange, reply, endpoint);
-  if (outcome == QueryOutcome::Answered) *engine = found.engine;
-  return outcome;
+  const V3Header header{msgId, kV3FlagReportable, {}, 0, 0, {}, 0, {}};
+  return BuildScopedPdu(ByteView{}, question.firstId, true, 0, pdu) &&
+         BuildV3Message(header, ByteView{pdu.bytes, pdu.size}, false, question.message);
 }
 
-// One secured request for `object`, judged by JudgeUsmReply.
-QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
-                     const AgentEndpoint& endpoint, const UsmUser& user,
-                     const AgentEngine& engine, UsmFindings& found) {
-  LocalKeys keys;
-  if (!Localize(user, engine, &keys)) return QueryOutcome::Failed;
+// The secured request for the question's object, with the agent's clock as
+// it stands now and a salt of its own.
+bool WriteSecured(uint32_t msgId, UsmQuestion& question) {
+  const UsmUser& user = *question.user;
+  const AgentEngine& engine = *question.engine;
+  const LocalKeys& keys = *question.keys;
   const bool auth = user.auth != AuthProtocol::None;
   const bool priv = user.priv != PrivProtocol::None;
-  const uint32_t id = NextRequestId();
   const uint32_t time = EngineTimeNow(engine, NowMilliseconds());
 
   ScopedPdu pdu;
-  if (!BuildScopedPdu(ByteView{engine.id, engine.idLength}, id, false, object.arc, pdu))
-    return QueryOutcome::Failed;
+  if (!BuildScopedPdu(ByteView{engine.id, engine.idLength}, question.firstId, false,
+                      question.object.arc, pdu))
+    return false;
   ByteView data{pdu.bytes, pdu.size};
   uint8_t salt[8];
   uint8_t cipherText[kMostScopedPdu];
   if (priv) {
     const uint32_t count = nextSalt.fetch_add(1, std::memory_order_relaxed);
-    PutBe32(salt, user.priv == PrivProtocol::Des ? engine.boots : id);
+    PutBe32(salt, user.priv == PrivProtocol::Des ? engine.boots : msgId);
     PutBe32(salt + 4, count);
     // DES takes whole blocks: the scoped PDU's own length tells where it ends.
     std::size_t length = pdu.size;
@@ -217,13 +219,13 @@ QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& 
     uint8_t iv[16];
     MakeIv(user.priv, keys.priv, engine.boots, time, salt, iv);
     if (!Cipher(CipherDirection::Encrypt, user.priv, keys.priv, iv, pdu.bytes, length, cipherText))
-      return QueryOutcome::Failed;
+      return false;
     data = ByteView{cipherText, length};
   }
   const std::size_t authSize = AuthParamsSize(user.auth);
   const uint8_t flags = static_cast<uint8_t>(kV3FlagReportable | (auth ? kV3FlagAuth : 0) |
                                              (priv ? kV3FlagPriv : 0));
-  const V3Header header{id,
+  const V3Header header{msgId,
                         flags,
                         ByteView{engine.id, engine.idLength},
                         engine.boots,
@@ -231,18 +233,55 @@ QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& 
                         ByteView{reinterpret_cast<const uint8_t*>(user.name), user.nameLength},
                         authSize,
                         priv ? ByteView{salt, 8} : ByteView{}};
-  V3Message message;
-  if (!BuildV3Message(header, data, priv, message)) return QueryOutcome::Failed;
+  V3Message& message = question.message;
+  if (!BuildV3Message(header, data, priv, message)) return false;
   if (auth) {
     uint8_t mac[kMostDigestSize];
     if (!Hmac(DigestOf(user.auth), keys.auth, DigestSize(DigestOf(user.auth)), message.bytes,
               message.size, mac))
-      return QueryOutcome::Failed;
+      return false;
     std::memcpy(message.bytes + message.authOffset, mac, authSize);
   }
-  const UsmQuestion question{id, false, &user, &keys, &engine, object, &found};
-  const AgentExchange exchange{message.bytes, message.size, JudgeUsmReply, &question};
+  return true;
+}
+
+// The exchange's RequestWriter: each attempt's message under its own msgID.
+bool WriteAttempt(void* context, int32_t attempt, const uint8_t** bytes, std::size_t* size) {
+  UsmQuestion& question = *static_cast<UsmQuestion*>(context);
+  const uint32_t msgId = AttemptMessageId(question.firstId, attempt);
+  if (!(question.discovery ? WriteDiscovery(msgId, question) : WriteSecured(msgId, question)))
+    return false;
+  question.sent = attempt + 1;
+  *bytes = question.message.bytes;
+  *size = question.message.size;
+  return true;
+}
+
+QueryOutcome Exchange(uint32_t address, ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                      UsmQuestion& question) {
+  question.firstId = ReserveRequestIds(endpoint.attempts);
+  question.sent = 0;
+  const AgentExchange exchange{nullptr, 0, JudgeUsmReply, &question, WriteAttempt, &question};
   return ExchangeWithAgent(address, exchange, reply, endpoint);
+}
+
+// Discovery: the agent's engine, from the Report to an empty request.
+QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint& endpoint,
+                      UsmFindings& found, AgentEngine* engine) {
+  UsmQuestion question{0, 0, true, nullptr, nullptr, nullptr, SystemObject{0, 0}, &found, {}};
+  const QueryOutcome outcome = Exchange(address, reply, endpoint, question);
+  if (outcome == QueryOutcome::Answered) *engine = found.engine;
+  return outcome;
+}
+
+// The secured request for `object`, judged by JudgeUsmReply.
+QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
+                     const AgentEndpoint& endpoint, const UsmUser& user,
+                     const AgentEngine& engine, UsmFindings& found) {
+  LocalKeys keys;
+  if (!Localize(user, engine, &keys)) return QueryOutcome::Failed;
+  UsmQuestion question{0, 0, false, &user, &keys, &engine, object, &found, {}};
+  return Exchange(address, reply, endpoint, question);
 }
 
 }  // namespace

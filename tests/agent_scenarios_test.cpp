@@ -118,6 +118,25 @@ TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
   }
 }
 
+// scanhost's own schedule of requests, with no SNMP option given: an
+// answer to any attempt counts, so the lossy path's agents answer nearly
+// always and the agent 2.5 s late still does.
+TEST_F(AgentScenarioTest, ScanhostsRetriesCarryLossAndLateness) {
+  const ScanhostRun run =
+      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "--all",
+                   kLossyAgents, Address(kSlowAgentOctet)});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  int answered = 0;
+  for (size_t at = run.output.find(",lossy agent "); at != std::string::npos;
+       at = run.output.find(",lossy agent ", at + 1))
+    ++answered;
+  EXPECT_GE(answered, 95) << "of " << kLossyAgentCount << "\n" << run.output;
+  EXPECT_NE(run.output.find(Address(kSlowAgentOctet) + ",late agent " +
+                            std::to_string(kSlowAgentOctet) + "\r\n"),
+            std::string::npos)
+      << run.output;
+}
+
 // The kernel's local ports narrowed to one, so that each Scan's socket has
 // the port of the one before; put back as it was at the end.
 class OneLocalPort {

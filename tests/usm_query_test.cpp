@@ -204,4 +204,61 @@ TEST_F(UsmQueryTest, SaysWhatKeptTheValueAway) {
   EXPECT_EQ(failure, V3Failure::None);
 }
 
+// The request-id inside a sent authNoPriv message (its scoped PDU is plain).
+uint32_t SentRequestId(const Bytes& bytes) {
+  V3Reply sent;
+  ScopedPduReply pdu;
+  EXPECT_TRUE(ReadV3Message(bytes.data(), bytes.size(), &sent));
+  EXPECT_TRUE(ReadScopedPdu(sent.data.bytes, sent.data.length, &pdu));
+  return pdu.requestId;
+}
+
+// Retransmissions: each attempt under a msgID of its own, the request-id
+// the same, and an answer to any attempt sent so far taken.
+struct RetryCase {
+  const char* name;
+  uint32_t answeredAttempt;  // the attempt whose msgID the answer carries
+  QueryOutcome outcome;
+  std::size_t requestsSent;
+  friend void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class UsmRetryTest : public UsmQueryTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(UsmRetryTest, AnAnswerToAnyAttemptSentCounts) {
+  const RetryCase& c = GetParam();
+  // Three attempts each: discovery's block of ids, then the request's.
+  const uint32_t discoveryId = 1000001, requestId = 1000004;
+  const uint32_t msgId = requestId + c.answeredAttempt;
+  scriptedSocket.events = {
+      DatagramEvent(AgentMessage(discoveryId, Scoped(kReportPdu, discoveryId), nullptr, false)),
+      KindEvent(IoEventKind::WaitExpired, 0, -1),  // the first attempt unanswered
+      DatagramEvent(AgentMessage(msgId, Scoped(kGetResponsePdu, requestId), key, false)),
+  };
+  ReplyBuffer reply;
+  V3Failure failure = V3Failure::None;
+  AgentEndpoint endpoint;
+  endpoint.waitMilliseconds = 500;
+  endpoint.attempts = 3;
+  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), c.outcome);
+  ASSERT_EQ(scriptedSocket.sends.size(), 1 + c.requestsSent);
+  for (std::size_t attempt = 0; attempt < c.requestsSent; ++attempt) {
+    const Bytes& bytes = scriptedSocket.sends[1 + attempt].bytes;
+    V3Reply sent;
+    ASSERT_TRUE(ReadV3Message(bytes.data(), bytes.size(), &sent));
+    EXPECT_EQ(sent.msgId, requestId + attempt);
+    EXPECT_EQ(SentRequestId(bytes), requestId);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, UsmRetryTest,
+    ::testing::Values(
+        // The first attempt's answer, late: it came during the second's wait.
+        RetryCase{"LateAnswerToTheFirst", 0, QueryOutcome::Answered, 2},
+        RetryCase{"AnswerToTheSecond", 1, QueryOutcome::Answered, 2},
+        // The third attempt's msgID before the third was sent: no answer of ours.
+        RetryCase{"MsgIdNotYetSent", 2, QueryOutcome::TimedOut, 3}),
+    CaseName());
+
 }  // namespace

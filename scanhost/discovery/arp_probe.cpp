@@ -47,8 +47,11 @@ void ArpProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, 
       if (event.kind != IoEventKind::Datagram) break;
       HeardAnswer heard{};
       // ARP carries no cookie: only a reply to an address already asked counts.
-      if (ReadArpReply(bytes, static_cast<size_t>(event.received), linkSource, plan_, subnet, &heard))
-        tally->HeardAfterAsking(heard.address, heard.answer, now);
+      if (!ReadArpReply(bytes, static_cast<size_t>(event.received), linkSource, plan_, subnet,
+                        &heard))
+        continue;
+      tally->HeardAfterAsking(heard.address, heard.answer, now);
+      tally->HeardHardware(heard.address, heard.hardware);
     }
   }
 }

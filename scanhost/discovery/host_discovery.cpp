@@ -29,6 +29,17 @@ uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address) {
   return found != result.roundTrips.end() && found->first == address ? found->second : kNoRoundTrip;
 }
 
+bool HardwareOf(const DiscoveryResult& result, uint32_t address, uint8_t hardware[6]) {
+  const auto found = std::lower_bound(
+      result.hardware.begin(), result.hardware.end(), address,
+      [](const std::pair<uint32_t, std::array<uint8_t, 6>>& each, uint32_t value) {
+        return each.first < value;
+      });
+  if (found == result.hardware.end() || found->first != address) return false;
+  std::copy(found->second.begin(), found->second.end(), hardware);
+  return true;
+}
+
 bool MayOpenRawSockets() {
   int error = 0;
   const int socket = OpenProbeSocket(ProbeSocketKind::RawIcmp, "", &error);

@@ -7,6 +7,7 @@
 // reply to our own request, or one that gives the probe's keyed cookie back.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,9 @@ struct DiscoveryResult {
   // (address, round trip in microseconds) of every address found up,
   // ascending by address.
   std::vector<std::pair<uint32_t, uint32_t>> roundTrips;
+  // (address, hardware address its ARP reply gave) of the addresses found
+  // up by a packet socket's ARP, ascending by address.
+  std::vector<std::pair<uint32_t, std::array<uint8_t, 6>>> hardware;
   bool rawSockets = false;  // ICMP and SYNs over raw sockets
   bool arpByKernel = false; // ARP through the kernel's neighbour table
   bool pingSocket = false;  // without raw sockets: ICMP echo by a ping socket
@@ -63,6 +67,10 @@ DiscoveryResult DiscoverHosts(const AddressSet& targets, const DiscoveryPlan& pl
 
 // The round trip of `address`, or kNoRoundTrip when it was not found up.
 uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address);
+
+// The hardware address `address`'s ARP reply gave discovery; false when
+// discovery learned none (not asked by ARP, the kernel asked, -Pn).
+bool HardwareOf(const DiscoveryResult& result, uint32_t address, uint8_t hardware[6]);
 
 // Whether this process may open raw sockets (CAP_NET_RAW).
 bool MayOpenRawSockets();

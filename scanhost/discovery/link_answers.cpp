@@ -38,6 +38,7 @@ bool ReadArpReply(const uint8_t* bytes, std::size_t length, const uint8_t linkSo
   // Only an owner of an address of that very subnet counts.
   if (ClassifyAddress(plan, address) != subnet) return false;
   *heard = {address, ProbeAnswer::ArpReply};
+  std::memcpy(heard->hardware, body.senderHardware, sizeof heard->hardware);
   return true;
 }
 

@@ -21,8 +21,8 @@ uint32_t HostOrder(uint32_t inAddrForm);
 // `linkSource`: heard from its sender only when it is a reply to our own
 // request (addressed to the subnet's interface, its address and hardware
 // address) from an owner of an address of that very subnet, sent from the
-// hardware address it names. Gratuitous ARP, other hosts' requests and
-// replies meant for others say nothing of whom we asked.
+// hardware address it names, which `heard` carries. Gratuitous ARP, other
+// hosts' requests and replies meant for others say nothing of whom we asked.
 bool ReadArpReply(const uint8_t* bytes, std::size_t length, const uint8_t linkSource[6],
                   const DiscoveryPlan& plan, size_t subnet, HeardAnswer* heard);
 

@@ -29,10 +29,12 @@ struct TcpSegment {
 // Reads the IPv4 and TCP headers of a raw TCP socket's datagram.
 bool ReadTcpSegment(const uint8_t* bytes, std::size_t length, TcpSegment* segment);
 
-// An address that answered, and how.
+// An address that answered, and how; an ARP body's sender also gives its
+// hardware address (all zeros for every other answer).
 struct HeardAnswer {
   uint32_t address;
   ProbeAnswer answer;
+  uint8_t hardware[6] = {};
 };
 
 // An echo reply from `sender` that carries its cookie under `key` (and, on

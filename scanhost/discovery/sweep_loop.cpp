@@ -134,5 +134,7 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     const uint32_t address = tally.AddressAt(i);
     result->up.Add({address, address});
     result->roundTrips.emplace_back(address, tally.RoundTrip(i));
+    std::array<uint8_t, 6> hardware;
+    if (tally.HardwareAt(i, hardware.data())) result->hardware.emplace_back(address, hardware);
   }
 }

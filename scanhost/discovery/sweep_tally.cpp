@@ -2,6 +2,9 @@
 #include "scanhost/discovery/sweep_tally.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "link_layer/format_hardware_address.h"
 
 #include "scanhost/discovery/ping_text.h"
 
@@ -30,6 +33,23 @@ void SweepTally::Count(uint32_t address, ProbeAnswer answer, int64_t now, bool a
   roundTrip_[index] = static_cast<uint32_t>(std::clamp<int64_t>(trip, 0, kNoRoundTrip - 1));
   slowest_ = std::max(slowest_, roundTrip_[index]);
   ++upCount_;
+}
+
+void SweepTally::HeardHardware(uint32_t address, const uint8_t hardware[6]) {
+  uint64_t index = 0;
+  if (!IsHostHardwareAddress(hardware) || !targets_.IndexOf(address, &index) ||
+      sentAt_[index] == kNotAsked)
+    return;
+  std::array<uint8_t, 6> bytes;
+  std::memcpy(bytes.data(), hardware, bytes.size());
+  hardware_.emplace(index, bytes);
+}
+
+bool SweepTally::HardwareAt(uint64_t index, uint8_t hardware[6]) const {
+  const auto found = hardware_.find(index);
+  if (found == hardware_.end()) return false;
+  std::memcpy(hardware, found->second.data(), found->second.size());
+  return true;
 }
 
 bool SweepTally::IsUp(uint64_t index) const { return roundTrip_[index] != kNoRoundTrip; }

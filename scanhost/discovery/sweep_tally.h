@@ -3,7 +3,9 @@
 // ascending order; times are microseconds after the sweep's start.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "scanhost/discovery/discovery_plan.h"
@@ -29,6 +31,12 @@ class SweepTally {
   // only for a target already asked, whose send it answers.
   void HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now);
 
+  // A target's hardware address, as its ARP reply gave it: the first that
+  // is a host's is kept, once the target was asked.
+  void HeardHardware(uint32_t address, const uint8_t hardware[6]);
+  // False when none was kept for the target at `index`.
+  bool HardwareAt(uint64_t index, uint8_t hardware[6]) const;
+
   bool IsUp(uint64_t index) const;
   // kNoRoundTrip while it is not up.
   uint32_t RoundTrip(uint64_t index) const { return roundTrip_[index]; }
@@ -46,4 +54,5 @@ class SweepTally {
   std::vector<uint32_t> sentAt_;  // kNotAsked until the first ask
   uint64_t upCount_ = 0;
   uint32_t slowest_ = 0;
+  std::unordered_map<uint64_t, std::array<uint8_t, 6>> hardware_;  // by position
 };

@@ -1,6 +1,8 @@
 // DefineOptions: the options of scanhost with CLI11.
 #include "scanhost/options/option_definitions.h"
 
+#include <utility>
+
 #include "scanhost/modules/known_columns.h"
 #include "scanhost/modules/plugin_loader.h"
 #include "scanhost/options/number_checks.h"
@@ -69,12 +71,14 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "default: the modules' own, varnek).",
      "NAME"},
     {SettingVariable::Wait,
-     "Seconds the SNMP columns wait for each reply, more than 0 and at most 60\n"
-     "(default: the modules' own, 10).",
+     "Seconds the SNMP columns wait for each reply, more than 0 and at most 60.\n"
+     "Neither this nor --snmp-retries given: $WAIT, with $RETRIES retries, an\n"
+     "answer to any request counting; one given: the other is the modules' own\n"
+     "(10 s, no retry).",
      "SECONDS"},
     {SettingVariable::Retries,
      "Times the SNMP columns send the request again after a wait without a\n"
-     "reply, 0 to 10 (default: the modules' own, 0).",
+     "reply, 0 to 10 (default: $RETRIES, every $WAIT s; see --snmp-wait).",
      "N"},
     {SettingVariable::Version, "SNMP version of the SNMP columns: 1 (default), 2c or 3.", "1|2c|3"},
     {SettingVariable::User, "SNMPv3 user name (1 to 32 bytes). Alone: noAuthNoPriv.", "NAME"},
@@ -98,11 +102,17 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "PORT"},
 };
 
-// A row's help, with $VARIABLE standing for its variable's name.
+// A row's help, with $VARIABLE standing for its variable's name and $WAIT
+// and $RETRIES for scanhost's own schedule.
 std::string HelpOf(const SnmpOptionHelp& row) {
   std::string help = row.help;
-  const size_t at = help.find("$VARIABLE");
-  if (at != std::string::npos) help.replace(at, 9, SettingRow(row.setting).name);
+  const std::pair<std::string, std::string> words[] = {{"$VARIABLE", SettingRow(row.setting).name},
+                                                       {"$WAIT", kScanhostSnmpWait},
+                                                       {"$RETRIES", kScanhostSnmpRetries}};
+  for (const auto& [word, value] : words)
+    for (size_t at = help.find(word); at != std::string::npos;
+         at = help.find(word, at + value.size()))
+      help.replace(at, word.size(), value);
   return help;
 }
 

@@ -119,6 +119,13 @@ std::string SettleSnmpSettings(SnmpOptions* options) {
       options->source[at] = SettingSource::Environment;
     }
   }
+  const size_t wait = At(SettingVariable::Wait);
+  const size_t retries = At(SettingVariable::Retries);
+  if (!options->taken[wait] && !options->taken[retries]) {
+    options->taken[wait] = kScanhostSnmpWait;
+    options->taken[retries] = kScanhostSnmpRetries;
+    options->source[wait] = options->source[retries] = SettingSource::Scanhost;
+  }
   // A variable exported for another version does not stand in the way of the
   // one chosen; the command line's own contradictions are refused below.
   SnmpVersion version = SnmpVersion::V1;
@@ -190,8 +197,10 @@ std::string SnmpSettingsText(const SnmpOptions& options) {
   SnmpSettings settings = kDefaultSnmpSettings;
   ParseSnmpSettings(unset, TakenText(options, SettingVariable::Wait),
                     TakenText(options, SettingVariable::Retries), settings);
+  uint16_t port = kAgentPort;
+  ParseSnmpPort(TakenText(options, SettingVariable::Port), port);
   char figures[96];
-  std::snprintf(figures, sizeof figures, ", port %u, wait %g s, ", unsigned{kAgentPort},
+  std::snprintf(figures, sizeof figures, ", port %u, wait %g s, ", unsigned{port},
                 settings.waitMilliseconds / 1000.0);
   text += figures;
   text += settings.retries == 0 ? std::string("no retry")

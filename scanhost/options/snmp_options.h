@@ -9,8 +9,19 @@
 
 #include "snmp_query/setting_variables.h"
 
-// Where a setting handed to the modules came from.
-enum class SettingSource { None, CommandLine, Environment };
+// Where a setting handed to the modules came from; Scanhost: scanhost's
+// own schedule below.
+enum class SettingSource { None, CommandLine, Environment, Scanhost };
+
+// scanhost's own schedule of the SNMP requests when neither the wait nor
+// the retries is set, as an option or in the environment: six requests
+// 0.45 s apart, an answer to any of them taken until 2.7 s after the first.
+// A silent agent costs 2.7 s (net-snmp's tools: 1 s and 5 retries, 6 s), so
+// a /24 with one ends within 4 s, discovery's 1 s included; an agent as late
+// as 2.5 s still answers; a path that loses half the exchanges loses all six
+// less than 2 times in 100. The modules alone keep their single 10 s wait.
+constexpr const char* kScanhostSnmpWait = "0.45";
+constexpr const char* kScanhostSnmpRetries = "5";
 
 struct SnmpOptions {
   // As given on the command line: the modules read the same texts.
@@ -34,7 +45,8 @@ struct SnmpOptions {
   }
 };
 
-// Takes each setting from the command line, else from the environment;
+// Takes each setting from the command line, else from the environment, and
+// scanhost's own schedule when neither the wait nor the retries is set;
 // leaves out a variable of the environment that does not apply to the
 // version (the SNMPv3 settings below version 3, the community under it).
 // Returns what is wrong with the settings taken (a message naming the

@@ -1,7 +1,7 @@
 // SnmpSettingsShown.
 #include "scanhost/options/snmp_settings_shown.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "scanhost/options/number_checks.h"
 #include "snmp_query/agent_query.h"
@@ -33,18 +33,14 @@ std::string Padded(const std::string& text, size_t width) {
 std::string SnmpSettingsShown(const SnmpOptions& options) {
   std::string lines = "Settings the SNMP modules read at Init, as this run sets them:\n";
   for (const SettingVariableRow& row : kSettingVariables) {
-    const char* variable = std::getenv(row.name);
-    std::string value;
+    const std::optional<std::string>& taken = options.Taken(row.setting);
+    std::string value = taken ? *taken : ModuleDefault(row.setting);
     std::string whence;
-    if (options[row.setting]) {
-      value = *options[row.setting];
-      whence = "from " + std::string(row.option);
-    } else if (variable != nullptr) {
-      value = variable;
-      whence = "from the environment";
-    } else {
-      value = ModuleDefault(row.setting);
-      whence = value.empty() ? "unset" : "the modules' own";
+    switch (options.source[static_cast<size_t>(row.setting)]) {
+      case SettingSource::CommandLine: whence = "from " + std::string(row.option); break;
+      case SettingSource::Environment: whence = "from the environment"; break;
+      case SettingSource::Scanhost: whence = "scanhost's own"; break;
+      case SettingSource::None: whence = value.empty() ? "unset" : "the modules' own"; break;
     }
     if (row.secret && !value.empty()) value = kMasked;
     lines += "  " + Padded(row.name, 26) + Padded(row.option, 22) +

@@ -8,5 +8,6 @@
 
 // One line per variable the SNMP modules read at Init: the variable, its
 // option, the value this run hands them and whence it comes (the command
-// line, the environment or the modules' own default); passwords as ****.
+// line, the environment, scanhost's own schedule or the modules' default);
+// passwords as ****.
 std::string SnmpSettingsShown(const SnmpOptions& options);

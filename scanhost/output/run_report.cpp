@@ -72,7 +72,10 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
                   static_cast<unsigned long long>(answers[i]),
                   static_cast<unsigned long long>(summary.rows),
                   static_cast<unsigned long long>(timing.calls), timing.seconds, timing.longest);
-    Complain("column " + names[i] + figures);
+    // Texts the scan had without a call: discovery's ARP replies.
+    const std::string known =
+        timing.known == 0 ? "" : "; " + std::to_string(timing.known) + " from discovery";
+    Complain("column " + names[i] + figures + known);
   }
   Complain("workers: " + std::to_string(summary.threads) + " started of up to " +
            std::to_string(summary.threadLimit) + "; at most " +

@@ -48,7 +48,8 @@ class ScanRun {
         tasks_(addresses.Count(), columns.size(), window),
         gate_(settings.gate, DescriptorsOf(columns)),
         figures_(columns.size()),
-        inFlight_(columns.size(), 0) {}
+        inFlight_(columns.size(), 0),
+        knownText_(static_cast<size_t>(settings.textSize)) {}
 
   ScanSummary Run(const RowHandler& onRow, const ProgressHandler& onProgress);
 
@@ -60,6 +61,10 @@ class ScanRun {
   void Work();
   // Waits until the next task may start (true) or there is none (false).
   bool WaitForTask(std::unique_lock<std::mutex>& lock);
+  // Completes `next` with its column's known text, if it has one (lock held).
+  bool TakeKnown(const ScanTask& next);
+  // Whether a call of `task` is its address's first (the rate counts those).
+  bool NewAddress(const ScanTask& task) const { return !anyCall_ || task.index != lastCalled_; }
   // Adds a worker (lock held on entry and on return).
   void AddWorker(std::unique_lock<std::mutex>& lock);
   bool Stopping() const { return stopping_ || stop_.load(); }
@@ -96,18 +101,34 @@ class ScanRun {
   bool stopping_ = false;
   uint64_t rows_ = 0;
   bool anyCall_ = false;
+  uint64_t lastCalled_ = 0;  // the address of the last call started
+  std::vector<char> knownText_;
   GateTime firstStart_{};
   GateTime lastReturn_{};
   std::vector<pthread_t> workers_;
 };
+
+bool ScanRun::TakeKnown(const ScanTask& next) {
+  const KnownText& known = columns_[next.column].known;
+  if (!known) return false;
+  std::fill(knownText_.begin(), knownText_.end(), '\0');
+  if (!known(addresses_.At(next.index), knownText_.data(), settings_.textSize)) return false;
+  tasks_.Take();
+  ++figures_[next.column].known;
+  if (tasks_.Complete(next, std::string(knownText_.data(),
+                                        strnlen(knownText_.data(), knownText_.size()))))
+    rowReady_.notify_one();
+  return true;
+}
 
 bool ScanRun::WaitForTask(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     if (Stopping() || !tasks_.TasksLeft()) return false;
     if (tasks_.HasRoom()) {
       const ScanTask next = tasks_.Peek();
+      if (TakeKnown(next)) continue;
       const GateTime now = GateClock::now();
-      const GateTime ready = gate_.NextStart(next.column, next.FirstOfAddress(), now);
+      const GateTime ready = gate_.NextStart(next.column, NewAddress(next), now);
       if (ready <= now) return true;
       // One worker sleeps on the clock; another only for an earlier time
       // (a return freed the pace while the first slept).
@@ -160,12 +181,13 @@ void ScanRun::Work() {
     // Read before any unlock: after a stop the caller may let the set go.
     const uint32_t address = htonl(addresses_.At(task.index));
     const GateTime started = GateClock::now();
-    const GateTicket ticket = gate_.Start(task.column, task.FirstOfAddress(), started);
+    const GateTicket ticket = gate_.Start(task.column, NewAddress(task), started);
     ++inFlight_[task.column];
     if (!anyCall_) {
       anyCall_ = true;
       firstStart_ = started;
     }
+    lastCalled_ = task.index;
     // Every worker is inside a call or on its way: two more, so that the
     // pool doubles while calls keep it busy rather than grow one thread
     // at a time behind the pace (if it may grow and none failed to start).

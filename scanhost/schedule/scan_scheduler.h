@@ -15,11 +15,17 @@
 #include "scanhost/schedule/scan_summary.h"
 #include "scanhost/targets/address_set.h"
 
+// A column's text for an address (host order) that the scan already has,
+// written into `text` (`textSize` bytes, zeroed) as the column's Scan would;
+// false when it has none and the call must be made.
+using KnownText = std::function<bool(uint32_t address, char* text, int32_t textSize)>;
+
 // One column of the scan: a module's Scan and what it needs.
 struct ScanColumn {
   ScanFunction scan = nullptr;
   std::string module;        // the module's file, as messages name it
   uint32_t descriptors = 1;  // descriptors one call may hold at once
+  KnownText known = nullptr;  // unset: every address is called
 };
 
 struct ScanSettings {
@@ -50,7 +56,8 @@ using ProgressHandler = std::function<void(const ScanProgress& progress)>;
 // `window` addresses are held at once, so memory does not grow with the
 // range. A worker is added only when a call may start and every worker is
 // inside a call, so calls that return quickly need few threads. Calls start
-// as the gate allows (settings.gate).
+// as the gate allows (settings.gate); a text a column already knows takes
+// neither a call nor the gate.
 // When `stop` becomes true no further Scan starts; the addresses whose every
 // column was scanned are handed back at once and RunScan returns without
 // waiting for the calls still running (summary.callsRunning): the caller

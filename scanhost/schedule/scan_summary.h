@@ -16,6 +16,7 @@ struct ColumnFigures {
   // shortage (no descriptor, no buffer, no memory), and the first such errno.
   uint64_t localShortages = 0;
   int firstShortage = 0;
+  uint64_t known = 0;  // texts the scan already had (ScanColumn::known): no call
 };
 
 struct ScanSummary {

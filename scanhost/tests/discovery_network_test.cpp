@@ -3,7 +3,8 @@
 // answer only ICMP echo, only TCP (a closed port's RST, or one listening
 // port's SYN-ACK) or nothing; each found or not, with raw sockets and
 // without the right to open them. Then the program: the Ping column, and
-// -Pn calling the modules for every address as without discovery.
+// -Pn calling the modules for every address as without discovery, and the
+// ARP MAC cells that discovery's ARP replies fill without the module.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,7 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -222,6 +226,82 @@ TEST_F(DiscoveryNetwork, PingColumnInTheTableAndPnAsBefore) {
   const ScanhostRun unknown = RunScanhost({"-e", "nosuch0", "--plugin", HOSTILE_MODULE, "198.18.7.12"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.errors, "scanhost: -e: no interface named 'nosuch0' (see ip link)\n");
+}
+
+// The hardware address of `device` in namespace `space`, as the column
+// writes it.
+std::string HardwareAddressOf(const std::string& space, const std::string& device) {
+  const std::string command =
+      "ip netns exec " + space + " cat /sys/class/net/" + device + "/address";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  char line[64] = "";
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string text = read ? std::string(line, std::strlen(line)) : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// What -v says of the ARP MAC column: its calls, and the texts discovery gave.
+struct HardwareFigures {
+  int calls = -1;
+  int fromDiscovery = 0;
+};
+HardwareFigures HardwareFiguresOf(const std::string& errors) {
+  static const std::regex line("column ARP MAC: \\d+ of \\d+ addresses answered; (\\d+) calls,"
+                               "[^;\n]*(; (\\d+) from discovery)?\n");
+  std::smatch found;
+  HardwareFigures figures;
+  if (!std::regex_search(errors, found, line)) return figures;
+  figures.calls = std::stoi(found[1]);
+  if (found[3].matched) figures.fromDiscovery = std::stoi(found[3]);
+  return figures;
+}
+
+struct HardwareRun {
+  std::string name;
+  std::vector<std::string> options;
+  bool unprivileged;
+  int calls;          // of the module, for the two addresses
+  int fromDiscovery;  // cells filled from discovery's ARP replies
+};
+
+// The on-link host's ARP reply gives its cell during discovery; the routed
+// host, a run with -Pn and one without the raw-socket right call the
+// module. Every run shows the same cells.
+TEST_F(DiscoveryNetwork, HardwareAddressFromDiscoveryOnlyWhereItSawOne) {
+  const std::string hardware = HardwareAddressOf(Prefix() + "arp", "eth0");
+  ASSERT_EQ(hardware.size(), 17u) << hardware;
+  const std::string expected = "address,ARP MAC\r\n198.18.5.10," + hardware + "\r\n";
+  const HardwareRun runs[] = {
+      {"discovery_by_raw_sockets", {}, false, 1, 1},
+      {"no_discovery", {"-Pn"}, false, 2, 0},
+      {"no_raw_socket_right", {}, true, 2, 0},
+  };
+  std::string firstOutput;
+  for (const HardwareRun& run : runs) {
+    std::vector<std::string> arguments{"-v", "-n", "--all", "--format", "csv", "--plugin",
+                                       LINKADDR_MODULE, "--columns", "ARP MAC"};
+    arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+    arguments.push_back("198.18.5.10");
+    arguments.push_back("198.18.7.10");
+    const std::vector<std::string> launcher =
+        run.unprivileged
+            ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                       "--"}
+            : std::vector<std::string>{};
+    if (run.unprivileged && geteuid() != 0) continue;  // already without the right
+    const ScanhostRun done = RunScanhost(arguments, {}, launcher);
+    ASSERT_EQ(done.status, 0) << run.name << "\n" << done.errors;
+    EXPECT_EQ(done.output.rfind(expected, 0), 0u) << run.name << "\n" << done.output;
+    if (firstOutput.empty()) firstOutput = done.output;
+    EXPECT_EQ(done.output, firstOutput) << run.name;
+    const HardwareFigures figures = HardwareFiguresOf(done.errors);
+    EXPECT_EQ(figures.calls, run.calls) << run.name << "\n" << done.errors;
+    EXPECT_EQ(figures.fromDiscovery, run.fromDiscovery) << run.name << "\n" << done.errors;
+  }
 }
 
 }  // namespace

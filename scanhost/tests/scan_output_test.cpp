@@ -243,10 +243,19 @@ TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
   const ScanhostRun silent = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(silent.status, 0) << silent.errors;
   EXPECT_NE(silent.errors.find(" s, 0 answered; no SNMP agent answered (SNMP version 1, community "
-                               "varnek (the default), port 161, wait 10 s, no retry); --all lists "
+                               "varnek (the default), port 161, wait 0.45 s, 5 retries); --all lists "
                                "every address scanned\n"),
             std::string::npos)
       << silent.errors;
+  // The settings as given: the port asked, and the modules' own retries
+  // beside a wait of the user's.
+  const ScanhostRun given = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "--snmp-port",
+                                         "1161", "--snmp-wait", "0.2", "127.0.0.1"});
+  ASSERT_EQ(given.status, 0) << given.errors;
+  EXPECT_NE(given.errors.find("(SNMP version 1, community varnek (the default), port 1161, wait "
+                              "0.2 s, no retry)"),
+            std::string::npos)
+      << given.errors;
   const ScanhostRun quiet = RunScanhost({"-q", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1"});
   EXPECT_EQ(quiet.errors, "");
 }

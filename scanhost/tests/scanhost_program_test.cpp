@@ -459,8 +459,8 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
       << run.output;
   for (const std::string& line : std::vector<std::string>{
            "  PROBE_SNMP_COMMUNITY      --community           **** (the modules' own)\n",
-           "  PROBE_SNMP_WAIT           --snmp-wait           10 (the modules' own)\n",
-           "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n",
+           "  PROBE_SNMP_WAIT           --snmp-wait           0.45 (scanhost's own)\n",
+           "  PROBE_SNMP_RETRIES        --snmp-retries        5 (scanhost's own)\n",
            "  PROBE_SNMP_VERSION        --snmp-version        3 (from --snmp-version)\n",
            "  PROBE_SNMP_USER           --snmp-user           watcher (from --snmp-user)\n",
            "  PROBE_SNMP_AUTH_PROTOCOL  --snmp-auth-protocol  SHA (from --snmp-auth-protocol)\n",
@@ -470,6 +470,14 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
            "  PROBE_SNMP_PORT           --snmp-port           1161 (from --snmp-port)\n"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
   EXPECT_EQ(run.output.find("s3cr3t"), std::string::npos) << run.output;
+  // One of the wait and the retries given: the other is the modules' own.
+  const ScanhostRun waitOnly =
+      RunScanhost({"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-wait", "2"});
+  ASSERT_EQ(waitOnly.status, 0) << waitOnly.errors;
+  for (const std::string& line : std::vector<std::string>{
+           "  PROBE_SNMP_WAIT           --snmp-wait           2 (from --snmp-wait)\n",
+           "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n"})
+    EXPECT_NE(waitOnly.output.find(line), std::string::npos) << line << waitOnly.output;
   // A column that reads none: its own text alone.
   const ScanhostRun other = RunScanhost({"--plugin", HOSTILE_MODULE, "--options", "Hostile, \"col\""});
   EXPECT_EQ(other.status, 0) << other.errors;

@@ -50,3 +50,11 @@ inline constexpr AgentScenario kAgentScenarios[] = {
 // ("LATE from 127.0.0.60"), 127.0.0.61 never answers.
 inline constexpr uint32_t kLateAgentOctet = 60;
 inline constexpr uint32_t kSilentAgentOctet = 61;
+
+// 127.0.1.1 to 127.0.1.100 lose 30% of the datagrams either way, the same
+// ones in every run; each that gets through answers "lossy agent
+// 127.0.1.N". 127.0.0.64 answers each request 2.5 s after it came ("late
+// agent 64"). Both echo the request-id they were sent.
+inline constexpr const char* kLossyAgents = "127.0.1.1-100";
+inline constexpr int kLossyAgentCount = 100;
+inline constexpr uint32_t kSlowAgentOctet = 64;

@@ -4,8 +4,10 @@ of what counts as an agent's answer (tests/support/agent_scenarios.h holds
 what each should show). Each request to 127.0.0.<N>:161 plays scenario N's
 steps: datagrams from the agent, from a stranger (127.0.0.99:161) or from the
 agent's port 162, ICMP errors forged through a raw socket (root only), and
-the good answer, each after its delay. Prints "ready" once every socket is
-bound; ends after ten minutes, or when stopped.
+the good answer, each after its delay. Besides, 127.0.1.1 to 127.0.1.100 sit
+on a lossy path: each loses 30% of the datagrams either way, drawn from a
+generator seeded per agent, so that every run loses the same ones. Prints
+"ready" once every socket is bound; ends after ten minutes, or when stopped.
     scripted_agents.py [OCTET...]   (default: every scenario)
 """
 import functools
@@ -14,6 +16,7 @@ import hmac
 import heapq
 import itertools
 import os
+import random
 import selectors
 import socket
 import struct
@@ -25,6 +28,8 @@ OTHER_DESTINATION = "127.0.0.98"
 LIFETIME = 600
 UPTIME = 123456789          # "  14 days 06:56:07"
 STRANGER_UPTIME = 4294967295  # " 497 days 02:27:52"
+LOSSY_AGENTS = ["127.0.1.%d" % n for n in range(1, 101)]
+LOSS = 0.3
 
 
 def tlv(tag, content):
@@ -51,6 +56,27 @@ def message(arc, vtype, value, version=0, community=b"varnek", pdu=0xA2, request
     fields = (tlv(0x02, integer(request_id)) + tlv(0x02, bytes([error_status])) +
               tlv(0x02, b"\x00") + tlv(0x30, binding))
     return tlv(0x30, tlv(0x02, bytes([version])) + tlv(0x04, community) + tlv(pdu, fields))
+
+
+def request_id_of(request):
+    """The request-id of a v1/v2c request, so that an answer echoes it."""
+    def element(data, at):
+        tag, n = data[at], data[at + 1]
+        at += 2
+        if n & 0x80:
+            count = n & 0x7F
+            n = int.from_bytes(data[at:at + count], "big")
+            at += count
+        return tag, at, n
+    try:
+        _, at, _ = element(request, 0)       # the message
+        _, at, n = element(request, at)      # version
+        _, at, n2 = element(request, at + n)  # community
+        _, at, _ = element(request, at + n2)  # the PDU
+        _, at, n = element(request, at)      # request-id
+        return int.from_bytes(request[at:at + n], "big")
+    except IndexError:
+        return 1
 
 
 def value_for(arc, text, ticks):
@@ -194,6 +220,8 @@ SCENARIOS = {
     # so that every answer is outside the time window, and one in it.
     62: [(0.0, "v3_latched")],
     63: [(0.0, "v3_in_window")],
+    # Each request answered 2.5 s after it came.
+    64: [(2.5, "late_answer")],
 }
 
 
@@ -227,6 +255,11 @@ class Agents:
         for octet in octets:
             self.sockets[octet] = self.bind("127.0.0.%d" % octet, 161, octet)
         self.stranger = self.bind(STRANGER, 161, None)
+        self.lossy = {}
+        for address in LOSSY_AGENTS:
+            sock = self.bind(address, 161, None)
+            self.selector.register(sock, selectors.EVENT_READ, address)
+            self.lossy[address] = (sock, random.Random(address))
         self.other_port = {octet: self.bind("127.0.0.%d" % octet, 162, None)
                            for octet in octets if "other_port" in str(SCENARIOS[octet])}
         self.v3_key = v3_auth_key()
@@ -249,7 +282,20 @@ class Agents:
         raw.bind((source, 0))
         return raw
 
+    def lose(self, address, asker, request):
+        """A request on the lossy path: lost on its way in, or answered at
+        once and the answer lost on its way out."""
+        sock, draw = self.lossy[address]
+        if draw.random() < LOSS or draw.random() < LOSS:
+            return
+        arc = request[-3] if len(request) >= 3 else 1
+        sock.sendto(answer(arc, b"lossy agent " + address.encode(),
+                           request_id=request_id_of(request)), asker)
+
     def schedule(self, octet, asker, request):
+        if octet in self.lossy:
+            self.lose(octet, asker, request)
+            return
         arc = request[-3] if len(request) >= 3 else 1
         now = time.monotonic()
         for delay, what in SCENARIOS[octet]:
@@ -266,6 +312,7 @@ class Agents:
         message_ = functools.partial(message, request_id=ours)
         datagrams = {
             "answer": (own, answer_(arc, text if octet != 60 else b"LATE from " + agent.encode())),
+            "late_answer": (own, answer_(arc, b"late " + text)),
             "stranger": (self.stranger, answer_(arc, b"STRANGER", STRANGER_UPTIME)),
             "other_port": (self.other_port.get(octet), answer_(arc, b"OTHER PORT", STRANGER_UPTIME)),
             "request_id": (own, answer_(arc, b"REQUEST 2", STRANGER_UPTIME, request_id=ours + 1)),
