@@ -253,10 +253,14 @@ lab_part() {
 # arp-scan finds them.
 lab_arp_part() {
   echo "== the lab's /24 with --crowd --slow-arp (38 live hosts, 198.18.0.22 answers ARP 0.8 s late), --columns 'ARP MAC'"
-  measure "lab /24 ARP MAC: scanhost" "$runs" "$scanhost" -q -n -v --format csv --columns 'ARP MAC' 198.18.0.0/24
+  # Each run of either starts with an empty neighbour table, as the first
+  # scan of a network does: otherwise scanhost's echo and SYNs would reach
+  # the slow host through the entry an earlier run left.
+  local fresh=(bash -c 'ip neigh flush dev br0; exec "$@"' fresh)
+  measure "lab /24 ARP MAC: scanhost" "$runs" "${fresh[@]}" "$scanhost" -q -n -v --format csv --columns 'ARP MAC' 198.18.0.0/24
   echo "  (scanhost found $(grep -cE '([0-9A-F]{2}:){5}[0-9A-F]{2}' "$work/out" || true) hardware addresses; $(grep -o 'column ARP MAC: .*' "$work/stderr"))"
   grep -E '^198\.18\.0\.' "$work/out" | cut -d, -f1 | sort -u >"$work/arp-scanhost"
-  measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" arp-scan -q -I br0 198.18.0.0/24
+  measure "lab /24 ARP MAC: arp-scan -I br0" "$runs" "${fresh[@]}" arp-scan -q -I br0 198.18.0.0/24
   # arp-scan lists a host again for each duplicate reply (DUP: 2).
   grep -E '^198\.18\.0\.' "$work/out" | cut -f1 | sort -u >"$work/arp-peer"
   echo "  (arp-scan found $(wc -l <"$work/arp-peer") hosts; not in scanhost's rows: $(comm -23 "$work/arp-peer" "$work/arp-scanhost" | tr '\n' ' '))"

@@ -11,10 +11,23 @@ uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total)
   return due >= static_cast<double>(total) ? total : static_cast<uint64_t>(due);
 }
 
+namespace {
+
+// Eight of the slowest round trips seen, within `floor` and `ceiling`.
+int64_t EightRoundTrips(int64_t slowestRoundTripMicros, int64_t floor, int64_t ceiling) {
+  return std::clamp<int64_t>(8 * slowestRoundTripMicros, std::min(floor, ceiling), ceiling);
+}
+
+}  // namespace
+
 int64_t LastWaitMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer) {
   if (!anyAnswer) return pace.waitMicros;
-  const int64_t floor = std::min<int64_t>(500000, pace.waitMicros);
-  return std::clamp<int64_t>(8 * slowestRoundTripMicros, floor, pace.waitMicros);
+  return EightRoundTrips(slowestRoundTripMicros, 500000, pace.waitMicros);
+}
+
+int64_t RetryAfterMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer) {
+  if (!anyAnswer) return pace.retryAfterMicros;
+  return EightRoundTrips(slowestRoundTripMicros, kQuickestRetryMicros, pace.retryAfterMicros);
 }
 
 SweepPace PaceFor(double rateOption) {
@@ -34,18 +47,26 @@ SweepPacing::SweepPacing(const SweepPace& pace, uint64_t total, double heldMicro
   timeBound_ = 2 * planned + 5e6;
 }
 
+int64_t SweepPacing::PassStart(const SweepEvents& events) const {
+  if (events.pass == 0 || events.asked > 0) return events.passStart;
+  return std::max(events.passStart,
+                  RetryAfterMicros(pace_, events.slowestRoundTrip, events.up > 0));
+}
+
 int64_t SweepPacing::LastWaitEnd(const SweepEvents& events) const {
   const int64_t lastWait = LastWaitMicros(pace_, events.slowestRoundTrip, events.up > 0);
-  return std::max(events.lastProbe + lastWait, events.checksEnd);
+  return std::max({events.lastProbe + lastWait, events.firstAsksEnd + pace_.waitMicros,
+                   events.checksEnd});
 }
 
 PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
   if (static_cast<double>(now) > timeBound_) return {PacingStep::OutOfTime};
   if (events.up == total_) return {PacingStep::Done};
   const bool sending = events.pass < pace_.passes;
+  const int64_t passStart = PassStart(events);
   // One batch per wake-up: the answers are read between batches.
-  if (sending && now >= events.passStart && events.lastBatch < now) {
-    const uint64_t due = ProbesDue(pace_, now - events.passStart, total_);
+  if (sending && now >= passStart && events.lastBatch < now) {
+    const uint64_t due = ProbesDue(pace_, now - passStart, total_);
     if (due > events.asked) return {PacingStep::SendBatch, due};
   }
   const int64_t waitEnd = LastWaitEnd(events);
@@ -53,10 +74,10 @@ PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
   // Wait for answers until the next probe is due, a connection's time is up
   // or the last wait ends.
   if (sending) {
-    int64_t until = events.passStart > now
-                        ? events.passStart
-                        : events.passStart + static_cast<int64_t>(static_cast<double>(events.asked) *
-                                                                  1e6 / pace_.addressesPerSecond);
+    int64_t until = passStart > now
+                        ? passStart
+                        : passStart + static_cast<int64_t>(static_cast<double>(events.asked) * 1e6 /
+                                                           pace_.addressesPerSecond);
     // Held sends wait for room: a connection's end when they are all in use.
     if (events.held && events.lastBatch == now)
       until = events.connectionsFull ? events.firstConnectionEnd : now + kRoomRetryMicros;
@@ -70,13 +91,15 @@ PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
 
 void SweepPacing::AfterBatch(SweepEvents* events, uint64_t reached, bool sent, bool held,
                              int64_t now) const {
+  if (events->asked == 0 && reached > 0) events->passStart = PassStart(*events);
   events->lastBatch = now;
   events->held = held;
   events->asked = reached;
   if (sent) events->lastProbe = now;
   if (reached == total_) {
+    if (events->pass == 0) events->firstAsksEnd = events->lastProbe;
     ++events->pass;
     events->asked = 0;
-    events->passStart = std::max(now, pace_.retryAfterMicros);
+    events->passStart = now;
   }
 }

@@ -9,8 +9,11 @@
 
 // The pace of the sweep: every address is asked once in order, at most
 // `addressesPerSecond`, then the ones still silent once more, each no
-// sooner than `retryAfterMicros` after its first probe; the sweep ends
-// `waitMicros` after the last probe, or once every address answered.
+// sooner than `retryAfterMicros` after its first probe (sooner once answers
+// show the round trips: RetryAfterMicros); the sweep ends once every
+// address answered, or after the last wait (LastWaitMicros) but never
+// sooner than `waitMicros` after the first pass's last probe: an earlier
+// retry asks again sooner, and listens no shorter.
 struct SweepPace {
   double addressesPerSecond;
   int64_t retryAfterMicros;
@@ -20,6 +23,17 @@ struct SweepPace {
 
 // fping waits 500 ms before it asks again and nmap's first timeout is 1 s.
 constexpr SweepPace kDefaultSweepPace{50000, 500000, 1000000, 2};
+
+// The soonest a silent address is asked again, as nmap's timeouts shrink
+// to the round trips seen but never below 100 ms.
+constexpr int64_t kQuickestRetryMicros = 100000;
+
+// When the silent addresses are asked again, after the first probe: eight
+// times the slowest round trip seen, within kQuickestRetryMicros and the
+// pace's retry time; the whole retry time while nothing has answered. An
+// earlier retry sends no more than a later one, and an answer to either
+// ask counts.
+int64_t RetryAfterMicros(const SweepPace& pace, int64_t slowestRoundTripMicros, bool anyAnswer);
 
 // The last wait, once some answers came: eight times the slowest round trip
 // seen, within half a second (fping's timeout) and the pace's wait; the
@@ -39,8 +53,11 @@ SweepPace PaceFor(double rateOption);
 struct SweepEvents {
   int pass = 0;             // passes over the targets finished
   uint64_t asked = 0;       // positions of this pass gone through
-  int64_t passStart = 0;    // when this pass's first probe is due
+  // When this pass's first probe was due, once it began; before, the
+  // soonest it may begin (the end of the pass before).
+  int64_t passStart = 0;
   int64_t lastProbe = 0;    // when the last probe went out
+  int64_t firstAsksEnd = 0; // when the first pass's last probe went out
   int64_t lastBatch = -1;   // when the last batch was tried: one per wake-up
   bool held = false;        // that batch stopped for want of room
   uint64_t up = 0;          // addresses found up
@@ -83,17 +100,22 @@ class SweepPacing {
   PacingAction Next(const SweepEvents& events, int64_t now) const;
 
   // When the last wait ends, once every probe went out: the late answers'
-  // wait after the last probe, or the end of the neighbour checks still
-  // silent, whichever is later. Connections in flight may outlast it.
+  // wait after the last probe, the pace's whole wait after the first pass's
+  // last probe, or the end of the neighbour checks still silent, whichever
+  // is latest. Connections in flight may outlast it.
   int64_t LastWaitEnd(const SweepEvents& events) const;
 
   // The batch tried at `now` went through the positions before `reached`;
-  // `sent`: a probe went out; `held`: it stopped for want of room. A pass
-  // ends once its last position was gone through, and the next begins no
-  // sooner than the pace's retry time.
+  // `sent`: a probe went out; `held`: it stopped for want of room. A pass's
+  // start is fixed by its first batch; it ends once its last position was
+  // gone through, and the next begins no sooner than the retry time.
   void AfterBatch(SweepEvents* events, uint64_t reached, bool sent, bool held, int64_t now) const;
 
  private:
+  // When the pass of `events` begins: as fixed once it began, else at the
+  // retry time, not before the pass before it ended.
+  int64_t PassStart(const SweepEvents& events) const;
+
   SweepPace pace_;
   uint64_t total_;
   double timeBound_;  // microseconds after the start

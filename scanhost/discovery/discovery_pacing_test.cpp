@@ -95,6 +95,12 @@ SweepEvents Swept(int64_t lastProbe, uint64_t up = 0, int64_t slowest = 0) {
   return events;
 }
 
+// The first pass's last probe went out at `end`.
+SweepEvents FirstAsksEnd(SweepEvents events, int64_t end) {
+  events.firstAsksEnd = end;
+  return events;
+}
+
 // Neighbour entries asked while STALE are still silent; their checks end at
 // `end`.
 SweepEvents WithChecks(SweepEvents events, int64_t end) {
@@ -106,6 +112,13 @@ SweepEvents WithConnections(SweepEvents events, size_t count, int64_t firstEnd, 
   events.connections = count;
   events.firstConnectionEnd = firstEnd;
   events.connectionsFull = full;
+  return events;
+}
+
+// `up` addresses answered, the slowest after `slowest`.
+SweepEvents Answered(SweepEvents events, uint64_t up, int64_t slowest) {
+  events.up = up;
+  events.slowestRoundTrip = slowest;
   return events;
 }
 
@@ -142,10 +155,23 @@ const ActionCase kActions[] = {
     {"held_batch_tried_again_on_the_next_wake_up", HeldAt(2, 3500), 4600, PacingStep::SendBatch, 5, 0},
     {"every_connection_in_use_waits_for_one_to_end",
      WithConnections(HeldAt(2, 3500), 1024, 900000, true), 3500, PacingStep::Wait, 0, 900000},
-    {"second_pass_waits_for_the_retry_time", Sending(0, 9000, 1, 500000), 10000, PacingStep::Wait, 0,
+    {"second_pass_waits_for_the_retry_time", Sending(0, 9000, 1, 9000), 10000, PacingStep::Wait, 0,
      500000},
-    {"second_pass_begins_at_the_retry_time", Sending(0, 9000, 1, 500000), 500000,
+    {"second_pass_begins_at_the_retry_time", Sending(0, 9000, 1, 9000), 500000,
      PacingStep::SendBatch, 1, 0},
+    // Answers show the round trips: the silent are asked again after eight
+    // of the slowest, no sooner than 100 ms, no later than the retry time.
+    {"quick_answers_bring_the_retry_forward", Answered(Sending(0, 9000, 1, 9000), 3, 2000), 10000,
+     PacingStep::Wait, 0, 100000},
+    {"slower_answers_retry_later", Answered(Sending(0, 9000, 1, 9000), 3, 40000), 10000,
+     PacingStep::Wait, 0, 320000},
+    {"slow_answers_keep_the_retry_time", Answered(Sending(0, 9000, 1, 9000), 3, 90000), 10000,
+     PacingStep::Wait, 0, 500000},
+    {"a_long_first_pass_is_followed_at_once", Answered(Sending(0, 600000, 1, 600000), 3, 2000), 600001,
+     PacingStep::SendBatch, 1, 0},
+    // Once the second pass began, a slower answer does not move its start.
+    {"a_begun_pass_keeps_its_start", Answered(Sending(4, 103000, 1, 100000), 3, 90000), 104000,
+     PacingStep::SendBatch, 5, 0},
     {"every_address_up_ends_at_once", [] { SweepEvents e = Sending(3, 2000); e.up = 10; return e; }(),
      2500, PacingStep::Done, 0, 0},
     {"empty_sweep_is_done", SweepEvents{}, 0, PacingStep::Done, 0, 0, 0},
@@ -153,6 +179,13 @@ const ActionCase kActions[] = {
     {"last_wait_follows_the_slowest_answer", Swept(600000, 3, 90000), 700000, PacingStep::LastWait, 0,
      1320000},
     {"last_wait_over", Swept(600000, 3, 90000), 1320000, PacingStep::Done, 0, 0},
+    // After an early retry every address is still listened to for a whole
+    // wait after its first probe; a slow answer stretches the wait from the
+    // last probe.
+    {"early_retry_listens_a_whole_wait_after_the_first_asks", FirstAsksEnd(Swept(110000, 3, 1000), 9000),
+     700000, PacingStep::LastWait, 0, 1009000},
+    {"slow_answer_after_an_early_retry", FirstAsksEnd(Swept(110000, 3, 700000), 9000), 700000,
+     PacingStep::LastWait, 0, 1110000},
     {"connection_ending_first_wakes_first", WithConnections(Swept(600000), 1, 800000), 700000,
      PacingStep::LastWait, 0, 800000},
     {"connections_outlast_the_last_wait", WithConnections(Swept(600000), 3, 2000000), 1600000,
@@ -207,10 +240,14 @@ const BatchCase kBatches[] = {
     {"part_of_the_pass", Sending(1, 0), 4, true, false, 3500, Sending(4, 3500)},
     {"held_before_any_send_keeps_the_last_probe", Sending(1, 0), 1, false, true, 3500,
      [] { SweepEvents e = Sending(1, 3500); e.lastProbe = 0; e.held = true; return e; }()},
-    {"pass_ends_before_the_retry_time", Sending(8, 8000), 10, true, false, 9000,
-     Sending(0, 9000, 1, 500000)},
-    {"pass_ends_after_the_retry_time", Sending(8, 8000), 10, true, false, 700000,
-     Sending(0, 700000, 1, 700000)},
+    {"pass_end_is_the_soonest_the_next_begins", Sending(8, 8000), 10, true, false, 9000,
+     FirstAsksEnd(Sending(0, 9000, 1, 9000), 9000)},
+    {"first_batch_fixes_the_retry_time_as_start", Sending(0, 9000, 1, 9000), 1, true, false, 500000,
+     Sending(1, 500000, 1, 500000)},
+    {"first_batch_after_quick_answers", Answered(Sending(0, 9000, 1, 9000), 3, 2000), 2, true, false,
+     100500, Answered(Sending(2, 100500, 1, 100000), 3, 2000)},
+    {"a_held_first_batch_fixes_nothing", Sending(0, 9000, 1, 9000), 0, false, true, 500000,
+     [] { SweepEvents e = Sending(0, 500000, 1, 9000); e.lastProbe = 9000; e.held = true; return e; }()},
 };
 
 class BatchTable : public ::testing::TestWithParam<BatchCase> {};
@@ -225,6 +262,7 @@ TEST_P(BatchTable, EventsAfterABatch) {
   EXPECT_EQ(events.lastProbe, row.after.lastProbe);
   EXPECT_EQ(events.lastBatch, row.after.lastBatch);
   EXPECT_EQ(events.held, row.after.held);
+  EXPECT_EQ(events.firstAsksEnd, row.after.firstAsksEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discovery, BatchTable, ::testing::ValuesIn(kBatches), CaseName());

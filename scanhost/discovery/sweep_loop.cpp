@@ -95,14 +95,15 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     if (!watches.empty()) probes.TakeAnswers(watches, now);
     watches.clear();
     if (stop.load()) break;
-    SweepEvents seen = Seen(events, tally, probes);
-    PacingAction action = pacing.Next(seen, now);
+    // The batch's pacing reads what the tally says now, as Next did.
+    events = Seen(events, tally, probes);
+    PacingAction action = pacing.Next(events, now);
     if (action.step == PacingStep::SendBatch) {
       SendBatch(pacing, action.due, now, tally, &probes, &events);
-      seen = Seen(events, tally, probes);
-      action = pacing.Next(seen, now);
+      events = Seen(events, tally, probes);
+      action = pacing.Next(events, now);
     }
-    if (onProgress) onProgress(Progress(seen, pacing, pace, total, probes, now));
+    if (onProgress) onProgress(Progress(events, pacing, pace, total, probes, now));
     if (action.step == PacingStep::OutOfTime) {
       result->notes.push_back("discovery stopped at its time bound; the addresses not yet "
                               "asked count as down");
