@@ -73,8 +73,8 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
     {SettingVariable::Wait,
      "Seconds the SNMP columns wait for each reply, more than 0 and at most 60.\n"
      "Neither this nor --snmp-retries given: $WAIT, with $RETRIES retries, an\n"
-     "answer to any request counting; one given: the other is the modules' own\n"
-     "(10 s, no retry).",
+     "answer to any request counting; only one given: the other as the modules\n"
+     "have it (wait 10, retries 0).",
      "SECONDS"},
     {SettingVariable::Retries,
      "Times the SNMP columns send the request again after a wait without a\n"
