@@ -58,27 +58,6 @@ def message(arc, vtype, value, version=0, community=b"varnek", pdu=0xA2, request
     return tlv(0x30, tlv(0x02, bytes([version])) + tlv(0x04, community) + tlv(pdu, fields))
 
 
-def request_id_of(request):
-    """The request-id of a v1/v2c request, so that an answer echoes it."""
-    def element(data, at):
-        tag, n = data[at], data[at + 1]
-        at += 2
-        if n & 0x80:
-            count = n & 0x7F
-            n = int.from_bytes(data[at:at + count], "big")
-            at += count
-        return tag, at, n
-    try:
-        _, at, _ = element(request, 0)       # the message
-        _, at, n = element(request, at)      # version
-        _, at, n2 = element(request, at + n)  # community
-        _, at, _ = element(request, at + n2)  # the PDU
-        _, at, n = element(request, at)      # request-id
-        return int.from_bytes(request[at:at + n], "big")
-    except IndexError:
-        return 1
-
-
 def value_for(arc, text, ticks):
     """The value a well-behaved agent gives for the object asked for."""
     if arc == 3:
