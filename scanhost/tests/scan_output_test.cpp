@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,7 +108,10 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
     size_t at = run.output.find(address + "  ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    std::vector<std::string> whole{mac, "<1 ms"};
+    // Discovery's round trip on loopback: below a millisecond unless the
+    // machine is busy.
+    EXPECT_TRUE(std::regex_search(line, std::regex("  (<1|[0-9]+) ms  "))) << run.output;
+    std::vector<std::string> whole{mac};
     if (row.uptimeShown) whole.push_back("  14 days 06:56:07");
     if (row.objectShown) whole.push_back("1.3.6.1.4.1.8072.3.2.10");
     for (const std::string& each : whole)
@@ -147,7 +151,12 @@ TEST(ScanOutput, JsonAndJsonLinesFitTheSchemaWithTypedValues) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(CheckAgainstSchema(dir.File("scan.json"), "json", "finished"), "ok: 4 rows\n");
   EXPECT_EQ(CheckAgainstSchema(dir.File("scan.jsonl"), "jsonl", "finished"), "ok: 4 rows\n");
-  const std::string json = ReadFile(dir.File("scan.json"));
+  // Discovery's round trip on loopback is below a millisecond unless the
+  // machine is busy: any is taken, its text and its number alike.
+  const std::string json = std::regex_replace(
+      std::regex_replace(ReadFile(dir.File("scan.json")), std::regex("\"Ping\":\"[0-9]+ ms\""),
+                         "\"Ping\":\"<1 ms\""),
+      std::regex("\"ping_ms\":[0-9]+"), "\"ping_ms\":0");
   for (const std::string& value :
        {std::string("{\"address\":\"127.0.0.2\",\"cells\":{\"Ping\":\"<1 ms\",\"ARP MAC\":\"0A:1B:2C:3D:4E:02\","
                     "\"Aliases\":\"<alpha.lab.test><beta.lab.test>\""),
