@@ -4,7 +4,7 @@
 # system), and each row as a ratio to its peer:
 #   - a silent /20 (4,096 addresses routed through a next hop that never
 #     answers ARP), SysDescr only, default options; and its peak memory
-#   - a silent /22, all four columns and the Name column, under a soft limit
+#   - a silent /22, every column (six SNMP) and Name, under a soft limit
 #     of 1,024 open files
 #   - the lab's /24 with --crowd and --slow-arp (38 live hosts, one of
 #     which answers ARP 0.8 s late), --columns 'ARP MAC', vs arp-scan
@@ -19,9 +19,9 @@
 #   - a silent /16 (every address probed, as -Pn), SysDescr with --snmp-wait 2,
 #     beside the same /16 with a /24 of agents that answer 50 ms late
 #     (bench/late_agent.py before one snmpd: this kernel has no netem)
-#   - a silent /20, all four modules and Name, under a hard limit of 1,024
+#   - a silent /20, every module and Name, under a hard limit of 1,024
 #     open files (one run: about nine 10-second waits)
-#   - a closed loopback /16, all four modules: wall, peak memory, workers
+#   - a closed loopback /16, every module: wall, peak memory, workers
 #   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
 #     ICMP echo and answer TCP), the rest dropped by the router: all
 #     columns, defaults (host discovery first), beside nmap -sn; and the
@@ -215,12 +215,13 @@ wide_part() {
   wait "$relay_pid" "$snmpd_pid" 2>/dev/null || true
   trap - EXIT
 
-  echo "== silent /20, all four modules and Name, hard limit of 1,024 open files (one run)"
+  # Every module: six SNMP columns a row.
+  echo "== silent /20, every module and Name, hard limit of 1,024 open files (one run)"
   measure "silent /20 under 1,024 files: scanhost" 1 prlimit --nofile=1024:1024 -- "$scanhost" -q --format csv --all "${probe[@]}" 198.19.0.0/20
-  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 8192; $(grep -o 'descriptors ran short.*' "$work/stderr" || echo 'no wait for descriptors'))"
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of $((4096 * 6)); $(grep -o 'descriptors ran short.*' "$work/stderr" || echo 'no wait for descriptors'))"
 
-  echo "== closed loopback /16 (127.1.0.0/16: nothing listens), all four modules"
-  measure "closed loopback /16, four modules: scanhost" "$runs" "$scanhost" -q -n -v --format csv --all 127.1.0.0/16
+  echo "== closed loopback /16 (127.1.0.0/16: nothing listens), every module"
+  measure "closed loopback /16, every module: scanhost" "$runs" "$scanhost" -q -n -v --format csv --all 127.1.0.0/16
   echo "  (rows: $(($(wc -l <"$work/out") - 1)); $(grep -o 'workers: [^;]*' "$work/stderr"))"
 }
 
@@ -239,11 +240,11 @@ lab_part() {
   measure "silent /20 SysDescr: nmap snmp-sysdescr" 1 "${peer[@]}" "${nmap[@]}" 198.19.0.0/20
   ratio "silent /20 SysDescr: scanhost" "silent /20 SysDescr: nmap snmp-sysdescr"
 
-  echo "== silent /22 (198.19.4.0/22), all four columns, soft limit of 1024 open files"
-  measure "silent /22 four columns: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${every[@]}" "${all[@]}" 198.19.4.0/22
-  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of 2048; exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
-  measure "silent /22 four columns: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
-  ratio "silent /22 four columns: scanhost" "silent /22 four columns: nmap snmp-sysdescr -R"
+  echo "== silent /22 (198.19.4.0/22), every column (six SNMP), soft limit of 1024 open files"
+  measure "silent /22 every column: scanhost" "$runs" prlimit --nofile=1024: -- "$scanhost" -q --format csv "${every[@]}" "${all[@]}" 198.19.4.0/22
+  echo "  (SNMP cells TimeOut: $(grep -o ',TimeOut' "$work/out" | wc -l) of $((1024 * 6)); exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
+  measure "silent /22 every column: nmap snmp-sysdescr -R" 1 "${peer[@]}" "${nmap[@]}" -R 198.19.4.0/22
+  ratio "silent /22 every column: scanhost" "silent /22 every column: nmap snmp-sysdescr -R"
 
   lab_arp_part
   sparse_part
@@ -362,7 +363,7 @@ summary() {
     "$work/figures" "$work/ratios"
   awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }
     $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }
-    $1 == "closed loopback /16, four modules: scanhost" { printf "closed loopback /16, four modules: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }' "$work/figures"
+    $1 == "closed loopback /16, every module: scanhost" { printf "closed loopback /16, every module: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
   awk -F'|' -v rows="$(wc -l <"$work/ratios")" '
     BEGIN { h = 40 + rows * 34; printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"%d\" font-family=\"sans-serif\" font-size=\"13\">\n", h
