@@ -33,7 +33,7 @@ ip link set lo up
 # What this script runs from its own folder is copied into the build folder
 # first: a checkout under /tmp is hidden by the private /tmp below.
 cp "$(dirname "$0")/oversize_responder.py" "$scratch/oversize_responder.py"
-cp "$(dirname "$0")/../tests/support/scripted_agents.py" "$scratch/scripted_agents.py"
+cp "$(dirname "$0")/../tests/support/scripted_agents.py" "$(dirname "$0")/../tests/support/ip_packets.py" "$scratch/"
 # A private /tmp keeps the wineserver's and Xvfb's sockets and locks apart
 # from anything else on the machine; it goes away with the namespace. A build
 # folder under /tmp would vanish beneath it, so it is bound again at its own

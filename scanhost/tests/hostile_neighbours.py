@@ -20,11 +20,16 @@ stopped; sends at most a bounded number of forgeries.
         early            on the first request, correct replies for every
                          SILENT address not asked yet, once
 """
+import os
 import select
 import socket
 import struct
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from ip_packets import checksum, ipv4  # noqa: E402
 
 LIFETIME = 60
 MOST_FORGERIES = 5000
@@ -33,22 +38,6 @@ ETH_P_IP = 0x0800
 FAKE_HARDWARE = bytes([0x02, 0, 0, 0, 0x66, 0x66])
 BROADCAST = b"\xff" * 6
 MASK = 0xFFFFFFFF
-
-
-def checksum(data):
-    if len(data) % 2:
-        data += b"\0"
-    total = sum(struct.unpack("!%dH" % (len(data) // 2), data))
-    while total >> 16:
-        total = (total & 0xFFFF) + (total >> 16)
-    return ~total & 0xFFFF
-
-
-def ipv4(source, destination, protocol, payload):
-    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(payload), 0, 0, 64, protocol, 0,
-                         source, destination)
-    header = header[:10] + struct.pack("!H", checksum(header)) + header[12:]
-    return header + payload
 
 
 def unmix(value):

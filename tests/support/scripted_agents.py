@@ -23,6 +23,8 @@ import struct
 import sys
 import time
 
+from ip_packets import checksum, ipv4
+
 STRANGER = "127.0.0.99"
 OTHER_DESTINATION = "127.0.0.98"
 LIFETIME = 600
@@ -204,24 +206,13 @@ SCENARIOS = {
 }
 
 
-def checksum(data):
-    if len(data) % 2:
-        data += b"\x00"
-    total = sum(struct.unpack("!%dH" % (len(data) // 2), data))
-    while total >> 16:
-        total = (total & 0xFFFF) + (total >> 16)
-    return ~total & 0xFFFF
-
-
 def icmp_error(code, asker, destination, request):
     """ICMP destination unreachable quoting our datagram from `asker` to
     `destination`: its IP header and first 8 bytes, as routers send."""
     udp = struct.pack("!HHHH", asker[1], destination[1], 8 + len(request), 0)
-    total = 20 + len(udp) + len(request)
-    ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, total, 0, 0, 64, socket.IPPROTO_UDP, 0,
-                     socket.inet_aton(asker[0]), socket.inet_aton(destination[0]))
-    ip = ip[:10] + struct.pack("!H", checksum(ip)) + ip[12:]
-    body = struct.pack("!BBHI", 3, code, 0, 0) + ip + udp + request[:8]
+    datagram = ipv4(socket.inet_aton(asker[0]), socket.inet_aton(destination[0]),
+                    socket.IPPROTO_UDP, udp + request)
+    body = struct.pack("!BBHI", 3, code, 0, 0) + datagram[:20 + 8 + 8]
     return body[:2] + struct.pack("!H", checksum(body)) + body[4:]
 
 
