@@ -23,25 +23,25 @@ void WriteOctets(BerWriter& writer, ByteView view) { writer.Octets(view.bytes, v
 // 1.3.6.1.6.3.15.1.1: usmStats.
 constexpr uint8_t kUsmStatsPrefix[] = {0x2B, 0x06, 0x01, 0x06, 0x03, 0x0F, 0x01, 0x01};
 
-ReportKind ReportOf(ByteReader& bindings) {
+V3Failure ReportOf(ByteReader& bindings) {
   ByteReader binding;
   ByteReader name;
   if (!ReadBerContent(bindings, kBerSequence, &binding) ||
       !ReadBerContent(binding, kBerObjectIdentifier, &name))
-    return ReportKind::Other;
+    return V3Failure::OtherReport;
   const uint8_t* prefix = nullptr;
   uint8_t counter = 0;
   if (!name.Take(sizeof kUsmStatsPrefix, &prefix) ||
       std::memcmp(prefix, kUsmStatsPrefix, sizeof kUsmStatsPrefix) != 0 || !name.Byte(&counter))
-    return ReportKind::Other;
+    return V3Failure::OtherReport;
   switch (counter) {
-    case 1: return ReportKind::UnsupportedSecurityLevel;
-    case 2: return ReportKind::NotInTimeWindow;
-    case 3: return ReportKind::UnknownUserName;
-    case 4: return ReportKind::UnknownEngineId;
-    case 5: return ReportKind::WrongDigest;
-    case 6: return ReportKind::DecryptionError;
-    default: return ReportKind::Other;
+    case 1: return V3Failure::UnsupportedSecurityLevel;
+    case 2: return V3Failure::NotInTimeWindow;
+    case 3: return V3Failure::UnknownUserName;
+    case 4: return V3Failure::UnknownEngineId;
+    case 5: return V3Failure::WrongDigest;
+    case 6: return V3Failure::DecryptionError;
+    default: return V3Failure::OtherReport;
   }
 }
 
@@ -142,6 +142,6 @@ bool ReadScopedPdu(const uint8_t* bytes, std::size_t size, ScopedPduReply* reply
       !ReadBerUnsigned(pdu.content, &errorStatus) || !ReadBerUnsigned(pdu.content, &errorIndex) ||
       !ReadBerContent(pdu.content, kBerSequence, &bindings))
     return false;
-  reply->report = reply->pduTag == kReportPdu ? ReportOf(bindings) : ReportKind::None;
+  reply->report = reply->pduTag == kReportPdu ? ReportOf(bindings) : V3Failure::None;
   return true;
 }

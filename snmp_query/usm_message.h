@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "snmp_query/ber_tags.h"
+#include "snmp_query/v3_failure_kind.h"
 
 constexpr uint8_t kV3FlagAuth = 0x01;
 constexpr uint8_t kV3FlagPriv = 0x02;
@@ -76,24 +77,12 @@ struct V3Reply {
 // anything else or for bytes that do not hold together.
 bool ReadV3Message(const uint8_t* bytes, std::size_t size, V3Reply* reply);
 
-// The statistics counters an agent's Report names (usmStats...).
-enum class ReportKind : uint8_t {
-  None,
-  UnsupportedSecurityLevel,
-  NotInTimeWindow,
-  UnknownUserName,
-  UnknownEngineId,
-  WrongDigest,
-  DecryptionError,
-  Other,
-};
-
 struct ScopedPduReply {
   ByteView whole;  // the scoped PDU's own bytes, without padding after it
   ByteView contextEngineId;
   uint8_t pduTag = 0;
   uint32_t requestId = 0;
-  ReportKind report = ReportKind::None;  // for a Report
+  V3Failure report = V3Failure::None;  // for a Report: the counter it names
 };
 
 // Reads a scoped PDU (trailing padding allowed) and, for a Report, which

@@ -66,7 +66,7 @@ bool Cipher(CipherDirection direction, PrivProtocol priv, const uint8_t* key, co
 
 // What the judge learnt from the datagram it took, and its scratch room.
 struct UsmFindings {
-  ReportKind report;
+  V3Failure report;         // the counter a Report named
   bool outsideWindow;       // an authenticated answer out of the time window
   bool clockMoved;          // an authenticated Report gave the agent's boots and time
   AgentEngine engine;       // discovery's engine, or the corrected clock
@@ -157,7 +157,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
     // Reports of an unknown user or a wrong digest come unauthenticated.
     found.report = pdu.report;
     // Only an authenticated Report may move our idea of the agent's clock.
-    if (authenticated && pdu.report == ReportKind::NotInTimeWindow) {
+    if (authenticated && pdu.report == V3Failure::NotInTimeWindow) {
       found.engine = *question.engine;
       found.engine.boots = v3.boots;
       found.engine.time = v3.time;
@@ -321,18 +321,18 @@ QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer&
   // the clock or said the engine had changed.
   for (int round = 0; round < 2; ++round) {
     if (!known) {
-      found.report = ReportKind::None;
+      found.report = V3Failure::None;
       const QueryOutcome discovered = Discover(address, reply, endpoint, found, &engine);
       if (discovered != QueryOutcome::Answered) return discovered;
       KeepAgentEngine(address, endpoint.port, engine);
       known = true;
     }
-    found.report = ReportKind::None;
+    found.report = V3Failure::None;
     found.outsideWindow = false;
     found.clockMoved = false;
     found.decrypted = false;
     const QueryOutcome outcome = Request(address, object, reply, endpoint, user, engine, found);
-    *failure = found.outsideWindow ? V3Failure::OutsideTimeWindow : FailureOfReport(found.report);
+    *failure = found.outsideWindow ? V3Failure::OutsideTimeWindow : found.report;
     if (outcome == QueryOutcome::TimedOut) *failure = V3Failure::SecuredRequestUnanswered;
     if (outcome != QueryOutcome::Answered) return outcome;
     if (reply.judgement.verdict == ReplyVerdict::Value) {
@@ -350,7 +350,7 @@ QueryOutcome UsmQuery(uint32_t address, const SystemObject& object, ReplyBuffer&
     if (found.clockMoved) {
       engine = found.engine;
       KeepAgentEngine(address, endpoint.port, engine);
-    } else if (found.report == ReportKind::UnknownEngineId) {
+    } else if (found.report == V3Failure::UnknownEngineId) {
       known = false;
     } else {
       return outcome;

@@ -3,11 +3,6 @@
 
 #include <cstring>
 
-static_assert(static_cast<int>(ReportKind::Other) == static_cast<int>(V3Failure::OtherReport),
-              "the Reports come first, in ReportKind's order");
-
-V3Failure FailureOfReport(ReportKind report) { return static_cast<V3Failure>(report); }
-
 const char* V3FailureNote(V3Failure failure) {
   switch (failure) {
     case V3Failure::None: return "";

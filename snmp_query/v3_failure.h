@@ -1,31 +1,12 @@
-// What kept an SNMPv3 Scan from its value, beyond plain silence, and the
-// fixed-size record by which a module tells its host of one.
+// The notes of the SNMPv3 failures, and the fixed-size record by which a
+// module tells its host of one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "snmp_query/snmp_settings.h"
-#include "snmp_query/usm_message.h"
-
-enum class V3Failure : uint8_t {
-  None,
-  // A Report from the agent, in ReportKind's order.
-  UnsupportedSecurityLevel,
-  NotInTimeWindow,
-  UnknownUserName,
-  UnknownEngineId,
-  WrongDigest,
-  DecryptionError,
-  OtherReport,
-  // An authenticated answer whose boots or time lie outside the window.
-  OutsideTimeWindow,
-  // Engine discovery answered; the secured request met silence.
-  SecuredRequestUnanswered,
-};
-constexpr std::size_t kV3FailureKinds = 10;  // None too
-
-V3Failure FailureOfReport(ReportKind report);
+#include "snmp_query/v3_failure_kind.h"
 
 // What the note under PROBE_SNMP_NOTES says after the address: "Report:
 // wrong digest" and so on; "" for None.

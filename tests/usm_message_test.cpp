@@ -65,7 +65,7 @@ TEST(UsmMessage, ASecuredRequestReadsBack) {
 struct ReportCase {
   const char* name;
   uint8_t counter;
-  ReportKind kind;
+  V3Failure kind;
   friend void PrintTo(const ReportCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -87,13 +87,13 @@ TEST_P(UsmReportTest, NamesTheCounter) {
 
 INSTANTIATE_TEST_SUITE_P(
     UsmStats, UsmReportTest,
-    ::testing::Values(ReportCase{"UnsupportedSecLevels", 1, ReportKind::UnsupportedSecurityLevel},
-                      ReportCase{"NotInTimeWindows", 2, ReportKind::NotInTimeWindow},
-                      ReportCase{"UnknownUserNames", 3, ReportKind::UnknownUserName},
-                      ReportCase{"UnknownEngineIDs", 4, ReportKind::UnknownEngineId},
-                      ReportCase{"WrongDigests", 5, ReportKind::WrongDigest},
-                      ReportCase{"DecryptionErrors", 6, ReportKind::DecryptionError},
-                      ReportCase{"AnotherCounter", 9, ReportKind::Other}),
+    ::testing::Values(ReportCase{"UnsupportedSecLevels", 1, V3Failure::UnsupportedSecurityLevel},
+                      ReportCase{"NotInTimeWindows", 2, V3Failure::NotInTimeWindow},
+                      ReportCase{"UnknownUserNames", 3, V3Failure::UnknownUserName},
+                      ReportCase{"UnknownEngineIDs", 4, V3Failure::UnknownEngineId},
+                      ReportCase{"WrongDigests", 5, V3Failure::WrongDigest},
+                      ReportCase{"DecryptionErrors", 6, V3Failure::DecryptionError},
+                      ReportCase{"AnotherCounter", 9, V3Failure::OtherReport}),
     CaseName());
 
 }  // namespace
