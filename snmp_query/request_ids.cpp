@@ -19,15 +19,15 @@ void StartRequestIds(bool countingIds) {
   counting = countingIds;
   nextId.store(0, std::memory_order_relaxed);
   if (!counting) return;
+  nextId.store(RandomStartingPoint() & 0x3FFFFFFF, std::memory_order_relaxed);
+}
+
+uint32_t RandomStartingPoint() {
   uint8_t drawn[4];
+  if (!RandomBytes(drawn, sizeof drawn)) return static_cast<uint32_t>(NowMilliseconds());
   uint32_t start = 0;
-  if (RandomBytes(drawn, sizeof drawn)) {
-    for (uint8_t byte : drawn) start = (start << 8) | byte;
-  } else {
-    // Without a random source the clock at least makes runs differ.
-    start = static_cast<uint32_t>(NowMilliseconds());
-  }
-  nextId.store(start & 0x3FFFFFFF, std::memory_order_relaxed);
+  for (uint8_t byte : drawn) start = (start << 8) | byte;
+  return start;
 }
 
 uint32_t NextRequestId() { return ReserveRequestIds(1); }

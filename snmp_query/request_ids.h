@@ -11,6 +11,10 @@
 // nothing set sends the default request's bytes.
 void StartRequestIds(bool counting);
 
+// A point to start counting from, drawn from the platform's random source
+// (the clock when that fails, so that runs at least differ).
+uint32_t RandomStartingPoint();
+
 // The next identifier: a positive INTEGER below 2^30, never 0, each
 // different from the last 2^30 drawn.
 uint32_t NextRequestId();

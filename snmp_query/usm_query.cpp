@@ -7,7 +7,6 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/engine_cache.h"
-#include "snmp_query/random_bytes.h"
 #include "snmp_query/reply_value.h"
 #include "snmp_query/request_ids.h"
 #include "snmp_query/time_window.h"
@@ -287,13 +286,7 @@ QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& 
 }  // namespace
 
 void StartUsmQueries() {
-  uint8_t drawn[4];
-  uint32_t start = static_cast<uint32_t>(NowMilliseconds());  // without a random source
-  if (RandomBytes(drawn, sizeof drawn)) {
-    start = 0;
-    for (uint8_t byte : drawn) start = (start << 8) | byte;
-  }
-  nextSalt.store(start, std::memory_order_relaxed);
+  nextSalt.store(RandomStartingPoint(), std::memory_order_relaxed);
   ForgetAgentEngines();
 }
 
