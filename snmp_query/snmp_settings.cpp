@@ -36,19 +36,19 @@ bool ParseWait(const char* text, std::size_t length, int32_t& milliseconds) {
   return true;
 }
 
-bool ParseRetries(const char* text, std::size_t length, int32_t& retries) {
+}  // namespace
+
+bool ParseBoundedDecimal(const char* text, std::size_t length, int32_t most, int32_t& value) {
   if (length == 0) return false;
-  int32_t value = 0;
+  int32_t parsed = 0;
   for (std::size_t at = 0; at < length; ++at) {
     if (!Digit(text[at])) return false;
-    value = value * 10 + (text[at] - '0');
-    if (value > kMostRetries) return false;
+    parsed = parsed * 10 + (text[at] - '0');
+    if (parsed > most) return false;
   }
-  retries = value;
+  value = parsed;
   return true;
 }
-
-}  // namespace
 
 bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
                        const SettingText& retries, SnmpSettings& settings) {
@@ -62,7 +62,8 @@ bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
   if (wait.set && (wait.text == nullptr || !ParseWait(wait.text, wait.length, parsed.waitMilliseconds)))
     return false;
   if (retries.set &&
-      (retries.text == nullptr || !ParseRetries(retries.text, retries.length, parsed.retries)))
+      (retries.text == nullptr ||
+       !ParseBoundedDecimal(retries.text, retries.length, kMostRetries, parsed.retries)))
     return false;
   settings = parsed;
   return true;
@@ -70,14 +71,10 @@ bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
 
 bool ParseSnmpPort(const SettingText& text, uint16_t& port) {
   if (!text.set) return true;
-  if (text.text == nullptr || text.length == 0) return false;
   int32_t value = 0;
-  for (std::size_t at = 0; at < text.length; ++at) {
-    if (!Digit(text.text[at])) return false;
-    value = value * 10 + (text.text[at] - '0');
-    if (value > 65535) return false;
-  }
-  if (value == 0) return false;
+  if (text.text == nullptr || !ParseBoundedDecimal(text.text, text.length, 65535, value) ||
+      value == 0)
+    return false;
   port = static_cast<uint16_t>(value);
   return true;
 }

@@ -46,3 +46,7 @@ bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
 // The agents' UDP port: a whole number 1 to 65535 in decimal digits. Unset
 // keeps `port`; a bad value gives false and leaves `port` as it was.
 bool ParseSnmpPort(const SettingText& text, uint16_t& port);
+
+// Digits only, at most `most`, into `value`; false for anything else
+// (nothing, a sign, a blank, a larger number).
+bool ParseBoundedDecimal(const char* text, std::size_t length, int32_t most, int32_t& value);

@@ -37,11 +37,9 @@ bool ReadV3FailureRecord(const uint8_t* record, V3Failure* failure, uint32_t* ad
 }
 
 int32_t FailureChannelOf(const SettingText& text) {
-  if (!text.set || text.text == nullptr || text.length == 0 || text.length > 5) return -1;
-  int32_t descriptor = 0;
-  for (std::size_t i = 0; i < text.length; ++i) {
-    if (text.text[i] < '0' || text.text[i] > '9') return -1;
-    descriptor = descriptor * 10 + (text.text[i] - '0');
-  }
-  return descriptor <= 65535 ? descriptor : -1;
+  int32_t descriptor = -1;
+  if (!text.set || text.text == nullptr || text.length > 5 ||
+      !ParseBoundedDecimal(text.text, text.length, 65535, descriptor))
+    return -1;
+  return descriptor;
 }
