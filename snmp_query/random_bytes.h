@@ -1,5 +1,5 @@
-// Platform step: bytes from the platform's random source, for the point
-// where a scan's message identifiers start.
+// Platform step: bytes from the platform's random source, for the points
+// where a scan's message identifiers start and for discovery's keys.
 #pragma once
 
 #include <cstddef>

@@ -6,11 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "snmp_query/random_bytes.h"
+
 bool DrawProbeKeys(ProbeKeys* keys, std::string* error) {
   uint8_t drawn[sizeof keys->cookie.bytes + 2];
-  int failure = 0;
-  if (!DrawRandomBytes(drawn, sizeof drawn, &failure)) {
-    *error = std::string("discovery cannot draw its random key: ") + std::strerror(failure);
+  if (!RandomBytes(drawn, sizeof drawn)) {
+    *error = std::string("discovery cannot draw its random key: ") + std::strerror(errno);
     return false;
   }
   std::memcpy(keys->cookie.bytes, drawn, sizeof keys->cookie.bytes);

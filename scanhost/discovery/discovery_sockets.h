@@ -28,10 +28,6 @@ struct SendResult {
   std::string reason;  // Failed: why, as the system says it
 };
 
-// Fills `bytes` with `length` bytes from the kernel's random source; false
-// with the error number in *error.
-bool DrawRandomBytes(uint8_t* bytes, uint32_t length, int* error);
-
 // The IPv4 addresses of the interfaces that are up. False with the reason
 // when they cannot be read.
 bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error);

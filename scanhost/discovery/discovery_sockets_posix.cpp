@@ -1,4 +1,4 @@
-// The discovery steps on Linux: getrandom, getifaddrs, raw, ping and UDP
+// The discovery steps on Linux: getifaddrs, raw, ping and UDP
 // sockets, non-blocking connect(), poll() and the neighbour settings under
 // /proc/sys. I/O only.
 #include "scanhost/discovery/discovery_sockets.h"
@@ -11,7 +11,6 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,20 +57,6 @@ bool BindToDevice(int fd, const std::string& device, int* error) {
 }
 
 }  // namespace
-
-bool DrawRandomBytes(uint8_t* bytes, uint32_t length, int* error) {
-  uint32_t filled = 0;
-  while (filled < length) {
-    const ssize_t got = getrandom(bytes + filled, length - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *error = errno;
-      return false;
-    }
-    filled += static_cast<uint32_t>(got);
-  }
-  return true;
-}
 
 bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error) {
   ifaddrs* list = nullptr;
