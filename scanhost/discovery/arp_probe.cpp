@@ -50,8 +50,7 @@ void ArpProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, 
       if (!ReadArpReply(bytes, static_cast<size_t>(event.received), linkSource, plan_, subnet,
                         &heard))
         continue;
-      tally->HeardAfterAsking(heard.address, heard.answer, now);
-      tally->HeardHardware(heard.address, heard.hardware);
+      tally->HeardAfterAsking(heard.address, heard.answer, now, heard.hardware);
     }
   }
 }

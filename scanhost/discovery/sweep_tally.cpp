@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link_layer/format_hardware_address.h"
-
 #include "scanhost/discovery/ping_text.h"
 
 SweepTally::SweepTally(const AddressSet& targets)
@@ -16,33 +14,29 @@ void SweepTally::NoteSent(uint64_t index, int64_t now) {
 }
 
 void SweepTally::Heard(uint32_t address, ProbeAnswer answer, int64_t now) {
-  Count(address, answer, now, false);
-}
-
-void SweepTally::HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now) {
-  Count(address, answer, now, true);
-}
-
-void SweepTally::Count(uint32_t address, ProbeAnswer answer, int64_t now, bool askedOnly) {
-  if (!CountsAsUp(answer)) return;
   uint64_t index = 0;
-  if (!targets_.IndexOf(address, &index) || roundTrip_[index] != kNoRoundTrip) return;
-  if (askedOnly && sentAt_[index] == kNotAsked) return;
+  if (targets_.IndexOf(address, &index)) CountUp(index, answer, now);
+}
+
+void SweepTally::HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now,
+                                  const uint8_t* hardware) {
+  uint64_t index = 0;
+  if (!targets_.IndexOf(address, &index) || sentAt_[index] == kNotAsked) return;
+  if (hardware != nullptr) {
+    std::array<uint8_t, 6> bytes;
+    std::memcpy(bytes.data(), hardware, bytes.size());
+    hardware_.emplace(index, bytes);  // the first is kept
+  }
+  CountUp(index, answer, now);
+}
+
+void SweepTally::CountUp(uint64_t index, ProbeAnswer answer, int64_t now) {
+  if (!CountsAsUp(answer) || roundTrip_[index] != kNoRoundTrip) return;
   const int64_t sent = sentAt_[index] == kNotAsked ? 0 : sentAt_[index];
   const int64_t trip = now - sent;
   roundTrip_[index] = static_cast<uint32_t>(std::clamp<int64_t>(trip, 0, kNoRoundTrip - 1));
   slowest_ = std::max(slowest_, roundTrip_[index]);
   ++upCount_;
-}
-
-void SweepTally::HeardHardware(uint32_t address, const uint8_t hardware[6]) {
-  uint64_t index = 0;
-  if (!IsHostHardwareAddress(hardware) || !targets_.IndexOf(address, &index) ||
-      sentAt_[index] == kNotAsked)
-    return;
-  std::array<uint8_t, 6> bytes;
-  std::memcpy(bytes.data(), hardware, bytes.size());
-  hardware_.emplace(index, bytes);
 }
 
 bool SweepTally::HardwareAt(uint64_t index, uint8_t hardware[6]) const {

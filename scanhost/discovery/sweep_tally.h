@@ -28,13 +28,13 @@ class SweepTally {
   // found up before.
   void Heard(uint32_t address, ProbeAnswer answer, int64_t now);
   // The same for an answer that carries nothing of ours (ARP): it counts
-  // only for a target already asked, whose send it answers.
-  void HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now);
+  // only for a target already asked, whose send it answers. `hardware`
+  // (a host's, as its ARP reply gave it; nullptr for none): the first is
+  // kept, even when another answer found the target up before.
+  void HeardAfterAsking(uint32_t address, ProbeAnswer answer, int64_t now,
+                        const uint8_t* hardware = nullptr);
 
-  // A target's hardware address, as its ARP reply gave it: the first that
-  // is a host's is kept, once the target was asked.
-  void HeardHardware(uint32_t address, const uint8_t hardware[6]);
-  // False when none was kept for the target at `index`.
+  // False when no hardware address was kept for the target at `index`.
   bool HardwareAt(uint64_t index, uint8_t hardware[6]) const;
 
   bool IsUp(uint64_t index) const;
@@ -46,8 +46,9 @@ class SweepTally {
  private:
   static constexpr uint32_t kNotAsked = UINT32_MAX;
 
-  // Counts `address` up, heard at `now`; `askedOnly`: only once it was asked.
-  void Count(uint32_t address, ProbeAnswer answer, int64_t now, bool askedOnly);
+  // Counts the target at `index` up, heard at `now`, when the answer means
+  // a host and it was not up before.
+  void CountUp(uint64_t index, ProbeAnswer answer, int64_t now);
 
   const AddressSet& targets_;
   std::vector<uint32_t> roundTrip_;
