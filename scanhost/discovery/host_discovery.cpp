@@ -22,21 +22,28 @@ DiscoveryResult DiscoverHosts(const AddressSet& targets, const DiscoveryPlan& pl
   return result;
 }
 
-uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address) {
+namespace {
+
+// The value kept for `address` in `pairs` (in address order), or nullptr.
+template <class Value>
+const Value* FoundFor(const std::vector<std::pair<uint32_t, Value>>& pairs, uint32_t address) {
   const auto found = std::lower_bound(
-      result.roundTrips.begin(), result.roundTrips.end(), address,
-      [](const std::pair<uint32_t, uint32_t>& each, uint32_t value) { return each.first < value; });
-  return found != result.roundTrips.end() && found->first == address ? found->second : kNoRoundTrip;
+      pairs.begin(), pairs.end(), address,
+      [](const std::pair<uint32_t, Value>& each, uint32_t value) { return each.first < value; });
+  return found != pairs.end() && found->first == address ? &found->second : nullptr;
+}
+
+}  // namespace
+
+uint32_t RoundTripOf(const DiscoveryResult& result, uint32_t address) {
+  const uint32_t* trip = FoundFor(result.roundTrips, address);
+  return trip != nullptr ? *trip : kNoRoundTrip;
 }
 
 bool HardwareOf(const DiscoveryResult& result, uint32_t address, uint8_t hardware[6]) {
-  const auto found = std::lower_bound(
-      result.hardware.begin(), result.hardware.end(), address,
-      [](const std::pair<uint32_t, std::array<uint8_t, 6>>& each, uint32_t value) {
-        return each.first < value;
-      });
-  if (found == result.hardware.end() || found->first != address) return false;
-  std::copy(found->second.begin(), found->second.end(), hardware);
+  const std::array<uint8_t, 6>* found = FoundFor(result.hardware, address);
+  if (found == nullptr) return false;
+  std::copy(found->begin(), found->end(), hardware);
   return true;
 }
 
