@@ -294,7 +294,7 @@ int RunPlan(ScanPlan& plan) {
   outputs.Flush();
   if (options.verbose) ReportColumns(names, rows.ColumnAnswers(), summary);
   ReportWaits(summary, choice, freeDescriptors, options);
-  ReportV3Failures(failureCounts, V3UserName());
+  ReportV3Failures(failureCounts, options.snmp.Taken(SettingVariable::User).value_or(""));
 
   bool failed = !plan.allLoaded || nothingSent;
   if (summary.threadError != 0) {

@@ -23,10 +23,13 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
   // The source of the SYNs' checksum, from the kernel's route to this very
   // address: a prefix does not tell which of its addresses a more specific
   // route, a rule or an unreachable entry takes elsewhere.
-  if (*portsAsked == 0) source_ = SourceToward(route_, address, &sourceFailure_);
-  if (source_ == 0) {  // no usable route: nothing can be sent there
-    NoteSend(sourceFailure_, sends);
-    return true;
+  if (*portsAsked == 0) {
+    SendResult failure;
+    source_ = SourceToward(route_, address, &failure);
+    if (source_ == 0) {  // no usable route: nothing can be sent there
+      NoteSend(failure, sends);
+      return true;
+    }
   }
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
   for (; *portsAsked < ports; ++*portsAsked) {

@@ -43,5 +43,4 @@ class SynProbe {
   int reservedPort_ = kNoSocket;
   uint16_t sourcePort_ = 0;
   uint32_t source_ = 0;  // of the address at hand; 0: no route there
-  SendResult sourceFailure_;  // why source_ is 0
 };

@@ -45,6 +45,8 @@ bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::s
   return allLoaded;
 }
 
+namespace {
+
 // The path with its folder resolved (no "..", no links), the file's own
 // name kept.
 std::string CleanPath(const std::string& path) {
@@ -65,6 +67,8 @@ std::string InterfaceText(int32_t level, int32_t flags) {
                                                   " (scanhost calls it all the same)");
   return text + (flags == kPluginFlags ? ", no flags" : ", flags " + std::to_string(flags));
 }
+
+}  // namespace
 
 void ListPlugins(const PluginList& plugins) {
   for (const auto& plugin : plugins) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class V3FailureChannel {
@@ -23,6 +22,3 @@ class V3FailureChannel {
  private:
   int descriptor_ = -1;
 };
-
-// The SNMPv3 user the modules were given (PROBE_SNMP_USER), "" if none.
-std::string V3UserName();

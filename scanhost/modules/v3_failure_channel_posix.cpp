@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "snmp_query/setting_variables.h"
@@ -45,9 +44,4 @@ std::vector<uint8_t> V3FailureChannel::Records() const {
     at += got;
   }
   return records;
-}
-
-std::string V3UserName() {
-  const char* user = std::getenv(SettingRow(SettingVariable::User).name);
-  return user != nullptr ? user : "";
 }

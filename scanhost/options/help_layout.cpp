@@ -5,6 +5,9 @@
 
 namespace {
 
+// The width that every line of the help keeps within.
+constexpr size_t kHelpWidth = 80;
+
 // An option by its first long name, or a positional by its name.
 struct HelpGroup {
   const char* title;
@@ -140,12 +143,6 @@ std::string OptionLines(const CLI::Option* option) {
 }
 
 }  // namespace
-
-std::vector<std::string> HelpGroupTitles() {
-  std::vector<std::string> titles;
-  for (const HelpGroup& group : kHelpGroups) titles.push_back(group.title);
-  return titles;
-}
 
 std::string HelpLayout::make_help(const CLI::App* app, std::string name,
                                   CLI::AppFormatMode /*mode*/) const {

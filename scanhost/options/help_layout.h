@@ -7,12 +7,6 @@
 
 #include <CLI/CLI.hpp>
 
-// The width that every line of the help keeps within.
-constexpr size_t kHelpWidth = 80;
-
-// The group headings, in the order the help shows them.
-std::vector<std::string> HelpGroupTitles();
-
 // Writes the help from the options as the parser holds them: each option's
 // names and value name, its description wrapped beside it.
 class HelpLayout : public CLI::FormatterBase {

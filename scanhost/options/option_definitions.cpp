@@ -10,44 +10,14 @@
 
 namespace {
 
-// The known columns after the address, in their default order, in lines
-// that fit the help's width.
+// The known columns after the address, in their default order.
 std::string KnownColumnOrderText() {
   std::string text;
-  size_t lineStart = 0;
   for (const KnownColumn& known : kKnownColumns) {
     if (std::string(known.title) == "Address") continue;
-    const std::string piece = text.empty() ? known.title : std::string(", ") + known.title;
-    if (text.size() + piece.size() - lineStart > 72) {
-      text += ",\n";
-      lineStart = text.size();
-      text += known.title;
-    } else {
-      text += piece;
-    }
+    text += (text.empty() ? "" : ", ") + std::string(known.title);
   }
   return text;
-}
-
-// `text` in lines of at most 76 characters, broken at blanks.
-std::string Wrapped(const std::string& text) {
-  std::string lines;
-  size_t lineStart = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(at, end - at);
-    if (lines.size() > lineStart && lines.size() - lineStart + 1 + word.size() > 76) {
-      lines += '\n';
-      lineStart = lines.size();
-    } else if (lines.size() > lineStart) {
-      lines += ' ';
-    }
-    lines += word;
-    at = end + 1;
-  }
-  return lines;
 }
 
 // The modules' variables as the help lists them: "A, B and C".
@@ -194,9 +164,9 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       ->check(CLI::Range(int64_t{0}, int64_t{65536}))
       ->option_text("N");
   app.add_option("-o,--output", texts->outputs,
-                 "Write the results to this file instead of standard output; repeatable,\n" +
-                     Wrapped("one format per file, chosen by the extension: " +
-                             formats.extensionsText + " (other names: --format); - is standard output."))
+                 "Write the results to this file instead of standard output; repeatable,\n"
+                 "one format per file, chosen by the extension: " + formats.extensionsText +
+                     " (other names: --format); - is standard output.")
       ->allow_extra_args(false)
       ->option_text("FILE");
   app.add_option("--compare", options->compareWith,
@@ -280,8 +250,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       "named with the address it was scanning, and scanhost ends with that signal;\n"
       "one that calls exit is named too (exit status 1). An output that cannot be\n"
       "written stops the scan at its first failed write.\n" +
-      Wrapped("The SNMP settings reach the SNMP modules as " + SettingVariableList() +
-              " in the environment, read at Init; any of them") +
+      "The SNMP settings reach the SNMP modules as " + SettingVariableList() +
+      " in the environment, read at Init; any of them" +
       "\nmay be set there instead of on the command line. With -v, each SNMPv3\n"
       "Report (unknown user, wrong digest, ...) is told on standard error.\n"
       "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"

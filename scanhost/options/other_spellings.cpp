@@ -99,10 +99,8 @@ SettingText TextOf(const char* text) {
 // Whether the modules' own parser takes `value` for the version, or for an
 // authentication protocol.
 bool IsSnmpVersion(const std::string& value) {
-  SnmpSecurity security = kDefaultSnmpSecurity;
-  const SettingText unset{false, nullptr, 0};
-  return ParseSnmpSecurity({TextOf(value.c_str()), unset, unset, unset, unset, unset}, security) !=
-         SecurityProblem::Version;
+  SnmpVersion version = SnmpVersion::V1;
+  return ParseSnmpVersion(TextOf(value.c_str()), version);
 }
 bool IsAuthProtocol(const std::string& value) {
   SnmpSecurity security = kDefaultSnmpSecurity;

@@ -37,9 +37,6 @@ struct SnmpOptions {
   std::optional<std::string>& operator[](SettingVariable setting) {
     return given[static_cast<size_t>(setting)];
   }
-  const std::optional<std::string>& operator[](SettingVariable setting) const {
-    return given[static_cast<size_t>(setting)];
-  }
   const std::optional<std::string>& Taken(SettingVariable setting) const {
     return taken[static_cast<size_t>(setting)];
   }

@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "scanhost/options/number_checks.h"
+#include "scanhost/options/shell_quoting.h"
 #include "snmp_query/agent_query.h"
 #include "snmp_query/snmp_settings.h"
 
 namespace {
-
-constexpr const char* kMasked = "****";
 
 // What the modules take when the variable is unset; "" for nothing.
 std::string ModuleDefault(SettingVariable setting) {
@@ -42,7 +41,7 @@ std::string SnmpSettingsShown(const SnmpOptions& options) {
       case SettingSource::Scanhost: whence = "scanhost's own"; break;
       case SettingSource::None: whence = value.empty() ? "unset" : "the modules' own"; break;
     }
-    if (row.secret && !value.empty()) value = kMasked;
+    if (row.secret && !value.empty()) value = kSecretMask;
     lines += "  " + Padded(row.name, 26) + Padded(row.option, 22) +
              (value.empty() ? "" : value + " ") + "(" + whence + ")\n";
   }
