@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
+#include "scanhost/columns/regular_file.h"
 #include "scanhost/compare/json_value.h"
 #include "scanhost/output/row_change.h"
 #include "scanhost/targets/target_grammar.h"
@@ -265,23 +265,19 @@ bool ParseOldScan(const std::string& bytes, OldScan* scan, std::string* problem)
 
 bool ReadOldScan(const std::string& path, OldScan* scan, std::string* error) {
   const std::string named = "--compare " + path + ": ";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = named + "cannot read: " + std::strerror(errno);
+  std::string bytes;
+  // Only a regular file is read: a FIFO or a device would hold the scan up.
+  const FileReading reading = ReadRegularFile(path, kOldScanLimit, &bytes);
+  if (reading.error != 0 || reading.folder) {
+    *error = named + "cannot read: " + std::strerror(reading.error != 0 ? reading.error : EISDIR);
     return false;
   }
-  std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kOldScanLimit) {
-      *error = named + "larger than " + std::to_string(kOldScanLimit >> 20) +
-               " MiB; not read";
-      return false;
-    }
+  if (!reading.regular) {
+    *error = named + "cannot read: not a regular file";
+    return false;
   }
-  if (in.bad()) {
-    *error = named + "cannot read: " + std::strerror(errno);
+  if (reading.tooLarge) {
+    *error = named + "larger than " + std::to_string(kOldScanLimit >> 20) + " MiB; not read";
     return false;
   }
   std::string problem;

@@ -568,6 +568,12 @@ TEST_F(Compared, AFileThatIsNoScanIsNamedWithExitStatus2) {
     EXPECT_EQ(run.errors.rfind("scanhost: --compare " + file + ": " + each.message, 0), 0u)
         << run.errors;
   }
+  // A device (or a FIFO) is refused before any read: it might never end.
+  const ScanhostRun device = RunScanhost(Scan({"--compare", "/dev/zero", "127.0.0.1-4"}));
+  EXPECT_EQ(device.status, 2);
+  EXPECT_EQ(device.errors.rfind("scanhost: --compare /dev/zero: cannot read: not a regular file", 0),
+            0u)
+      << device.errors;
 }
 
 }  // namespace
