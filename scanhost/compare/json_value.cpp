@@ -65,13 +65,9 @@ class JsonParser {
 
   bool Object(JsonValue* value, size_t depth) {
     value->kind = JsonValue::Kind::Object;
-    in_.Skip(1);
-    SkipBlanks();
-    uint8_t c = 0;
-    if (in_.Peek(&c) && c == '}') return in_.Skip(1);
-    for (;;) {
-      SkipBlanks();
+    return Items('}', "unexpected byte in an object", [&] {
       std::pair<std::string, JsonValue> member;
+      uint8_t c = 0;
       if (!in_.Peek(&c)) return Fail("ends early");
       if (c != '"') return Fail("a member name should start here");
       if (!String(&member.first)) return false;
@@ -80,27 +76,33 @@ class JsonParser {
       SkipBlanks();
       if (!Value(&member.second, depth + 1)) return false;
       value->members.push_back(std::move(member));
-      SkipBlanks();
-      if (!in_.Byte(&c)) return Fail("ends early");
-      if (c == '}') return true;
-      if (c != ',') return Fail("unexpected byte in an object");
-    }
+      return true;
+    });
   }
 
   bool Array(JsonValue* value, size_t depth) {
     value->kind = JsonValue::Kind::Array;
+    return Items(']', "unexpected byte in an array", [&] {
+      value->items.emplace_back();
+      return Value(&value->items.back(), depth + 1);
+    });
+  }
+
+  // The frame of an object or an array, from its opening byte: nothing
+  // before `close`, or items that `item` reads, parted by commas.
+  template <class ReadItem>
+  bool Items(char close, const char* unexpected, ReadItem item) {
     in_.Skip(1);
     SkipBlanks();
     uint8_t c = 0;
-    if (in_.Peek(&c) && c == ']') return in_.Skip(1);
+    if (in_.Peek(&c) && c == static_cast<uint8_t>(close)) return in_.Skip(1);
     for (;;) {
       SkipBlanks();
-      value->items.emplace_back();
-      if (!Value(&value->items.back(), depth + 1)) return false;
+      if (!item()) return false;
       SkipBlanks();
       if (!in_.Byte(&c)) return Fail("ends early");
-      if (c == ']') return true;
-      if (c != ',') return Fail("unexpected byte in an array");
+      if (c == static_cast<uint8_t>(close)) return true;
+      if (c != ',') return Fail(unexpected);
     }
   }
 
