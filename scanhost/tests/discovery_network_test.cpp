@@ -25,6 +25,7 @@
 
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/discovery/ping_text.h"
+#include "scanhost/tests/discovery_lab.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-// Namespace names unique per build tree and run.
-std::string Prefix() {
-  return std::string("ds") + DISCOVERY_LAB_SUFFIX + std::to_string(getpid() % 100000);
-}
-
-int RunScript(const std::string& command) { return std::system(("set -e; " + command).c_str()); }
+std::string Prefix() { return LabPrefix("ds"); }
 
 // The hosts, each a namespace; the scanner is this process's own private
 // namespace.

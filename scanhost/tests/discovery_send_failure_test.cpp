@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "scanhost/tests/discovery_lab.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 
 namespace {
 
-int RunScript(const std::string& command) { return std::system(("set -e; " + command).c_str()); }
 
 // In this process's own namespace: down0, a link that is down; part0, up
 // with 198.18.10.1/24 (its peer silent); 198.18.11.0/24 unreachable.
@@ -79,7 +79,7 @@ TEST_P(SendFailureTable, SaidWithoutVerboseAndFailWhenNothingWentOut) {
   std::vector<std::string> arguments{"-n", "--plugin", HOSTILE_MODULE};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   std::vector<std::string> launcher;
-  if (row.nobody) launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+  if (row.nobody) launcher = kAsNobody;
   const ScanhostRun run = RunScanhost(arguments, {}, launcher);
   EXPECT_EQ(run.status, row.status) << run.errors;
   EXPECT_NE(run.errors.find(row.said), std::string::npos) << run.errors;

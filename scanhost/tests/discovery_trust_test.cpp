@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "scanhost/tests/discovery_lab.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
@@ -21,17 +22,7 @@
 
 namespace {
 
-// Namespace and link names unique per build tree and run.
-std::string Prefix() {
-  return std::string("dt") + DISCOVERY_LAB_SUFFIX + std::to_string(getpid() % 100000);
-}
-
-int RunScript(const std::string& command) { return std::system(("set -e; " + command).c_str()); }
-
-void RemoveAll(const std::string& script) {
-  const int removed = std::system(("{ " + script + "; } 2>/dev/null; true").c_str());
-  (void)removed;  // whatever was left is gone either way
-}
+std::string Prefix() { return LabPrefix("dt"); }
 
 // What scanhost listed: the addresses of its rows, each with a Ping time.
 struct Listing {
@@ -135,7 +126,7 @@ TEST_P(ForgedCookies, ForgedAnswersForSilentAddressesNeverCount) {
 
 const ScannerRights kScannerRights[] = {
     {"with_raw_sockets", {}},
-    {"without_raw_sockets", {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"}},
+    {"without_raw_sockets", kAsNobody},
 };
 
 INSTANTIATE_TEST_SUITE_P(Discovery, ForgedCookies, ::testing::ValuesIn(kScannerRights), CaseName());

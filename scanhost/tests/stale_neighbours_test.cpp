@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "scanhost/tests/discovery_lab.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 
 namespace {
 
-// Namespace names unique per build tree and run.
-std::string Prefix() {
-  return std::string("dn") + DISCOVERY_LAB_SUFFIX + std::to_string(getpid() % 100000);
-}
-
-int RunScript(const std::string& command) { return std::system(("set -e; " + command).c_str()); }
+std::string Prefix() { return LabPrefix("dn"); }
 
 // The scanner (this process's own namespace) holds 198.18.9.1/24 on a
 // bridge; on it, each host a namespace of its own:
@@ -109,7 +105,7 @@ TEST_P(StaleNeighbourRuns, FindTheSameHosts) {
   ASSERT_TRUE(MakeStale());
   ASSERT_EQ(RunScript("sysctl -qw net.ipv4.ping_group_range='" + row.pingGroups + "'"), 0);
   std::vector<std::string> launcher;
-  if (row.nobody) launcher = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+  if (row.nobody) launcher = kAsNobody;
   const ScanhostRun run = RunScanhost(
       {"-v", "-n", "--plugin", HOSTILE_MODULE, "--columns", "Ping", "198.18.9.0/24"}, {}, launcher);
   ASSERT_EQ(run.status, 0) << run.errors;
