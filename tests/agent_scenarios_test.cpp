@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,15 +18,9 @@
 #include "tests/support/agent_scenarios.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scripted_peer.h"
+#include "tests/support/text_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::string Address(uint32_t lastOctet) { return "127.0.0." + std::to_string(lastOctet); }
 
@@ -126,11 +119,8 @@ TEST_F(AgentScenarioTest, ScanhostsRetriesCarryLossAndLateness) {
       RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "--all",
                    kLossyAgents, Address(kSlowAgentOctet)});
   EXPECT_EQ(run.status, 0) << run.errors;
-  int answered = 0;
-  for (size_t at = run.output.find(",lossy agent "); at != std::string::npos;
-       at = run.output.find(",lossy agent ", at + 1))
-    ++answered;
-  EXPECT_GE(answered, 95) << "of " << kLossyAgentCount << "\n" << run.output;
+  const size_t answered = Occurrences(run.output, ",lossy agent ");
+  EXPECT_GE(answered, 95u) << "of " << kLossyAgentCount << "\n" << run.output;
   EXPECT_NE(run.output.find(Address(kSlowAgentOctet) + ",late agent " +
                             std::to_string(kSlowAgentOctet) + "\r\n"),
             std::string::npos)
@@ -141,9 +131,9 @@ TEST_F(AgentScenarioTest, ScanhostsRetriesCarryLossAndLateness) {
 // the port of the one before; put back as it was at the end.
 class OneLocalPort {
  public:
-  OneLocalPort() : before_(ReadFile(kRange)) {
+  OneLocalPort() : before_(ReadWholeFile(kRange)) {
     std::ofstream(kRange) << "40000 40000\n";
-    narrowed_ = ReadFile(kRange).find("40000\t40000") != std::string::npos;
+    narrowed_ = ReadWholeFile(kRange).find("40000\t40000") != std::string::npos;
   }
   ~OneLocalPort() { std::ofstream(kRange) << before_; }
   bool narrowed() const { return narrowed_; }

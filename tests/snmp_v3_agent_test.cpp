@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/snmp_agent.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
@@ -111,10 +110,7 @@ class V3AgentTest : public ::testing::Test {
     dup2(saved, 2);
     close(saved);
     std::fclose(file);
-    std::ifstream in(notes);
-    std::stringstream read;
-    read << in.rdbuf();
-    *note = read.str();
+    *note = ReadWholeFile(notes);
     std::remove(notes.c_str());
     return text;
   }
@@ -236,20 +232,6 @@ struct ScanhostV3Case {
 
 class ScanhostV3Test : public V3AgentTest, public ::testing::WithParamInterface<ScanhostV3Case> {};
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream read;
-  read << in.rdbuf();
-  return read.str();
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++count;
-  return count;
-}
-
 TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   const ScanhostV3Case& c = GetParam();
   ScratchDir dir("scanhost-v3");
@@ -269,7 +251,7 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   const std::string member = c.counts.empty() ? "\"snmpv3_failures\""
                                               : "\"snmpv3_failures\":" + c.counts + ",";
   for (const char* file : {"scan.json", "scan.jsonl"}) {
-    const std::string written = ReadWhole(dir.File(file));
+    const std::string written = ReadWholeFile(dir.File(file));
     EXPECT_EQ(written.find(member) != std::string::npos, !c.counts.empty()) << written;
   }
   if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0) {

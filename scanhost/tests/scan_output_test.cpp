@@ -29,6 +29,7 @@
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/snmp_agent.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
@@ -47,25 +48,11 @@ std::vector<std::string> AllColumns() {
   return arguments;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-size_t Count(const std::string& text, const std::string& piece) {
-  size_t count = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++count;
-  return count;
 }
 
 // The checker's verdict on a JSON or JSON Lines file ("ok: N rows"), or why
@@ -77,7 +64,7 @@ std::string CheckAgainstSchema(const std::string& file, const std::string& kind,
                               SCAN_OUTPUT_SCHEMA + " " + file + " " + kind + " " + end + " >" +
                               verdict + " 2>&1";
   const int status = std::system(command.c_str());
-  return ReadFile(verdict) + (status == 0 ? "" : "(exit " + std::to_string(status) + ")");
+  return ReadWholeFile(verdict) + (status == 0 ? "" : "(exit " + std::to_string(status) + ")");
 }
 
 bool SchemaCheckerReady() {
@@ -123,7 +110,7 @@ TEST_P(TerminalWidth, FixedWidthCellsStayWholeAndLeftOutColumnsAreNamed) {
   if (row.leftOut.empty()) {
     EXPECT_EQ(run.output.find(notice), std::string::npos) << run.output;
   } else {
-    EXPECT_EQ(Count(run.output, notice), 1u) << run.output;
+    EXPECT_EQ(Occurrences(run.output, notice), 1u) << run.output;
     EXPECT_NE(run.output.find(notice + row.leftOut + " to fit " + std::to_string(row.columns) +
                               " columns (see all: -o FILE.csv)\n"),
               std::string::npos)
@@ -154,7 +141,7 @@ TEST(ScanOutput, JsonAndJsonLinesFitTheSchemaWithTypedValues) {
   // Discovery's round trip on loopback is below a millisecond unless the
   // machine is busy: any is taken, its text and its number alike.
   const std::string json = std::regex_replace(
-      std::regex_replace(ReadFile(dir.File("scan.json")), std::regex("\"Ping\":\"[0-9]+ ms\""),
+      std::regex_replace(ReadWholeFile(dir.File("scan.json")), std::regex("\"Ping\":\"[0-9]+ ms\""),
                          "\"Ping\":\"<1 ms\""),
       std::regex("\"ping_ms\":[0-9]+"), "\"ping_ms\":0");
   for (const std::string& value :
@@ -191,7 +178,7 @@ TEST(ScanOutput, RepeatedOutputsTakeTheirFormatFromTheExtension) {
   const ScanhostRun run = RunScanhost(arguments);
   ASSERT_EQ(run.status, 0) << run.errors;
   for (const ExtensionCase& each : cases)
-    EXPECT_EQ(ReadFile(dir.File(each.file)).substr(0, each.starts.size()), each.starts) << each.file;
+    EXPECT_EQ(ReadWholeFile(dir.File(each.file)).substr(0, each.starts.size()), each.starts) << each.file;
 }
 
 // -o - is standard output; --format gives a file any name.
@@ -233,7 +220,7 @@ TEST_P(NamedOutputTable, GoesWhereItsNameSays) {
     EXPECT_EQ(run.output, "");
   }
   if (!file.empty()) {
-    EXPECT_EQ(ReadFile(file).substr(0, row.file.size()), row.file);
+    EXPECT_EQ(ReadWholeFile(file).substr(0, row.file.size()), row.file);
   }
   EXPECT_NE(access(dir.File("-").c_str(), F_OK), 0) << "a file named -";
 }
@@ -306,7 +293,7 @@ TEST(ScanOutput, MistypedOptionsGetOneLine) {
         std::vector<std::string>{"--frobnicate", "127.0.0.1"}}) {
     const ScanhostRun run = RunScanhost(arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(Count(run.errors, "\n"), 1u) << run.errors;
+    EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
   }
 }
 
@@ -402,7 +389,7 @@ TEST_F(Interrupted, JsonSaysSoAndStillFitsTheSchema) {
   for (const std::string kind : {"json", "jsonl"}) {
     const std::string file = dir.Write("scan." + kind, ScanAndInterrupt(kind));
     EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted").rfind("ok: ", 0), 0u)
-        << ReadFile(file);
+        << ReadWholeFile(file);
   }
 }
 
@@ -435,26 +422,26 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
                         dir.File("x.csv"), "-o", dir.File("x.json"), "-o", dir.File("x.jsonl"),
                         "-o", dir.File("x.html"), "127.0.1.1-4", "198.18.2.2-17"});
   const std::string finished = "address,SysDescr\r\n127.0.1.1,\r\n127.0.1.2,\r\n";
-  for (int tries = 0; tries < 200 && ReadFile(dir.File("x.csv")) != finished; ++tries)
+  for (int tries = 0; tries < 200 && ReadWholeFile(dir.File("x.csv")) != finished; ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(ReadFile(dir.File("x.csv")), finished) << scan.Errors();
+  ASSERT_EQ(ReadWholeFile(dir.File("x.csv")), finished) << scan.Errors();
   scan.Signal(SIGINT);
   EXPECT_EQ(scan.Wait(20), 130) << scan.Errors();
   for (const int agent : agents) close(agent);
   EXPECT_NE(scan.Errors().find("scanhost: interrupted: 2 of 20 addresses left unfinished\n"),
             std::string::npos)
       << scan.Errors();
-  const std::string page = ReadFile(dir.File("x.html"));
+  const std::string page = ReadWholeFile(dir.File("x.html"));
   EXPECT_NE(page.find(": 2 of 20 addresses were not scanned;"), std::string::npos) << page;
   // 127.0.1.3 is 2130706691.
   EXPECT_NE(page.find("id=\"unfinished\">[[2130706691,2130706692]]</script>"), std::string::npos);
   for (const std::string kind : {"json", "jsonl"}) {
     const std::string file = dir.File("x." + kind);
-    EXPECT_NE(ReadFile(file).find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]}"),
+    EXPECT_NE(ReadWholeFile(file).find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]}"),
               std::string::npos)
-        << ReadFile(file);
+        << ReadWholeFile(file);
     if (SchemaCheckerReady()) {
-      EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n") << ReadFile(file);
+      EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n") << ReadWholeFile(file);
     }
   }
 }
@@ -480,7 +467,7 @@ class Compared : public ::testing::Test {
     const std::string file = dir_.File("old." + kind);
     const ScanhostRun run = RunScanhost(Scan({"--all", "-o", file, "127.0.0.2-3"}));
     EXPECT_EQ(run.status, 0) << run.errors;
-    std::string text = ReadFile(file);
+    std::string text = ReadWholeFile(file);
     Replace(&text, "-13-amd64", "-12-amd64");
     Replace(&text, "\"ARP MAC\":\"\"", "\"ARP MAC\":\"20:85:93:A0:00:04\"");
     Replace(&text, "127.0.0.3,,", "127.0.0.3,20:85:93:A0:00:04,");
@@ -521,7 +508,7 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
   if (SchemaCheckerReady()) {
     EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 4 rows\n");
   }
-  const std::string html = ReadFile(page);
+  const std::string html = ReadWholeFile(page);
   for (const std::string& piece :
        {std::string("<th data-role=\"mark\">Change</th>"),
         std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
@@ -542,7 +529,7 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
       Scan({"--only", "ARP MAC", "--compare", json, "-o", json, "127.0.0.1-4"}));
   EXPECT_EQ(again.status, 0) << again.errors;
   EXPECT_EQ(again.errors, "scanhost: 0 new, 0 gone, 0 changed, 0 moved since " + json + "\n");
-  EXPECT_NE(ReadFile(json).find("\"compared\":{\"file\":\"" + json + "\""), std::string::npos);
+  EXPECT_NE(ReadWholeFile(json).find("\"compared\":{\"file\":\"" + json + "\""), std::string::npos);
 }
 
 struct BadEarlierCase {
@@ -552,7 +539,7 @@ struct BadEarlierCase {
 };
 
 TEST_F(Compared, AFileThatIsNoScanIsNamedWithExitStatus2) {
-  const std::string json = ReadFile(Earlier("json"));
+  const std::string json = ReadWholeFile(Earlier("json"));
   const std::vector<BadEarlierCase> cases{
       {"missing", "", "cannot read: No such file or directory"},
       {"notes.txt", "198.18.0.1 is up\n", "not a scan written by scanhost (JSON, JSON Lines or CSV)"},

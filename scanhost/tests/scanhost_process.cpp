@@ -2,18 +2,11 @@
 #include "scanhost/tests/scanhost_process.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-namespace {
+#include "tests/support/text_files.h"
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+namespace {
 
 int Counter() {
   static int next = 0;
@@ -42,8 +35,8 @@ bool ScanhostProcess::WaitForOutput(const std::string& piece, int seconds) {
   return false;
 }
 
-std::string ScanhostProcess::Output() const { return ReadFile(dir_.File("stdout")); }
-std::string ScanhostProcess::Errors() const { return ReadFile(dir_.File("stderr")); }
+std::string ScanhostProcess::Output() const { return ReadWholeFile(dir_.File("stdout")); }
+std::string ScanhostProcess::Errors() const { return ReadWholeFile(dir_.File("stderr")); }
 
 ScanhostRun RunScanhost(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment,

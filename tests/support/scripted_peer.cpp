@@ -2,9 +2,9 @@
 #include "tests/support/scripted_peer.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/text_files.h"
 
 ScriptedPeer::ScriptedPeer(const std::vector<std::string>& argv, const std::string& name) : dir_(name) {
   process_ = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, dir_.File("out.log"));
@@ -18,9 +18,4 @@ bool ScriptedPeer::WaitUntilReady() {
   return false;
 }
 
-std::string ScriptedPeer::log() const {
-  std::ifstream in(dir_.File("out.log"), std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string ScriptedPeer::log() const { return ReadWholeFile(dir_.File("out.log")); }
