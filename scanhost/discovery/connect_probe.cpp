@@ -2,7 +2,6 @@
 #include "scanhost/discovery/connect_probe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <utility>
 
@@ -49,11 +48,11 @@ void ConnectProbe::TakeAnswers(const std::vector<SocketWatch>& watches, size_t* 
     const Connection& each = connections_[i];
     const bool ready = first + i < watches.size() && watches[first + i].ready;
     if (ready) {
-      const int outcome = ConnectionOutcome(each.socket);
+      const SendOutcome outcome = ConnectionOutcome(each.socket);
       tally->Heard(tally->AddressAt(each.index),
-                   outcome == 0              ? ProbeAnswer::Connected
-                   : outcome == ECONNREFUSED ? ProbeAnswer::Refused
-                                             : ProbeAnswer::Unreachable,
+                   outcome == SendOutcome::Sent      ? ProbeAnswer::Connected
+                   : outcome == SendOutcome::Refused ? ProbeAnswer::Refused
+                                                     : ProbeAnswer::Unreachable,
                    now);
     }
     // Once the address is up its other attempts tell nothing more.

@@ -68,8 +68,9 @@ int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32
 int StartConnection(uint32_t address, uint16_t port, const std::string& device,
                     SendResult* result);
 
-// How a started connection ended: 0 connected, else its error number.
-int ConnectionOutcome(int socket);
+// How a started connection ended: Sent when it connected, Refused, or
+// another outcome for an error, as a send's.
+SendOutcome ConnectionOutcome(int socket);
 
 // One socket to wait on.
 struct SocketWatch {

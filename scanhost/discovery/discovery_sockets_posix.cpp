@@ -217,11 +217,11 @@ int StartConnection(uint32_t address, uint16_t port, const std::string& device,
   return kNoSocket;
 }
 
-int ConnectionOutcome(int socket) {
-  int outcome = 0;
-  socklen_t length = sizeof outcome;
-  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &outcome, &length) != 0) return errno;
-  return outcome;
+SendOutcome ConnectionOutcome(int socket) {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  return error == 0 ? SendOutcome::Sent : SendFailure(error).outcome;
 }
 
 int WaitForSockets(std::vector<SocketWatch>* watches, int32_t waitMilliseconds, int* error) {

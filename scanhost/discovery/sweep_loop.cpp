@@ -41,7 +41,7 @@ SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, con
   progress.waiting = events.pass >= pace.passes;
   if (progress.waiting)
     progress.waitLeft = static_cast<double>(std::max<int64_t>(pacing.LastWaitEnd(events) - now, 0)) / 1e6;
-  progress.checks = events.checksEnd > 0 ? probes.Neighbours().ChecksWaited() : 0;
+  progress.checks = probes.Neighbours().ChecksWaited();
   return progress;
 }
 
