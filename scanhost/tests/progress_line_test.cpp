@@ -2,40 +2,26 @@
 // addresses asked, those found up), then the scan, whose tail says what
 // the last address waits on.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "scanhost/tests/scanhost_terminal.h"
+#include "scanhost/tests/silent_link.h"
 #include "tests/support/network_sandbox.h"
 
 namespace {
 
-// A socket on `address`:161 that never answers: an SNMP call there waits
-// its whole time.
-int SilentAgent(const char* address) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(161);
-  at.sin_addr.s_addr = Ipv4(address);
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
-}
-
 TEST(ProgressLine, DiscoveryThenATailThatSaysWhatItWaitsOn) {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
-  const int silent = SilentAgent("127.0.0.9");
-  ASSERT_GE(silent, 0) << "could not bind 127.0.0.9:161";
+  std::unique_ptr<SilentAgent> silent = std::make_unique<SilentAgent>("127.0.0.9");
+  ASSERT_TRUE(silent->Bound()) << "could not bind 127.0.0.9:161";
   // Eight addresses whose port 161 is closed end at once; the ninth waits.
   const ScanhostRun run =
       RunScanhostOnTerminal({"-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1-9"}, 80,
                             {"PROBE_SNMP_WAIT=2", "PROBE_SNMP_RETRIES=0"});
-  close(silent);
+  silent.reset();
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("] discovery: 9/9 asked, 9 up\033[K"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("] 8/9  waiting for 1 address: SNMP wait 2 s, left 0:0"),

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -408,15 +409,8 @@ TEST_F(Interrupted, HtmlSaysSoAndListsTheUnfinishedAddresses) {
 // 127.0.1.3-4 up with agents that never answer, 198.18.2.2-17 found down.
 // Every output gives the same two addresses left.
 TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
-  int agents[2] = {-1, -1};
-  for (int i = 0; i < 2; ++i) {
-    agents[i] = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(161);
-    address.sin_addr.s_addr = htonl(0x7F000103u + static_cast<uint32_t>(i));
-    ASSERT_EQ(bind(agents[i], reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  }
+  auto agents = std::make_unique<std::pair<SilentAgent, SilentAgent>>("127.0.1.3", "127.0.1.4");
+  ASSERT_TRUE(agents->first.Bound() && agents->second.Bound());
   ScratchDir dir("scan-left");
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "-n", "--columns", "SysDescr", "-o",
                         dir.File("x.csv"), "-o", dir.File("x.json"), "-o", dir.File("x.jsonl"),
@@ -427,7 +421,7 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
   ASSERT_EQ(ReadWholeFile(dir.File("x.csv")), finished) << scan.Errors();
   scan.Signal(SIGINT);
   EXPECT_EQ(scan.Wait(20), 130) << scan.Errors();
-  for (const int agent : agents) close(agent);
+  agents.reset();
   EXPECT_NE(scan.Errors().find("scanhost: interrupted: 2 of 20 addresses left unfinished\n"),
             std::string::npos)
       << scan.Errors();

@@ -1,6 +1,10 @@
 // SilentLinkTest: the veth pair made and removed in the test's own network.
 #include "scanhost/tests/silent_link.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "tests/support/network_sandbox.h"
@@ -10,6 +14,23 @@ namespace {
 std::string PeerOf(const std::string& name) { return name.substr(0, name.size() - 1) + "1"; }
 
 }  // namespace
+
+SilentAgent::SilentAgent(const char* address) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(161);
+  at.sin_addr.s_addr = Ipv4(address);
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+    socket_ = fd;
+  } else if (fd >= 0) {
+    close(fd);
+  }
+}
+
+SilentAgent::~SilentAgent() {
+  if (socket_ >= 0) close(socket_);
+}
 
 void SilentLinkTest::SetUp() {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();

@@ -7,6 +7,20 @@
 #include <string>
 #include <utility>
 
+// A socket on `address`:161 that never answers: an SNMP call there waits
+// its whole time. Closed with the object.
+class SilentAgent {
+ public:
+  explicit SilentAgent(const char* address);
+  ~SilentAgent();
+  SilentAgent(const SilentAgent&) = delete;
+  SilentAgent& operator=(const SilentAgent&) = delete;
+  bool Bound() const { return socket_ >= 0; }
+
+ private:
+  int socket_ = -1;
+};
+
 class SilentLinkTest : public ::testing::Test {
  protected:
   // The link `name` (its peer is name with 1 for its last character), this
