@@ -272,8 +272,7 @@ class HtmlWriter : public RowWriter {
          << (mark.empty() ? "" : " class=\"" + mark + '"') << "><td>" << FormatAddress(address)
          << "</td>";
     if (comparing_)
-      out_ << "<td>" << mark << (change.movedFrom.empty() ? "" : " from " + HtmlText(change.movedFrom))
-           << "</td>";
+      out_ << "<td>" << HtmlText(ChangeLabel(change)) << "</td>";
     std::vector<bool> changed(texts.size(), false);
     for (const size_t at : change.changed)
       if (at < changed.size()) changed[at] = true;

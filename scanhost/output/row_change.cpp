@@ -16,3 +16,8 @@ std::string ComparisonTally::Counts() const {
   return std::to_string(added) + " new, " + std::to_string(gone) + " gone, " +
          std::to_string(changed) + " changed, " + std::to_string(moved) + " moved";
 }
+
+std::string ChangeLabel(const RowChange& change) {
+  return std::string(MarkText(change.mark)) +
+         (change.movedFrom.empty() ? "" : " from " + change.movedFrom);
+}

@@ -18,6 +18,10 @@ struct RowChange {
 // The mark as every output spells it: "", "new", "gone", "changed", "moved".
 const char* MarkText(RowMark mark);
 
+// The change as the table and the page show it in their column:
+// "moved from 198.18.0.10", "changed", or "" for none.
+std::string ChangeLabel(const RowChange& change);
+
 // What a comparison found, for the closing line and the outputs' record.
 struct ComparisonTally {
   std::string file;     // the earlier scan, as given

@@ -58,8 +58,7 @@ class TableWriter : public RowWriter {
                  const RowChange& change) override {
     std::vector<std::string> cells{FormatAddress(address)};
     if (comparing_)
-      cells.push_back(std::string(MarkText(change.mark)) +
-                      (change.movedFrom.empty() ? "" : " from " + change.movedFrom));
+      cells.push_back(ChangeLabel(change));
     for (const std::string& text : texts) cells.push_back(TerminalText(text));
     const size_t first = comparing_ ? 2 : 1;
     for (const size_t at : change.changed) {
