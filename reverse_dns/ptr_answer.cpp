@@ -137,22 +137,13 @@ bool RecordName(const ByteReader& message, const Record& record, WireName& name)
 }  // namespace
 
 void ReverseQueryName(uint32_t address, char* out, std::size_t outSize) {
-  uint8_t octets[4];
-  std::memcpy(octets, &address, sizeof octets);
+  if (outSize == 0) return;
+  WireName wire;
+  ReverseWireName(address, wire);
   // At most 29 characters: four octets of three digits, their dots, the suffix.
   char name[32];
-  std::size_t used = 0;
-  for (int i = 3; i >= 0; --i) {
-    char digits[kMostDecimalDigits + 1];
-    const std::size_t count = DecimalDigits(octets[i], digits);
-    std::memcpy(name + used, digits, static_cast<std::size_t>(count));
-    used += static_cast<std::size_t>(count);
-    name[used++] = '.';
-  }
-  const char suffix[] = "in-addr.arpa";
-  std::memcpy(name + used, suffix, sizeof suffix);
-  used += sizeof suffix - 1;
-  if (outSize == 0) return;
+  NameText(wire, name);
+  const std::size_t used = std::strlen(name);
   const std::size_t taken = used < outSize - 1 ? used : outSize - 1;
   std::memcpy(out, name, taken);
   out[taken] = '\0';
