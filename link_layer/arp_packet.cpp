@@ -44,23 +44,13 @@ bool ReadArpBody(const uint8_t* bytes, std::size_t length, ArpBody* body) {
   return true;
 }
 
-bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
+bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
                    uint8_t hardware[6]) {
   ArpBody body{};
   if (!ReadArpBody(bytes, length, &body)) return false;
   if (body.operation != kArpReply && body.operation != kArpRequest) return false;
   // A forged or broken answer names no host.
-  if (!IsHostHardwareAddress(body.senderHardware)) return false;
-  *sender = body.senderAddress;
+  if (!IsHostHardwareAddress(body.senderHardware) || body.senderAddress != target) return false;
   std::memcpy(hardware, body.senderHardware, 6);
-  return true;
-}
-
-bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
-                   uint8_t hardware[6]) {
-  uint32_t sender = 0;
-  uint8_t senderHardware[6];
-  if (!ReadArpSender(bytes, length, &sender, senderHardware) || sender != target) return false;
-  std::memcpy(hardware, senderHardware, 6);
   return true;
 }

@@ -23,11 +23,6 @@ ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddres
 bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
                    uint8_t hardware[6]);
 
-// True when `bytes` hold an Ethernet/IPv4 ARP reply or request; its
-// sender's address (in_addr form) and hardware address are then copied out.
-bool ReadArpSender(const uint8_t* bytes, std::size_t length, uint32_t* sender,
-                   uint8_t hardware[6]);
-
 // Every field of an Ethernet/IPv4 ARP body, addresses in in_addr form.
 struct ArpBody {
   uint16_t operation;
