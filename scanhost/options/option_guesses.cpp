@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scanhost/options/nearest_name.h"
+#include "scanhost/options/option_name.h"
 #include "scanhost/options/other_spellings.h"
 
 namespace {
@@ -12,21 +13,9 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The option's name without its dashes and its joined value; `joined` tells
-// whether a value was joined to it (--name=VALUE, -tVALUE).
-std::string BareName(const std::string& given, bool* joined) {
-  if (given.compare(0, 2, "--") == 0) {
-    const size_t equals = given.find('=');
-    *joined = equals != std::string::npos;
-    return given.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-  }
-  *joined = given.size() > 2;
-  return given.substr(1, 1);
-}
-
 bool IsKnownOption(const OptionNames& names, const std::string& given) {
   bool joined = false;
-  const std::string bare = BareName(given, &joined);
+  const std::string bare = BareOptionName(given, &joined);
   return given.compare(0, 2, "--") == 0 ? Listed(names.longNames, bare)
                                         : Listed(names.shortNames, bare);
 }
@@ -34,7 +23,7 @@ bool IsKnownOption(const OptionNames& names, const std::string& given) {
 // Whether the argument after `given` is its value.
 bool TakesNextArgument(const OptionNames& names, const std::string& given) {
   bool joined = false;
-  const std::string bare = BareName(given, &joined);
+  const std::string bare = BareOptionName(given, &joined);
   return !joined && Listed(names.takesValue, bare);
 }
 
@@ -49,7 +38,7 @@ bool IsNumber(const std::string& argument) {
 // --snmp-port) or is held by it.
 std::string NearestOption(const OptionNames& names, const std::string& given) {
   bool joined = false;
-  const std::string bare = BareName(given, &joined);
+  const std::string bare = BareOptionName(given, &joined);
   std::vector<std::string> options;
   for (const std::string& name : names.longNames) options.push_back("--" + name);
   const std::string nearest = NearestName("--" + bare, options);

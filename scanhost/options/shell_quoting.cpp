@@ -1,6 +1,10 @@
 // QuotedCommand.
 #include "scanhost/options/shell_quoting.h"
 
+#include <algorithm>
+
+#include "scanhost/options/option_name.h"
+
 namespace {
 
 std::string Quoted(const std::string& argument) {
@@ -18,24 +22,14 @@ std::string Quoted(const std::string& argument) {
 enum class SecretForm { None, NextArgument, Attached };
 
 SecretForm FormOf(const std::string& argument, const SecretOptions& secrets, size_t* valueAt) {
-  if (argument.compare(0, 2, "--") == 0) {
-    const size_t equals = argument.find('=');
-    const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
-                                                                            : equals - 2);
-    for (const std::string& secret : secrets.longNames) {
-      if (name != secret) continue;
-      *valueAt = equals + 1;
-      return equals == std::string::npos ? SecretForm::NextArgument : SecretForm::Attached;
-    }
-    return SecretForm::None;
-  }
   if (argument.size() < 2 || argument[0] != '-') return SecretForm::None;
-  for (const std::string& secret : secrets.shortNames) {
-    if (argument.compare(1, secret.size(), secret) != 0) continue;
-    *valueAt = 1 + secret.size();
-    return argument.size() == *valueAt ? SecretForm::NextArgument : SecretForm::Attached;
-  }
-  return SecretForm::None;
+  const bool longName = argument[1] == '-';
+  bool joined = false;
+  const std::string name = BareOptionName(argument, &joined);
+  const std::vector<std::string>& names = longName ? secrets.longNames : secrets.shortNames;
+  if (std::find(names.begin(), names.end(), name) == names.end()) return SecretForm::None;
+  *valueAt = longName ? argument.find('=') + 1 : 2;
+  return joined ? SecretForm::Attached : SecretForm::NextArgument;
 }
 
 }  // namespace
