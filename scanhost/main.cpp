@@ -222,8 +222,8 @@ int RunPlan(ScanPlan& plan) {
   const ScanSettings settings =
       ChooseScanSettings({options.threads, options.textSize, options.rate}, scanned.Count(),
                          columns, &choice, &freeDescriptors, &waves);
-  progress.BeginScan(FinishBy(scanned.Count(), names, settings, waves));
   const double snmpBound = SnmpCallBound();
+  progress.BeginScan(FinishBy(scanned.Count(), names, settings, waves, snmpBound));
   // Streamed rows reach their file at once, so that an interrupt or a crash
   // leaves every row already written.
   ScanOutputs& outputs = plan.outputs;

@@ -58,7 +58,7 @@ std::string CallWaits(const std::vector<std::string>& names, const std::vector<u
 }
 
 double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
-                const ScanSettings& settings, uint64_t waves) {
+                const ScanSettings& settings, uint64_t waves, double snmpBound) {
   bool anySnmp = false;
   for (const std::string& name : names) anySnmp = anySnmp || WaitsForSnmp(name);
   if (!anySnmp) return 0;
@@ -69,5 +69,5 @@ double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
                                      static_cast<double>(gate.paceAge.count())
                                : 0;
   if (gate.addressRate > 0 && gate.addressRate < startsPerSecond) startsPerSecond = gate.addressRate;
-  return FinishBySeconds(scanned, waves, SnmpCallBound(), startsPerSecond);
+  return FinishBySeconds(scanned, waves, snmpBound, startsPerSecond);
 }

@@ -28,7 +28,7 @@ std::string CallWaits(const std::vector<std::string>& names, const std::vector<u
                       double snmpBound);
 
 // When the scan will be over at the latest, for the progress line: known
-// while SNMP calls wait for silent addresses (0 otherwise). `names` are the
-// scanned columns'.
+// while SNMP calls wait for silent addresses (0 otherwise), each at most
+// `snmpBound` seconds (SnmpCallBound). `names` are the scanned columns'.
 double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
-                const ScanSettings& settings, uint64_t waves);
+                const ScanSettings& settings, uint64_t waves, double snmpBound);
