@@ -25,7 +25,7 @@
 #include "scanhost/modules/plugin_set.h"
 #include "scanhost/modules/v3_failure_channel.h"
 #include "scanhost/modules/v3_failure_tally.h"
-#include "scanhost/options/complaint.h"
+#include "scanhost/modules/complaint.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"

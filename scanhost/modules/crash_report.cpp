@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "plugin_api/decimal_text.h"
+#include "scanhost/modules/complaint.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ extern "C" void OnExit() {
 size_t FormatCrashLine(char* line, size_t size, int signal, const char* module, uint32_t address) {
   size_t used = 0;
   const char* name = signal != 0 ? sigabbrev_np(signal) : nullptr;
-  Put(line, size, &used, "scanhost: ");
+  Put(line, size, &used, kComplaintPrefix);
   if (module == nullptr) {
     Put(line, size, &used, "crashed (SIG");
     Put(line, size, &used, name != nullptr ? name : "?");

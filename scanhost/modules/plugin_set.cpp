@@ -1,6 +1,7 @@
 // Loading, listing and naming the modules of one run.
 #include "scanhost/modules/plugin_set.h"
 
+#include "scanhost/modules/complaint.h"
 #include "scanhost/modules/known_columns.h"
 
 #include <limits.h>
@@ -8,14 +9,6 @@
 
 #include <cstdio>
 #include <set>
-
-namespace {
-
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "scanhost: %s\n", message.c_str());
-}
-
-}  // namespace
 
 bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                  PluginList* plugins) {

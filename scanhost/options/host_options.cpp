@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "scanhost/options/complaint.h"
+#include "scanhost/modules/complaint.h"
 #include "scanhost/options/help_layout.h"
 #include "scanhost/options/option_definitions.h"
 #include "scanhost/options/option_guesses.h"

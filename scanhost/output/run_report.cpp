@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "scanhost/columns/column_facts.h"
-#include "scanhost/options/complaint.h"
+#include "scanhost/modules/complaint.h"
 #include "scanhost/output/text_escaping.h"
 
 std::string IsoTimeNow() {

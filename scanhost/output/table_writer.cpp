@@ -6,7 +6,7 @@
 // "old → new".
 #include "scanhost/columns/column_facts.h"
 #include "scanhost/columns/column_layout.h"
-#include "scanhost/options/complaint.h"
+#include "scanhost/modules/complaint.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"

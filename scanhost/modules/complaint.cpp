@@ -1,5 +1,5 @@
 // Complain.
-#include "scanhost/options/complaint.h"
+#include "scanhost/modules/complaint.h"
 
 #include <cstdio>
 
