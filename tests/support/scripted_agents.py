@@ -252,21 +252,20 @@ class Agents:
         raw.bind((source, 0))
         return raw
 
-    def lose(self, address, asker, request):
+    def lose(self, address, asker, arc, request):
         """A request on the lossy path: lost on its way in, or answered at
         once and the answer lost on its way out."""
         sock, draw = self.lossy[address]
         if draw.random() < LOSS or draw.random() < LOSS:
             return
-        arc = request[-3] if len(request) >= 3 else 1
         sock.sendto(answer(arc, b"lossy agent " + address.encode(),
                            request_id=request_id_of(request)), asker)
 
     def schedule(self, octet, asker, request):
-        if octet in self.lossy:
-            self.lose(octet, asker, request)
-            return
         arc = request[-3] if len(request) >= 3 else 1
+        if octet in self.lossy:
+            self.lose(octet, asker, arc, request)
+            return
         now = time.monotonic()
         for delay, what in SCENARIOS[octet]:
             heapq.heappush(self.pending, (now + delay, next(self.order), octet, what, asker,
@@ -276,6 +275,10 @@ class Agents:
         agent = "127.0.0.%d" % octet
         own = self.sockets[octet]
         text = b"agent %d" % octet
+        if what.startswith("v3_"):
+            boots = LATCHED_BOOTS if what == "v3_latched" else 5
+            own.sendto(snmpv3_agent_message(request, boots, text, self.v3_key), asker)
+            return
         # Answers echo the request's request-id; "request_id" sends the next one.
         ours = request_id_of(request)
         answer_ = functools.partial(answer, request_id=ours)
@@ -301,10 +304,6 @@ class Agents:
             "no_such_instance": (own, message_(arc, 0x81, b"")),
             "end_of_mib_view": (own, message_(arc, 0x82, b"")),
         }
-        if what.startswith("v3_"):
-            boots = LATCHED_BOOTS if what == "v3_latched" else 5
-            own.sendto(snmpv3_agent_message(request, boots, text, self.v3_key), asker)
-            return
         if what in datagrams:
             sock, data = datagrams[what]
             if sock is not None:
