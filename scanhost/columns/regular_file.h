@@ -14,3 +14,8 @@ struct FileReading {
 
 // Reads `path` into `text` when it is a regular file of at most `most` bytes.
 FileReading ReadRegularFile(const std::string& path, uint64_t most, std::string* text);
+
+// Why a file could not be read, as a message says it after "cannot read":
+// the system's words, or "not a regular file"; "" when nothing but its size
+// stood in the way.
+std::string UnreadableReason(const FileReading& reading);

@@ -1,7 +1,6 @@
 // Reading the IEEE registry's text files and looking hardware addresses up.
 #include "scanhost/columns/vendor_registry.h"
 
-#include <errno.h>
 
 #include <cstring>
 #include <sstream>
@@ -103,14 +102,8 @@ size_t VendorRegistry::Read(std::istream& in) {
 bool VendorRegistry::ReadFile(const std::string& path, size_t* added, std::string* error) {
   std::string text;
   const FileReading reading = ReadRegularFile(path, kMostRegistryBytes, &text);
-  if (reading.error != 0 || reading.folder) {
-    *error = std::strerror(reading.error != 0 ? reading.error : EISDIR);
-    return false;
-  }
-  if (!reading.regular) {
-    *error = "not a regular file";
-    return false;
-  }
+  *error = UnreadableReason(reading);
+  if (!error->empty()) return false;
   if (reading.tooLarge) {
     *error = "larger than " + std::to_string(kMostRegistryBytes >> 20) + " MB";
     return false;

@@ -1,8 +1,6 @@
 // ParseOldScan for JSON, JSON Lines and CSV; ReadOldScan's bounded read.
 #include "scanhost/compare/old_scan.h"
 
-#include <errno.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -268,12 +266,9 @@ bool ReadOldScan(const std::string& path, OldScan* scan, std::string* error) {
   std::string bytes;
   // Only a regular file is read: a FIFO or a device would hold the scan up.
   const FileReading reading = ReadRegularFile(path, kOldScanLimit, &bytes);
-  if (reading.error != 0 || reading.folder) {
-    *error = named + "cannot read: " + std::strerror(reading.error != 0 ? reading.error : EISDIR);
-    return false;
-  }
-  if (!reading.regular) {
-    *error = named + "cannot read: not a regular file";
+  const std::string unreadable = UnreadableReason(reading);
+  if (!unreadable.empty()) {
+    *error = named + "cannot read: " + unreadable;
     return false;
   }
   if (reading.tooLarge) {
