@@ -1,7 +1,6 @@
 // Reading the IEEE registry's text files and looking hardware addresses up.
 #include "scanhost/columns/vendor_registry.h"
 
-
 #include <cstring>
 #include <sstream>
 
