@@ -4,11 +4,7 @@
 #include "plugin_api/plugin_identity.h"
 
 constexpr PluginIdentity kAgentContactIdentity{
-    "SysContact",
-    "SysContact\nChecks SNMP MIB SysContact",
-    kProbeColumnsAuthor,
-    kProbeColumnsWebPage,
-    "There are no options for this plugin.",
-    "SysContact",
+    "SysContact",         "SysContact\nChecks SNMP MIB SysContact", kProbeColumnsAuthor,
+    kProbeColumnsWebPage, "There are no options for this plugin.",  "SysContact",
 };
 static_assert(FitsPluginInfo(kAgentContactIdentity), "texts fit the record");

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "tests/support/network_sandbox.h"
 #include "scanhost/modules/plugin_loader.h"
+#include "tests/support/network_sandbox.h"
 #include "tests/support/snmp_agent.h"
 
 namespace {

@@ -14,9 +14,10 @@
 namespace {
 
 // A community that needs long-form lengths, so the fixed layout moves.
-const char kLongCommunity[] = "lab-cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"
-                              "ccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"
-                              "cccccc";
+const char kLongCommunity[] =
+    "lab-cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"
+    "ccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"
+    "cccccc";
 
 }  // namespace
 

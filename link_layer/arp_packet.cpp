@@ -44,8 +44,7 @@ bool ReadArpBody(const uint8_t* bytes, std::size_t length, ArpBody* body) {
   return true;
 }
 
-bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
-                   uint8_t hardware[6]) {
+bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target, uint8_t hardware[6]) {
   ArpBody body{};
   if (!ReadArpBody(bytes, length, &body)) return false;
   if (body.operation != kArpReply && body.operation != kArpRequest) return false;

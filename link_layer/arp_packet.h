@@ -14,14 +14,12 @@ constexpr uint16_t kArpRequest = 1;
 constexpr uint16_t kArpReply = 2;
 
 // A who-has request for `target` from `sender` (addresses in in_addr form).
-ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddress,
-                          uint32_t target);
+ArpPacket BuildArpRequest(const uint8_t senderHardware[6], uint32_t senderAddress, uint32_t target);
 
 // True when `bytes` hold an Ethernet/IPv4 ARP reply or request sent by
 // `target` with a host's hardware address (not broadcast, zero or a group);
 // that address is then copied to `hardware`. Reads no further than `length`.
-bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target,
-                   uint8_t hardware[6]);
+bool ReadArpAnswer(const uint8_t* bytes, std::size_t length, uint32_t target, uint8_t hardware[6]);
 
 // Every field of an Ethernet/IPv4 ARP body, addresses in in_addr form.
 struct ArpBody {

@@ -9,12 +9,12 @@
 // address is given up 1.25 s after its first request. Here three requests go
 // out 250 ms apart, so a lost request or reply is asked again sooner, and the
 // address is given up 1 s after the first: an answer that comes up to 1 s
-// late is still taken (a host 800 ms slow has 200 ms to spare), and a /24 swept with one Scan per address ends in
-// about that time. (IP Helper's SendARP, kept on Windows, waits about 3 s.)
+// late is still taken (a host 800 ms slow has 200 ms to spare), and a /24 swept with one Scan per
+// address ends in about that time. (IP Helper's SendARP, kept on Windows, waits about 3 s.)
 struct ArpSchedule {
-  int requests;                   // ARP requests in all
-  int64_t intervalMilliseconds;   // between two requests
-  int64_t boundMilliseconds;      // after the first request: no answer, no address
+  int requests;                  // ARP requests in all
+  int64_t intervalMilliseconds;  // between two requests
+  int64_t boundMilliseconds;     // after the first request: no answer, no address
 };
 
 constexpr ArpSchedule kArpSchedule{3, 250, 1000};

@@ -37,7 +37,7 @@ LinkFailure SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length);
 // Waits at most `waitMilliseconds` (0: takes only what is queued) for one
 // datagram of messages from the kernel.
 LinkEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
-                             int32_t capacity);
+                               int32_t capacity);
 
 // A packet socket that receives the ARP of one interface; kNoLinkSocket
 // with the reason in *failure when it can't be opened or bound.

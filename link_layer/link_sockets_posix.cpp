@@ -57,8 +57,8 @@ LinkEvent ReceiveOne(int socket, int32_t waitMilliseconds, uint8_t* buffer, int3
   if (received >= 0)
     return LinkEvent{IoEventKind::Datagram, static_cast<int32_t>(received), LinkFailure::None};
   if (errno == EAGAIN || errno == EWOULDBLOCK)
-    return LinkEvent{waitMilliseconds > 0 ? IoEventKind::Interrupted : IoEventKind::WaitExpired,
-                     0, LinkFailure::None};
+    return LinkEvent{waitMilliseconds > 0 ? IoEventKind::Interrupted : IoEventKind::WaitExpired, 0,
+                     LinkFailure::None};
   if (errno == EINTR) return LinkEvent{IoEventKind::Interrupted, 0, LinkFailure::None};
   // ENOBUFS on a route socket: notifications were lost; the caller re-reads.
   return Failed(errno);
@@ -88,7 +88,7 @@ LinkFailure SendRouteRequest(int socket, const uint8_t* bytes, uint32_t length) 
 }
 
 LinkEvent ReceiveRouteMessages(int socket, int32_t waitMilliseconds, uint8_t* buffer,
-                             int32_t capacity) {
+                               int32_t capacity) {
   return ReceiveOne(socket, waitMilliseconds, buffer, capacity);
 }
 

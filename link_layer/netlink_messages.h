@@ -62,7 +62,7 @@ struct NeighbourEntry {
   int interfaceIndex;
   uint32_t address;  // in_addr form
   NeighbourState state;
-  bool confirmed;    // REACHABLE: an answer came within the last half minute
+  bool confirmed;       // REACHABLE: an answer came within the last half minute
   uint8_t hardware[6];  // for Resolved and Unconfirmed entries
 };
 bool ReadNeighbourEntry(const NetlinkMessage& message, NeighbourEntry* entry);

@@ -9,5 +9,4 @@ constexpr uint32_t kIconErrorStyle = 0x10;  // MB_ICONERROR: error icon, one OK 
 
 // Shows the box and returns once the user has closed it; its result is not
 // needed by any caller.
-void ShowMessageBox(WindowHandle owner, const char* message, const char* caption,
-                    uint32_t style);
+void ShowMessageBox(WindowHandle owner, const char* message, const char* caption, uint32_t style);

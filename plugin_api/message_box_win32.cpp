@@ -3,8 +3,7 @@
 
 #include <windows.h>
 
-void ShowMessageBox(WindowHandle owner, const char* message, const char* caption,
-                    uint32_t style) {
+void ShowMessageBox(WindowHandle owner, const char* message, const char* caption, uint32_t style) {
   // The box's answer is always OK; nobody needs it.
   MessageBoxA(static_cast<HWND>(owner), message, caption, style);
 }

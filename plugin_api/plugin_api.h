@@ -19,8 +19,8 @@ using WindowHandle = void*;
 // The description record that Info fills. The host owns it; little-endian,
 // 1196 bytes, laid out exactly as below on every target.
 struct PluginInfo {
-  int16_t HostLevel;     // written by the host; read only by plug-ins that check it
-  uint8_t Reserved[2];   // nobody reads or writes these
+  int16_t HostLevel;    // written by the host; read only by plug-ins that check it
+  uint8_t Reserved[2];  // nobody reads or writes these
   int32_t PluginLevel;
   int32_t PluginFlags;
   char Name[32];

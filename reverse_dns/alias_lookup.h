@@ -7,9 +7,9 @@
 #include "reverse_dns/ptr_answer.h"
 
 struct AliasLookup {
-  bool found;                  // the resolver has a host entry for the address
-  NameList aliases;            // the entry's alias names, in the resolver's order
-  char name[kHostNameText];    // the entry's official name, cut to fit
+  bool found;                // the resolver has a host entry for the address
+  NameList aliases;          // the entry's alias names, in the resolver's order
+  char name[kHostNameText];  // the entry's official name, cut to fit
 };
 
 // Looks up `address` (in_addr form, passed on unchanged: 4 bytes, AF_INET)

@@ -78,8 +78,7 @@ bool SameHostName(const char* a, const char* b) {
 }
 
 bool HasName(const NameList& list, const char* name) {
-  for (const char* known = NextName(list, nullptr); known != nullptr;
-       known = NextName(list, known))
+  for (const char* known = NextName(list, nullptr); known != nullptr; known = NextName(list, known))
     if (SameHostName(known, name)) return true;
   return false;
 }

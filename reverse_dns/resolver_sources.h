@@ -14,8 +14,8 @@ struct FileBytes {
 };
 
 struct HostsOrder {
-  bool dnsListed = false;        // "dns" is one of the hosts sources
-  bool filesBeforeDns = false;   // "files" comes before "dns"
+  bool dnsListed = false;       // "dns" is one of the hosts sources
+  bool filesBeforeDns = false;  // "files" comes before "dns"
 };
 
 // Reads the "hosts:" line. Without a file or a hosts line the C library's

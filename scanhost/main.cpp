@@ -21,11 +21,11 @@
 #include "scanhost/columns/vendor_registry.h"
 #include "scanhost/compare/scan_comparison.h"
 #include "scanhost/discovery/host_discovery.h"
+#include "scanhost/modules/complaint.h"
 #include "scanhost/modules/crash_report.h"
 #include "scanhost/modules/plugin_set.h"
 #include "scanhost/modules/v3_failure_channel.h"
 #include "scanhost/modules/v3_failure_tally.h"
-#include "scanhost/modules/complaint.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
@@ -115,8 +115,9 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
     return kExitUsage;
   }
   if (plan->shown.empty()) {
-    Complain("no column to scan: -n leaves out the columns that look up names; name them "
-             "with --columns to scan them");
+    Complain(
+        "no column to scan: -n leaves out the columns that look up names; name them "
+        "with --columns to scan them");
     return kExitUsage;
   }
   if (options.verbose) {
@@ -163,13 +164,13 @@ DiscoveryResult Discover(const ScanPlan& plan, ProgressBar* progress) {
   }
   RaiseOpenFileLimit();  // connections, without raw sockets
   const auto began = std::chrono::steady_clock::now();
-  found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate),
-                        InterruptRequested(),
+  found = DiscoverHosts(plan.addresses, plan.discovery, PaceFor(options.rate), InterruptRequested(),
                         [progress](const SweepProgress& now) { progress->Discovery(now); });
   progress->Clear();
   if (options.verbose)
-    ReportDiscovery(found, plan.addresses.Count(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    ReportDiscovery(
+        found, plan.addresses.Count(),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
   return found;
 }
 
@@ -229,8 +230,8 @@ int RunPlan(ScanPlan& plan) {
   ScanOutputs& outputs = plan.outputs;
   std::unique_ptr<ScanComparison> comparison;
   if (!options.compareWith.empty()) {
-    comparison = std::make_unique<ScanComparison>(plan.old, options.compareWith, shownNames,
-                                                  plan.addresses);
+    comparison =
+        std::make_unique<ScanComparison>(plan.old, options.compareWith, shownNames, plan.addresses);
     if (options.verbose && !comparison->ColumnNote().empty())
       Complain("--compare: " + comparison->ColumnNote());
   }
@@ -265,12 +266,12 @@ int RunPlan(ScanPlan& plan) {
     for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
     summary.rows = scanned.Count();
   } else {
-    summary = RunScan(scanned, columns, settings, InterruptRequested(), onRow,
-                      [&](const ScanProgress& now) {
-                        progress.Update(now.done, now.total,
-                                        now.allStarted ? CallWaits(names, now.inFlight, snmpBound)
-                                                       : std::string());
-                      });
+    summary = RunScan(
+        scanned, columns, settings, InterruptRequested(), onRow, [&](const ScanProgress& now) {
+          progress.Update(
+              now.done, now.total,
+              now.allStarted ? CallWaits(names, now.inFlight, snmpBound) : std::string());
+        });
   }
   if (discovering && found.interrupted) {
     summary.interrupted = true;

@@ -18,8 +18,8 @@ IoEventKind KindForExchange(const IoEvent& event, const IoPeer& agent,
   const IoEventKind kind = KindForAgent(event, agent);
   if (kind != IoEventKind::Datagram || event.received < 0 || event.received > kReplyCapacity)
     return kind;
-  reply.judgement = exchange.judge(exchange.judgeContext, reply.bytes,
-                                   static_cast<std::size_t>(event.received));
+  reply.judgement =
+      exchange.judge(exchange.judgeContext, reply.bytes, static_cast<std::size_t>(event.received));
   if (reply.judgement.verdict != ReplyVerdict::NotOurs) return kind;
   reply.judgement = kNoJudgement;
   return IoEventKind::DatagramNotAnAnswer;
@@ -39,8 +39,8 @@ QueryOutcome Attempt(AgentSocket socket, uint32_t address, const AgentExchange& 
     *last = IoEvent{IoEventKind::CallFailed, 0, 0};
     return QueryOutcome::Failed;
   }
-  const int32_t sendError = SendAgentRequest(socket, address, endpoint.port, request,
-                                             static_cast<int32_t>(requestSize));
+  const int32_t sendError =
+      SendAgentRequest(socket, address, endpoint.port, request, static_cast<int32_t>(requestSize));
   if (sendError != 0) {
     *last = IoEvent{IoEventKind::CallFailed, 0, sendError};
     return QueryOutcome::Failed;
@@ -59,9 +59,12 @@ QueryOutcome Attempt(AgentSocket socket, uint32_t address, const AgentExchange& 
         }
         reply.received = last->received;
         return QueryOutcome::Answered;
-      case QueryStep::Failed: return QueryOutcome::Failed;
-      case QueryStep::TimedOut: return QueryOutcome::TimedOut;
-      case QueryStep::KeepWaiting: break;
+      case QueryStep::Failed:
+        return QueryOutcome::Failed;
+      case QueryStep::TimedOut:
+        return QueryOutcome::TimedOut;
+      case QueryStep::KeepWaiting:
+        break;
     }
     const int64_t left = deadline - NowMilliseconds();
     remaining = left > 0 ? static_cast<int32_t>(left) : 0;
@@ -72,9 +75,8 @@ QueryOutcome Attempt(AgentSocket socket, uint32_t address, const AgentExchange& 
 
 }  // namespace
 
-QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
-                               ReplyBuffer& reply, const AgentEndpoint& endpoint,
-                               IoEvent* deciding) {
+QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange, ReplyBuffer& reply,
+                               const AgentEndpoint& endpoint, IoEvent* deciding) {
   reply.received = 0;
   reply.judgement = kNoJudgement;
   IoEvent last{IoEventKind::CallFailed, 0, 0};

@@ -62,8 +62,8 @@ struct AgentExchange {
 // path. `deciding`, when given, receives the event that settled the
 // outcome, so a local failure (no descriptor) stays told apart from what
 // the network said.
-QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange,
-                               ReplyBuffer& reply, const AgentEndpoint& endpoint = AgentEndpoint{},
+QueryOutcome ExchangeWithAgent(uint32_t address, const AgentExchange& exchange, ReplyBuffer& reply,
+                               const AgentEndpoint& endpoint = AgentEndpoint{},
                                IoEvent* deciding = nullptr);
 
 // The SNMPv1/v2c GetNextRequest for `object` with the endpoint's community

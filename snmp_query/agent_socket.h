@@ -18,8 +18,8 @@ AgentSocket OpenAgentSocket(int32_t* error);
 
 // Sends `length` bytes to `port` at `address` (in_addr form, unchanged).
 // 0 when sent, otherwise the platform's error number.
-int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port,
-                         const uint8_t* bytes, int32_t length);
+int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port, const uint8_t* bytes,
+                         int32_t length);
 
 // Waits at most `waitMilliseconds` for one event on the socket; a datagram
 // is read into `buffer` (at most `capacity` bytes).

@@ -85,7 +85,8 @@ IoEvent ReceiveError(int error) {
     case EOPNOTSUPP:
     case EPROTO:
       return Event(IoEventKind::Interrupted);
-    default: return Event(IoEventKind::CallFailed, error);
+    default:
+      return Event(IoEventKind::CallFailed, error);
   }
 }
 
@@ -105,15 +106,14 @@ AgentSocket OpenAgentSocket(int32_t* error) {
   return fd;
 }
 
-int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port,
-                         const uint8_t* bytes, int32_t length) {
+int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port, const uint8_t* bytes,
+                         int32_t length) {
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
   destination.sin_port = htons(port);
   destination.sin_addr.s_addr = address;
-  if (posixSocketCalls.sendTo(static_cast<int>(socket), bytes, static_cast<std::size_t>(length),
-                              0, reinterpret_cast<sockaddr*>(&destination),
-                              sizeof destination) < 0)
+  if (posixSocketCalls.sendTo(static_cast<int>(socket), bytes, static_cast<std::size_t>(length), 0,
+                              reinterpret_cast<sockaddr*>(&destination), sizeof destination) < 0)
     return errno != 0 ? errno : EIO;
   return 0;
 }

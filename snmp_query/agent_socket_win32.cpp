@@ -15,14 +15,14 @@ AgentSocket OpenAgentSocket(int32_t* error) {
   return static_cast<AgentSocket>(handle);
 }
 
-int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port,
-                         const uint8_t* bytes, int32_t length) {
+int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port, const uint8_t* bytes,
+                         int32_t length) {
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
   destination.sin_port = htons(port);
   destination.sin_addr.s_addr = address;
-  if (winsockCalls.sendTo(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(bytes),
-                          length, 0, reinterpret_cast<const sockaddr*>(&destination),
+  if (winsockCalls.sendTo(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(bytes), length,
+                          0, reinterpret_cast<const sockaddr*>(&destination),
                           static_cast<int>(sizeof destination)) == SOCKET_ERROR) {
     const int error = WSAGetLastError();
     return error != 0 ? error : WSAENETDOWN;

@@ -12,12 +12,18 @@ constexpr std::size_t kMostDigestSize = 64;
 
 constexpr std::size_t DigestSize(DigestKind kind) {
   switch (kind) {
-    case DigestKind::Md5: return 16;
-    case DigestKind::Sha1: return 20;
-    case DigestKind::Sha224: return 28;
-    case DigestKind::Sha256: return 32;
-    case DigestKind::Sha384: return 48;
-    case DigestKind::Sha512: return 64;
+    case DigestKind::Md5:
+      return 16;
+    case DigestKind::Sha1:
+      return 20;
+    case DigestKind::Sha224:
+      return 28;
+    case DigestKind::Sha256:
+      return 32;
+    case DigestKind::Sha384:
+      return 48;
+    case DigestKind::Sha512:
+      return 64;
   }
   return 0;
 }

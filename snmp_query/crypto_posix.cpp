@@ -13,22 +13,32 @@ namespace {
 
 const EVP_MD* Md(DigestKind kind) {
   switch (kind) {
-    case DigestKind::Md5: return EVP_md5();
-    case DigestKind::Sha1: return EVP_sha1();
-    case DigestKind::Sha224: return EVP_sha224();
-    case DigestKind::Sha256: return EVP_sha256();
-    case DigestKind::Sha384: return EVP_sha384();
-    case DigestKind::Sha512: return EVP_sha512();
+    case DigestKind::Md5:
+      return EVP_md5();
+    case DigestKind::Sha1:
+      return EVP_sha1();
+    case DigestKind::Sha224:
+      return EVP_sha224();
+    case DigestKind::Sha256:
+      return EVP_sha256();
+    case DigestKind::Sha384:
+      return EVP_sha384();
+    case DigestKind::Sha512:
+      return EVP_sha512();
   }
   return nullptr;
 }
 
 const EVP_CIPHER* AesCipher(std::size_t keyLength) {
   switch (keyLength) {
-    case 16: return EVP_aes_128_cfb128();
-    case 24: return EVP_aes_192_cfb128();
-    case 32: return EVP_aes_256_cfb128();
-    default: return nullptr;
+    case 16:
+      return EVP_aes_128_cfb128();
+    case 24:
+      return EVP_aes_192_cfb128();
+    case 32:
+      return EVP_aes_256_cfb128();
+    default:
+      return nullptr;
   }
 }
 
@@ -58,8 +68,8 @@ bool DigestEnd(DigestStream* stream, uint8_t* out) {
   auto* context = static_cast<EVP_MD_CTX*>(stream->state);
   if (context == nullptr) return false;
   unsigned int size = 0;
-  const bool done = EVP_DigestFinal_ex(context, out, &size) == 1 &&
-                    size == DigestSize(stream->kind);
+  const bool done =
+      EVP_DigestFinal_ex(context, out, &size) == 1 && size == DigestSize(stream->kind);
   EVP_MD_CTX_free(context);
   stream->state = nullptr;
   return done;
@@ -80,12 +90,11 @@ bool AesCfb128(CipherDirection direction, const uint8_t* key, std::size_t keyLen
   if (context == nullptr) return false;
   int written = 0;
   int last = 0;
-  const bool done =
-      EVP_CipherInit_ex(context, cipher, nullptr, key, iv,
-                        direction == CipherDirection::Encrypt ? 1 : 0) == 1 &&
-      EVP_CipherUpdate(context, out, &written, in, static_cast<int>(length)) == 1 &&
-      EVP_CipherFinal_ex(context, out + written, &last) == 1 &&
-      static_cast<std::size_t>(written + last) == length;
+  const bool done = EVP_CipherInit_ex(context, cipher, nullptr, key, iv,
+                                      direction == CipherDirection::Encrypt ? 1 : 0) == 1 &&
+                    EVP_CipherUpdate(context, out, &written, in, static_cast<int>(length)) == 1 &&
+                    EVP_CipherFinal_ex(context, out + written, &last) == 1 &&
+                    static_cast<std::size_t>(written + last) == length;
   EVP_CIPHER_CTX_free(context);
   return done;
 }

@@ -24,9 +24,9 @@ struct CngCalls {
 
 constexpr int kDigestKinds = 6;
 // CNG has no SHA-224: its slot stays empty and its calls fail.
-const wchar_t* const kDigestNames[kDigestKinds] = {BCRYPT_MD5_ALGORITHM,    BCRYPT_SHA1_ALGORITHM,
-                                                    nullptr,                 BCRYPT_SHA256_ALGORITHM,
-                                                    BCRYPT_SHA384_ALGORITHM, BCRYPT_SHA512_ALGORITHM};
+const wchar_t* const kDigestNames[kDigestKinds] = {
+    BCRYPT_MD5_ALGORITHM,    BCRYPT_SHA1_ALGORITHM,   nullptr,
+    BCRYPT_SHA256_ALGORITHM, BCRYPT_SHA384_ALGORITHM, BCRYPT_SHA512_ALGORITHM};
 
 // Written by StartCrypto and StopCrypto only (Init and Finalize, which no
 // Scan overlaps); the handles themselves may be used by several threads.
@@ -116,9 +116,9 @@ bool RunCipher(BCRYPT_ALG_HANDLE algorithm, bool cfb128, CipherDirection directi
                             static_cast<ULONG>(keyLength), 0) != 0)
     return false;
   DWORD feedback = static_cast<DWORD>(block);
-  if (cfb128 && cng.calls.setProperty(handle, BCRYPT_MESSAGE_BLOCK_LENGTH,
-                                      reinterpret_cast<PUCHAR>(&feedback), sizeof feedback,
-                                      0) != 0) {
+  if (cfb128 &&
+      cng.calls.setProperty(handle, BCRYPT_MESSAGE_BLOCK_LENGTH,
+                            reinterpret_cast<PUCHAR>(&feedback), sizeof feedback, 0) != 0) {
     cng.calls.destroyKey(handle);
     return CfbFromBlocks(direction, key, keyLength, iv, in, length, out);
   }
@@ -131,14 +131,13 @@ bool RunCipher(BCRYPT_ALG_HANDLE algorithm, bool cfb128, CipherDirection directi
   for (std::size_t i = 0; i < length; ++i) padded[i] = in[i];
   ULONG written = 0;
   if (done) {
-    const NTSTATUS status =
-        direction == CipherDirection::Encrypt
-            ? cng.calls.encrypt(handle, padded, static_cast<ULONG>(whole), nullptr, chain,
-                                static_cast<ULONG>(block), result, static_cast<ULONG>(whole),
-                                &written, 0)
-            : cng.calls.decrypt(handle, padded, static_cast<ULONG>(whole), nullptr, chain,
-                                static_cast<ULONG>(block), result, static_cast<ULONG>(whole),
-                                &written, 0);
+    const NTSTATUS status = direction == CipherDirection::Encrypt
+                                ? cng.calls.encrypt(handle, padded, static_cast<ULONG>(whole),
+                                                    nullptr, chain, static_cast<ULONG>(block),
+                                                    result, static_cast<ULONG>(whole), &written, 0)
+                                : cng.calls.decrypt(handle, padded, static_cast<ULONG>(whole),
+                                                    nullptr, chain, static_cast<ULONG>(block),
+                                                    result, static_cast<ULONG>(whole), &written, 0);
     done = status == 0 && written == whole;
   }
   cng.calls.destroyKey(handle);
@@ -154,16 +153,13 @@ bool StartCrypto() {
   cng.library = LoadLibraryA("bcrypt.dll");
   if (cng.library == nullptr) return false;
   CngCalls& c = cng.calls;
-  const bool found = Find(&c.open, "BCryptOpenAlgorithmProvider") &&
-                     Find(&c.close, "BCryptCloseAlgorithmProvider") &&
-                     Find(&c.setProperty, "BCryptSetProperty") &&
-                     Find(&c.createHash, "BCryptCreateHash") &&
-                     Find(&c.hashData, "BCryptHashData") &&
-                     Find(&c.finishHash, "BCryptFinishHash") &&
-                     Find(&c.destroyHash, "BCryptDestroyHash") &&
-                     Find(&c.generateKey, "BCryptGenerateSymmetricKey") &&
-                     Find(&c.encrypt, "BCryptEncrypt") && Find(&c.decrypt, "BCryptDecrypt") &&
-                     Find(&c.destroyKey, "BCryptDestroyKey");
+  const bool found =
+      Find(&c.open, "BCryptOpenAlgorithmProvider") &&
+      Find(&c.close, "BCryptCloseAlgorithmProvider") && Find(&c.setProperty, "BCryptSetProperty") &&
+      Find(&c.createHash, "BCryptCreateHash") && Find(&c.hashData, "BCryptHashData") &&
+      Find(&c.finishHash, "BCryptFinishHash") && Find(&c.destroyHash, "BCryptDestroyHash") &&
+      Find(&c.generateKey, "BCryptGenerateSymmetricKey") && Find(&c.encrypt, "BCryptEncrypt") &&
+      Find(&c.decrypt, "BCryptDecrypt") && Find(&c.destroyKey, "BCryptDestroyKey");
   if (!found) {
     FreeLibrary(cng.library);
     cng = CngState{};
@@ -174,11 +170,13 @@ bool StartCrypto() {
     cng.hmacs[i] = OpenProvider(kDigestNames[i], BCRYPT_ALG_HANDLE_HMAC_FLAG);
   }
   cng.aes = OpenCipher(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_CFB, sizeof BCRYPT_CHAIN_MODE_CFB);
-  cng.aesEcb = OpenCipher(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_ECB, sizeof BCRYPT_CHAIN_MODE_ECB);
+  cng.aesEcb =
+      OpenCipher(BCRYPT_AES_ALGORITHM, BCRYPT_CHAIN_MODE_ECB, sizeof BCRYPT_CHAIN_MODE_ECB);
   cng.des = OpenCipher(BCRYPT_DES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC, sizeof BCRYPT_CHAIN_MODE_CBC);
   if (cng.des == nullptr) {
     // Three-key DES with the same key thrice is DES itself.
-    cng.des = OpenCipher(BCRYPT_3DES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC, sizeof BCRYPT_CHAIN_MODE_CBC);
+    cng.des =
+        OpenCipher(BCRYPT_3DES_ALGORITHM, BCRYPT_CHAIN_MODE_CBC, sizeof BCRYPT_CHAIN_MODE_CBC);
     cng.desIsTriple = cng.des != nullptr;
   }
   return true;
@@ -209,9 +207,8 @@ bool DigestBegin(DigestKind kind, DigestStream* stream) {
 }
 
 bool DigestAdd(DigestStream* stream, const uint8_t* bytes, std::size_t length) {
-  return stream->state != nullptr &&
-         cng.calls.hashData(stream->state, const_cast<PUCHAR>(bytes), static_cast<ULONG>(length),
-                            0) == 0;
+  return stream->state != nullptr && cng.calls.hashData(stream->state, const_cast<PUCHAR>(bytes),
+                                                        static_cast<ULONG>(length), 0) == 0;
 }
 
 bool DigestEnd(DigestStream* stream, uint8_t* out) {
@@ -241,8 +238,8 @@ bool Hmac(DigestKind kind, const uint8_t* key, std::size_t keyLength, const uint
 bool AesCfb128(CipherDirection direction, const uint8_t* key, std::size_t keyLength,
                const uint8_t* iv, const uint8_t* in, std::size_t length, uint8_t* out) {
   if (keyLength != 16 && keyLength != 24 && keyLength != 32) return false;
-  return RunCipher(cng.library == nullptr ? nullptr : cng.aes, true, direction, key, keyLength,
-                   iv, 16, in, length, out);
+  return RunCipher(cng.library == nullptr ? nullptr : cng.aes, true, direction, key, keyLength, iv,
+                   16, in, length, out);
 }
 
 bool DesCbc(CipherDirection direction, const uint8_t* key, const uint8_t* iv, const uint8_t* in,

@@ -27,25 +27,35 @@ IoEventKind KindForAgent(const IoEvent& event, const IoPeer& agent) {
       // A router on the way may send these; the datagram quoted must be ours.
       if (!event.told) return event.kind;
       return SamePeer(event.about, agent) ? event.kind : IoEventKind::IcmpAboutAnotherDatagram;
-    default: return event.kind;
+    default:
+      return event.kind;
   }
 }
 
 QueryStep DecideOnEvent(IoEventKind event) {
   switch (event) {
-    case IoEventKind::Datagram: return QueryStep::Answered;
+    case IoEventKind::Datagram:
+      return QueryStep::Answered;
     // The host is up and nothing listens on the port: no answer will come.
-    case IoEventKind::PortUnreachable: return QueryStep::Failed;
+    case IoEventKind::PortUnreachable:
+      return QueryStep::Failed;
     // Host or network unreachable may be passing (a route that is being
     // learned); an answer can still follow within the wait.
-    case IoEventKind::OtherIcmpError: return QueryStep::KeepWaiting;
-    case IoEventKind::WaitExpired: return QueryStep::TimedOut;
-    case IoEventKind::Interrupted: return QueryStep::KeepWaiting;
-    case IoEventKind::CallFailed: return QueryStep::Failed;
+    case IoEventKind::OtherIcmpError:
+      return QueryStep::KeepWaiting;
+    case IoEventKind::WaitExpired:
+      return QueryStep::TimedOut;
+    case IoEventKind::Interrupted:
+      return QueryStep::KeepWaiting;
+    case IoEventKind::CallFailed:
+      return QueryStep::Failed;
     // Not about our request: the answer may still come within the wait.
-    case IoEventKind::DatagramFromStranger: return QueryStep::KeepWaiting;
-    case IoEventKind::DatagramNotAnAnswer: return QueryStep::KeepWaiting;
-    case IoEventKind::IcmpAboutAnotherDatagram: return QueryStep::KeepWaiting;
+    case IoEventKind::DatagramFromStranger:
+      return QueryStep::KeepWaiting;
+    case IoEventKind::DatagramNotAnAnswer:
+      return QueryStep::KeepWaiting;
+    case IoEventKind::IcmpAboutAnotherDatagram:
+      return QueryStep::KeepWaiting;
   }
   return QueryStep::Failed;
 }

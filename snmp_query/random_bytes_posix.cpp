@@ -10,8 +10,10 @@ bool RandomBytes(uint8_t* out, std::size_t length) {
   // A signal may cut a read short; the few bytes asked for leave few rounds.
   for (int round = 0; round < 8 && filled < length; ++round) {
     const ssize_t got = getrandom(out + filled, length - filled, 0);
-    if (got > 0) filled += static_cast<std::size_t>(got);
-    else if (got < 0 && errno != EINTR) return false;
+    if (got > 0)
+      filled += static_cast<std::size_t>(got);
+    else if (got < 0 && errno != EINTR)
+      return false;
   }
   return filled == length;
 }

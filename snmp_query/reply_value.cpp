@@ -42,8 +42,7 @@ bool StartsAsOurAnswer(const CommunityQuestion& question, ByteReader reader) {
   uint8_t ourId[5];
   const std::size_t ourIdSize = BerUnsignedContent(question.requestId, ourId);
   return ReadBerHeader(reader, &tag, &length) && tag == kBerSequence &&
-         ReadBerElement(reader, &version) &&
-         BerElementIs(version, kBerInteger, &versionByte, 1) &&
+         ReadBerElement(reader, &version) && BerElementIs(version, kBerInteger, &versionByte, 1) &&
          ReadBerElement(reader, &community) &&
          BerElementIs(community, kBerOctetString,
                       reinterpret_cast<const uint8_t*>(question.community),
@@ -59,12 +58,14 @@ bool WalkAnswer(ByteReader reader, BerElement* status, BerElement* name, BerElem
   BerElement message, skipped, pdu, bindings, binding;
   if (!ReadBerElement(reader, &message)) return false;
   ByteReader& fields = message.content;
-  if (!ReadBerElement(fields, &skipped) || !ReadBerElement(fields, &skipped) ||  // version, community
+  if (!ReadBerElement(fields, &skipped) ||
+      !ReadBerElement(fields, &skipped) ||  // version, community
       !ReadBerElement(fields, &pdu))
     return false;
   ByteReader& pduFields = pdu.content;
   if (!ReadBerElement(pduFields, &skipped) || !ReadBerElement(pduFields, status) ||  // request-id
-      !ReadBerElement(pduFields, &skipped) || !ReadBerElement(pduFields, &bindings) ||  // error-index
+      !ReadBerElement(pduFields, &skipped) ||
+      !ReadBerElement(pduFields, &bindings) ||  // error-index
       bindings.tag != kBerSequence)
     return false;
   if (!ReadBerElement(bindings.content, &binding) || binding.tag != kBerSequence) return false;
@@ -108,9 +109,9 @@ ReplyJudgement FixedLayoutAnswer(const CommunityQuestion& question, const uint8_
   const bool laidOut =
       reader.SeekTo(RequestIdOffset(question.communityLength, question.requestId)) &&
       TakeBytes(reader, idHeader, sizeof idHeader) && TakeBytes(reader, id, idSize) &&
-      TakeBytes(reader, statusFields, sizeof statusFields) &&
-      reader.Skip(1) && TakeByte(reader, kBerSequence) && reader.Skip(1) &&  // bindings
-      TakeByte(reader, kBerSequence) && reader.Skip(1) &&                     // the binding
+      TakeBytes(reader, statusFields, sizeof statusFields) && reader.Skip(1) &&
+      TakeByte(reader, kBerSequence) && reader.Skip(1) &&  // bindings
+      TakeByte(reader, kBerSequence) && reader.Skip(1) &&  // the binding
       TakeByte(reader, kBerObjectIdentifier) && TakeByte(reader, sizeof name.bytes) &&
       TakeBytes(reader, name.bytes, sizeof name.bytes) &&
       TakeByte(reader, question.object.valueType) && reader.Byte(&length) &&

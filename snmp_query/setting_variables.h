@@ -5,8 +5,18 @@
 #include <cstddef>
 
 // In the order of the table below.
-enum class SettingVariable { Community, Wait, Retries, Version, User, AuthProtocol, AuthPassword,
-                             PrivProtocol, PrivPassword, Port };
+enum class SettingVariable {
+  Community,
+  Wait,
+  Retries,
+  Version,
+  User,
+  AuthProtocol,
+  AuthPassword,
+  PrivProtocol,
+  PrivPassword,
+  Port
+};
 
 struct SettingVariableRow {
   SettingVariable setting;
@@ -27,7 +37,8 @@ constexpr SettingVariableRow kSettingVariables[] = {
     {SettingVariable::PrivPassword, "PROBE_SNMP_PRIV_PASSWORD", "--snmp-priv-password", true},
     {SettingVariable::Port, "PROBE_SNMP_PORT", "--snmp-port", false},
 };
-constexpr std::size_t kSettingVariableCount = sizeof kSettingVariables / sizeof kSettingVariables[0];
+constexpr std::size_t kSettingVariableCount =
+    sizeof kSettingVariables / sizeof kSettingVariables[0];
 
 constexpr const SettingVariableRow& SettingRow(SettingVariable setting) {
   return kSettingVariables[static_cast<std::size_t>(setting)];

@@ -22,13 +22,14 @@ struct ScanSettings {
   SnmpSettings values;
   bool refused;
   SnmpVersion version;
-  UsmUser user;  // version 3 only
-  bool notes;    // SNMPv3 failures told on standard error
+  UsmUser user;            // version 3 only
+  bool notes;              // SNMPv3 failures told on standard error
   int32_t failureChannel;  // the host's descriptor for failure records; -1: none
   bool cryptoStarted;
   uint16_t port;  // of every agent
 };
-ScanSettings scanSettings{kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, -1, false, kAgentPort};
+ScanSettings scanSettings{
+    kDefaultSnmpSettings, false, SnmpVersion::V1, {}, false, -1, false, kAgentPort};
 
 // Room for the longest community or password and its NUL; longer texts are refused.
 constexpr std::size_t kVariableCapacity = kMostCommunity + 1;
@@ -47,8 +48,9 @@ bool TakeSecurity(ScanSettings& settings, bool* anySet) {
     *anySet = *anySet || read[i].set;
   }
   SnmpSecurity security = kDefaultSnmpSecurity;
-  bool accepted = ParseSnmpSecurity(SecurityTexts{read[0], read[1], read[2], read[3], read[4], read[5]},
-                                    security) == SecurityProblem::None;
+  bool accepted =
+      ParseSnmpSecurity(SecurityTexts{read[0], read[1], read[2], read[3], read[4], read[5]},
+                        security) == SecurityProblem::None;
   std::memset(texts, 0, sizeof texts);
   settings.version = accepted ? security.version : SnmpVersion::V1;
   if (accepted && security.version == SnmpVersion::V3) {
@@ -106,11 +108,13 @@ int32_t SnmpInit() {
   char port[kVariableCapacity];
   SnmpSettings taken = kDefaultSnmpSettings;
   uint16_t takenPort = kAgentPort;
-  const SettingText communityText = ReadSettingVariable(kCommunityVariable, community, sizeof community);
+  const SettingText communityText =
+      ReadSettingVariable(kCommunityVariable, community, sizeof community);
   const SettingText waitText = ReadSettingVariable(kWaitVariable, wait, sizeof wait);
   const SettingText retriesText = ReadSettingVariable(kRetriesVariable, retries, sizeof retries);
-  const bool accepted = ParseSnmpSettings(communityText, waitText, retriesText, taken) &&
-                        ParseSnmpPort(ReadSettingVariable(kPortVariable, port, sizeof port), takenPort);
+  const bool accepted =
+      ParseSnmpSettings(communityText, waitText, retriesText, taken) &&
+      ParseSnmpPort(ReadSettingVariable(kPortVariable, port, sizeof port), takenPort);
   scanSettings.values = accepted ? taken : kDefaultSnmpSettings;
   scanSettings.port = accepted ? takenPort : kAgentPort;
   // Another port alone keeps the request as it is: only its destination moves.
@@ -121,8 +125,8 @@ int32_t SnmpInit() {
   StartUsmQueries();
   char notes[2];
   const SettingText notesText = ReadSettingVariable(kNotesVariable, notes, sizeof notes);
-  scanSettings.notes = notesText.set && notesText.text != nullptr && notesText.length == 1 &&
-                       notes[0] == '1';
+  scanSettings.notes =
+      notesText.set && notesText.text != nullptr && notesText.length == 1 && notes[0] == '1';
   char channel[8];
   scanSettings.failureChannel =
       FailureChannelOf(ReadSettingVariable(kFailureChannelVariable, channel, sizeof channel));

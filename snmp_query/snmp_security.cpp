@@ -22,9 +22,9 @@ struct ProtocolName {
 };
 
 constexpr ProtocolName<AuthProtocol> kAuthNames[] = {
-    {"MD5", AuthProtocol::Md5},         {"SHA", AuthProtocol::Sha1},
-    {"SHA-1", AuthProtocol::Sha1},      {"SHA-224", AuthProtocol::Sha224},
-    {"SHA-256", AuthProtocol::Sha256},  {"SHA-384", AuthProtocol::Sha384},
+    {"MD5", AuthProtocol::Md5},        {"SHA", AuthProtocol::Sha1},
+    {"SHA-1", AuthProtocol::Sha1},     {"SHA-224", AuthProtocol::Sha224},
+    {"SHA-256", AuthProtocol::Sha256}, {"SHA-384", AuthProtocol::Sha384},
     {"SHA-512", AuthProtocol::Sha512},
 };
 constexpr ProtocolName<PrivProtocol> kPrivNames[] = {
@@ -55,11 +55,16 @@ bool TakePassword(const SettingText& text, char* out, std::size_t& length) {
 }  // namespace
 
 bool ParseSnmpVersion(const SettingText& text, SnmpVersion& version) {
-  if (!text.set) version = SnmpVersion::V1;
-  else if (SameName(text, "1")) version = SnmpVersion::V1;
-  else if (SameName(text, "2C")) version = SnmpVersion::V2c;
-  else if (SameName(text, "3")) version = SnmpVersion::V3;
-  else return false;
+  if (!text.set)
+    version = SnmpVersion::V1;
+  else if (SameName(text, "1"))
+    version = SnmpVersion::V1;
+  else if (SameName(text, "2C"))
+    version = SnmpVersion::V2c;
+  else if (SameName(text, "3"))
+    version = SnmpVersion::V3;
+  else
+    return false;
   return true;
 }
 

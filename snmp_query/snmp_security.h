@@ -36,7 +36,7 @@ struct SnmpSecurity {
 };
 
 // Version 1, no user: the exchange of a scan with nothing set.
-constexpr SnmpSecurity kDefaultSnmpSecurity{SnmpVersion::V1, {}, 0, AuthProtocol::None, {}, 0,
+constexpr SnmpSecurity kDefaultSnmpSecurity{SnmpVersion::V1,    {}, 0, AuthProtocol::None, {}, 0,
                                             PrivProtocol::None, {}, 0};
 
 // The six variables as the platform handed them.

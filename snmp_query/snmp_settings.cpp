@@ -59,7 +59,8 @@ bool ParseSnmpSettings(const SettingText& community, const SettingText& wait,
     std::memcpy(parsed.community, community.text, community.length);
     parsed.communityLength = community.length;
   }
-  if (wait.set && (wait.text == nullptr || !ParseWait(wait.text, wait.length, parsed.waitMilliseconds)))
+  if (wait.set &&
+      (wait.text == nullptr || !ParseWait(wait.text, wait.length, parsed.waitMilliseconds)))
     return false;
   if (retries.set &&
       (retries.text == nullptr ||

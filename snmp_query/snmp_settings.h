@@ -26,7 +26,8 @@ struct SnmpSettings {
 };
 
 // "varnek", one wait of 10 s, no retry.
-constexpr SnmpSettings kDefaultSnmpSettings{{'v', 'a', 'r', 'n', 'e', 'k'}, 6, kDefaultWaitMilliseconds, 0};
+constexpr SnmpSettings kDefaultSnmpSettings{
+    {'v', 'a', 'r', 'n', 'e', 'k'}, 6, kDefaultWaitMilliseconds, 0};
 
 // One variable as the platform handed it: `set` false when it is absent.
 struct SettingText {

@@ -19,7 +19,8 @@ bool PasswordToKey(DigestKind kind, const char* password, std::size_t length, ui
   std::size_t index = 0;
   bool fed = true;
   for (std::size_t count = 0; count < kPasswordStretch && fed; count += kChunk) {
-    for (std::size_t i = 0; i < kChunk; ++i) chunk[i] = static_cast<uint8_t>(password[index++ % length]);
+    for (std::size_t i = 0; i < kChunk; ++i)
+      chunk[i] = static_cast<uint8_t>(password[index++ % length]);
     fed = DigestAdd(&stream, chunk, kChunk);
   }
   const bool done = DigestEnd(&stream, key) && fed;

@@ -14,13 +14,19 @@ constexpr std::size_t kMostKeySize = 2 * kMostDigestSize;
 
 constexpr DigestKind DigestOf(AuthProtocol protocol) {
   switch (protocol) {
-    case AuthProtocol::Sha1: return DigestKind::Sha1;
-    case AuthProtocol::Sha224: return DigestKind::Sha224;
-    case AuthProtocol::Sha256: return DigestKind::Sha256;
-    case AuthProtocol::Sha384: return DigestKind::Sha384;
-    case AuthProtocol::Sha512: return DigestKind::Sha512;
+    case AuthProtocol::Sha1:
+      return DigestKind::Sha1;
+    case AuthProtocol::Sha224:
+      return DigestKind::Sha224;
+    case AuthProtocol::Sha256:
+      return DigestKind::Sha256;
+    case AuthProtocol::Sha384:
+      return DigestKind::Sha384;
+    case AuthProtocol::Sha512:
+      return DigestKind::Sha512;
     case AuthProtocol::Md5:
-    case AuthProtocol::None: break;
+    case AuthProtocol::None:
+      break;
   }
   return DigestKind::Md5;
 }
@@ -29,13 +35,19 @@ constexpr DigestKind DigestOf(AuthProtocol protocol) {
 // protocol says (12 for MD5 and SHA-1, then 16, 24, 32, 48).
 constexpr std::size_t AuthParamsSize(AuthProtocol protocol) {
   switch (protocol) {
-    case AuthProtocol::None: return 0;
+    case AuthProtocol::None:
+      return 0;
     case AuthProtocol::Md5:
-    case AuthProtocol::Sha1: return 12;
-    case AuthProtocol::Sha224: return 16;
-    case AuthProtocol::Sha256: return 24;
-    case AuthProtocol::Sha384: return 32;
-    case AuthProtocol::Sha512: return 48;
+    case AuthProtocol::Sha1:
+      return 12;
+    case AuthProtocol::Sha224:
+      return 16;
+    case AuthProtocol::Sha256:
+      return 24;
+    case AuthProtocol::Sha384:
+      return 32;
+    case AuthProtocol::Sha512:
+      return 48;
   }
   return 0;
 }
@@ -43,11 +55,16 @@ constexpr std::size_t AuthParamsSize(AuthProtocol protocol) {
 // The key each privacy protocol encrypts with.
 constexpr std::size_t PrivKeySize(PrivProtocol protocol) {
   switch (protocol) {
-    case PrivProtocol::None: return 0;
-    case PrivProtocol::Des: return 16;  // the DES key, then the pre-IV
-    case PrivProtocol::Aes128: return 16;
-    case PrivProtocol::Aes192: return 24;
-    case PrivProtocol::Aes256: return 32;
+    case PrivProtocol::None:
+      return 0;
+    case PrivProtocol::Des:
+      return 16;  // the DES key, then the pre-IV
+    case PrivProtocol::Aes128:
+      return 16;
+    case PrivProtocol::Aes192:
+      return 24;
+    case PrivProtocol::Aes256:
+      return 32;
   }
   return 0;
 }

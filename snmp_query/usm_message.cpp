@@ -35,20 +35,27 @@ V3Failure ReportOf(ByteReader& bindings) {
       std::memcmp(prefix, kUsmStatsPrefix, sizeof kUsmStatsPrefix) != 0 || !name.Byte(&counter))
     return V3Failure::OtherReport;
   switch (counter) {
-    case 1: return V3Failure::UnsupportedSecurityLevel;
-    case 2: return V3Failure::NotInTimeWindow;
-    case 3: return V3Failure::UnknownUserName;
-    case 4: return V3Failure::UnknownEngineId;
-    case 5: return V3Failure::WrongDigest;
-    case 6: return V3Failure::DecryptionError;
-    default: return V3Failure::OtherReport;
+    case 1:
+      return V3Failure::UnsupportedSecurityLevel;
+    case 2:
+      return V3Failure::NotInTimeWindow;
+    case 3:
+      return V3Failure::UnknownUserName;
+    case 4:
+      return V3Failure::UnknownEngineId;
+    case 5:
+      return V3Failure::WrongDigest;
+    case 6:
+      return V3Failure::DecryptionError;
+    default:
+      return V3Failure::OtherReport;
   }
 }
 
 }  // namespace
 
-bool BuildScopedPdu(ByteView contextEngineId, uint32_t requestId, bool discovery,
-                    uint8_t systemArc, ScopedPdu& pdu) {
+bool BuildScopedPdu(ByteView contextEngineId, uint32_t requestId, bool discovery, uint8_t systemArc,
+                    ScopedPdu& pdu) {
   pdu.size = 0;
   BerWriter writer(pdu.bytes, sizeof pdu.bytes);
   WriteRequestPdu(writer, requestId, discovery, systemArc);
@@ -107,9 +114,8 @@ bool ReadV3Message(const uint8_t* bytes, std::size_t size, V3Reply* reply) {
     return false;
   if (!ReadBerContent(message, kBerOctetString, &securityOctets) ||
       !ReadBerContent(securityOctets, kBerSequence, &security) ||
-      !ReadOctets(security, &reply->engineId) ||
-      !ReadBerUnsigned(security, &reply->boots) || !ReadBerUnsigned(security, &reply->time) ||
-      !ReadOctets(security, &reply->user))
+      !ReadOctets(security, &reply->engineId) || !ReadBerUnsigned(security, &reply->boots) ||
+      !ReadBerUnsigned(security, &reply->time) || !ReadOctets(security, &reply->user))
     return false;
   ByteView auth;
   if (!ReadOctets(security, &auth) || !ReadOctets(security, &reply->privParams)) return false;

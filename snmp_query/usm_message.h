@@ -34,8 +34,8 @@ struct ScopedPdu {
 // The scoped PDU of a request: GetNextRequest for 1.3.6.1.2.1.1.<systemArc>
 // with a NULL value, or (`discovery`) a GetRequest without bindings, under
 // the context engine `contextEngineId` and the empty context name.
-bool BuildScopedPdu(ByteView contextEngineId, uint32_t requestId, bool discovery,
-                    uint8_t systemArc, ScopedPdu& pdu);
+bool BuildScopedPdu(ByteView contextEngineId, uint32_t requestId, bool discovery, uint8_t systemArc,
+                    ScopedPdu& pdu);
 
 struct V3Header {
   uint32_t msgId;

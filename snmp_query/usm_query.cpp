@@ -26,7 +26,8 @@ void PutBe32(uint8_t* at, uint32_t value) {
 
 bool SameBytes(const uint8_t* a, const uint8_t* b, std::size_t length) {
   uint8_t difference = 0;
-  for (std::size_t i = 0; i < length; ++i) difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
+  for (std::size_t i = 0; i < length; ++i)
+    difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
   return difference == 0;
 }
 
@@ -65,11 +66,11 @@ bool Cipher(CipherDirection direction, PrivProtocol priv, const uint8_t* key, co
 
 // What the judge learnt from the datagram it took, and its scratch room.
 struct UsmFindings {
-  V3Failure report;         // the counter a Report named
-  bool outsideWindow;       // an authenticated answer out of the time window
-  bool clockMoved;          // an authenticated Report gave the agent's boots and time
-  AgentEngine engine;       // discovery's engine, or the corrected clock
-  bool decrypted;           // the value lies in `plain`
+  V3Failure report;    // the counter a Report named
+  bool outsideWindow;  // an authenticated answer out of the time window
+  bool clockMoved;     // an authenticated Report gave the agent's boots and time
+  AgentEngine engine;  // discovery's engine, or the corrected clock
+  bool decrypted;      // the value lies in `plain`
   std::size_t plainLength;
   uint8_t scratch[kReplyCapacity];  // the message with its digest zeroed
   uint8_t plain[kReplyCapacity];
@@ -125,8 +126,7 @@ ReplyJudgement JudgeUsmReply(const void* context, const uint8_t* bytes, std::siz
   const bool authenticated = (v3.flags & kV3FlagAuth) != 0;
   if (authenticated) {
     // A digest that fails is a forgery or another's: not an answer to us.
-    if (!auth || v3.authLength != authSize ||
-        v3.engineId.length != question.engine->idLength ||
+    if (!auth || v3.authLength != authSize || v3.engineId.length != question.engine->idLength ||
         !SameBytes(v3.engineId.bytes, question.engine->id, v3.engineId.length))
       return NotOurs();
     std::memcpy(found.scratch, bytes, received);
@@ -222,8 +222,8 @@ bool WriteSecured(uint32_t msgId, UsmQuestion& question) {
     data = ByteView{cipherText, length};
   }
   const std::size_t authSize = AuthParamsSize(user.auth);
-  const uint8_t flags = static_cast<uint8_t>(kV3FlagReportable | (auth ? kV3FlagAuth : 0) |
-                                             (priv ? kV3FlagPriv : 0));
+  const uint8_t flags =
+      static_cast<uint8_t>(kV3FlagReportable | (auth ? kV3FlagAuth : 0) | (priv ? kV3FlagPriv : 0));
   const V3Header header{msgId,
                         flags,
                         ByteView{engine.id, engine.idLength},
@@ -275,8 +275,8 @@ QueryOutcome Discover(uint32_t address, ReplyBuffer& reply, const AgentEndpoint&
 
 // The secured request for `object`, judged by JudgeUsmReply.
 QueryOutcome Request(uint32_t address, const SystemObject& object, ReplyBuffer& reply,
-                     const AgentEndpoint& endpoint, const UsmUser& user,
-                     const AgentEngine& engine, UsmFindings& found) {
+                     const AgentEndpoint& endpoint, const UsmUser& user, const AgentEngine& engine,
+                     UsmFindings& found) {
   LocalKeys keys;
   if (!Localize(user, engine, &keys)) return QueryOutcome::Failed;
   UsmQuestion question{0, 0, false, &user, &keys, &engine, object, &found, {}};

@@ -5,16 +5,26 @@
 
 const char* V3FailureNote(V3Failure failure) {
   switch (failure) {
-    case V3Failure::None: return "";
-    case V3Failure::UnsupportedSecurityLevel: return "Report: unsupported security level";
-    case V3Failure::NotInTimeWindow: return "Report: not in time window";
-    case V3Failure::UnknownUserName: return "Report: unknown user name";
-    case V3Failure::UnknownEngineId: return "Report: unknown engine ID";
-    case V3Failure::WrongDigest: return "Report: wrong digest";
-    case V3Failure::DecryptionError: return "Report: decryption error";
-    case V3Failure::OtherReport: return "Report: other report";
-    case V3Failure::OutsideTimeWindow: return "answer outside the time window";
-    case V3Failure::SecuredRequestUnanswered: return "no answer to the secured request";
+    case V3Failure::None:
+      return "";
+    case V3Failure::UnsupportedSecurityLevel:
+      return "Report: unsupported security level";
+    case V3Failure::NotInTimeWindow:
+      return "Report: not in time window";
+    case V3Failure::UnknownUserName:
+      return "Report: unknown user name";
+    case V3Failure::UnknownEngineId:
+      return "Report: unknown engine ID";
+    case V3Failure::WrongDigest:
+      return "Report: wrong digest";
+    case V3Failure::DecryptionError:
+      return "Report: decryption error";
+    case V3Failure::OtherReport:
+      return "Report: other report";
+    case V3Failure::OutsideTimeWindow:
+      return "answer outside the time window";
+    case V3Failure::SecuredRequestUnanswered:
+      return "no answer to the secured request";
   }
   return "";
 }

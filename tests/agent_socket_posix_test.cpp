@@ -83,13 +83,18 @@ int PollStandIn(pollfd* fds, nfds_t count, int timeout) noexcept {
   const bool first = standIn.pollBounds.size() == 1;
   fds[0].revents = 0;
   switch (standIn.happening) {
-    case Happening::WaitFails: errno = ENOMEM; return -1;
-    case Happening::WaitExpires: return 0;
+    case Happening::WaitFails:
+      errno = ENOMEM;
+      return -1;
+    case Happening::WaitExpires:
+      return 0;
     case Happening::InterruptedThenExpires:
       if (!first) return 0;
       errno = EINTR;
       return -1;
-    case Happening::PortUnreachable: fds[0].revents = POLLERR; return 1;
+    case Happening::PortUnreachable:
+      fds[0].revents = POLLERR;
+      return 1;
     case Happening::PendingPortError:
       if (!first) return 0;
       fds[0].revents = POLLERR;
@@ -103,7 +108,9 @@ int PollStandIn(pollfd* fds, nfds_t count, int timeout) noexcept {
       if (!first) return 0;
       fds[0].revents = POLLIN;
       return 1;
-    default: fds[0].revents = POLLIN; return 1;
+    default:
+      fds[0].revents = POLLIN;
+      return 1;
   }
 }
 
@@ -195,8 +202,7 @@ ssize_t ReceiveMessageStandIn(int fd, msghdr* message, int flags) noexcept {
 int GetOptionStandIn(int fd, int level, int name, void* value, socklen_t* length) noexcept {
   Fault(fd == kStandInFd && level == SOL_SOCKET && name == SO_ERROR && *length == sizeof(int),
         "getsockopt not SO_ERROR of the socket");
-  *static_cast<int*>(value) =
-      standIn.happening == Happening::PendingPortError ? ECONNREFUSED : 0;
+  *static_cast<int*>(value) = standIn.happening == Happening::PendingPortError ? ECONNREFUSED : 0;
   return 0;
 }
 
@@ -210,9 +216,8 @@ class SocketEventTest : public ::testing::TestWithParam<SocketEventCase> {
  protected:
   void SetUp() override {
     real_ = posixSocketCalls;
-    posixSocketCalls = {OpenStandIn,    SetOptionStandIn,      SendStandIn,
-                        PollStandIn,    ReceiveStandIn,        ReceiveMessageStandIn,
-                        GetOptionStandIn, CloseStandIn};
+    posixSocketCalls = {OpenStandIn,    SetOptionStandIn,      SendStandIn,      PollStandIn,
+                        ReceiveStandIn, ReceiveMessageStandIn, GetOptionStandIn, CloseStandIn};
     standIn = StandIn{};
     standIn.happening = GetParam().happening;
   }

@@ -27,14 +27,17 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-Bytes U16(unsigned value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+Bytes U16(unsigned value) {
+  return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
 
 const std::string kQuestion = "13.0.18.198.in-addr.arpa";
 constexpr unsigned kPtr = 12, kCname = 5, kIn = 1;
 
 // One answer record: owner (wire bytes), type, class, data.
 Bytes Record(const Bytes& owner, unsigned type, unsigned klass, const Bytes& data) {
-  return owner + U16(type) + U16(klass) + Bytes{0, 0, 0, 60} + U16(static_cast<unsigned>(data.size())) + data;
+  return owner + U16(type) + U16(klass) + Bytes{0, 0, 0, 60} +
+         U16(static_cast<unsigned>(data.size())) + data;
 }
 Bytes Ptr(const std::string& owner, const std::string& target) {
   return Record(Wire(owner), kPtr, kIn, Wire(target));
@@ -43,8 +46,8 @@ Bytes Ptr(const std::string& owner, const std::string& target) {
 // A reply to the PTR question for kAddress with `count` answer records.
 Bytes Reply(unsigned count, const Bytes& answers, const std::string& asked = kQuestion,
             unsigned flags = 0x8180) {
-  return U16(0x1234) + U16(flags) + U16(1) + U16(count) + U16(0) + U16(0) + Wire(asked) + U16(kPtr) +
-         U16(kIn) + answers;
+  return U16(0x1234) + U16(flags) + U16(1) + U16(count) + U16(0) + U16(0) + Wire(asked) +
+         U16(kPtr) + U16(kIn) + answers;
 }
 
 // Offset of the question's name in every Reply: right after the header.
@@ -87,25 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PtrCase{"TwoNamesInOrder", kTwoNames, {"switch.lab", "core-switch.lab"}},
         PtrCase{"CompressedOwner",
-                Reply(1, Record(kAtQuestion, kPtr, kIn, Wire("printer.lab"))), {"printer.lab"}},
+                Reply(1, Record(kAtQuestion, kPtr, kIn, Wire("printer.lab"))),
+                {"printer.lab"}},
         PtrCase{"OwnerInOtherCase", Reply(1, Ptr("13.0.18.198.IN-ADDR.ARPA", "a.lab")), {"a.lab"}},
         PtrCase{"OtherOwnerIgnored",
                 Reply(2, Ptr("9.9.9.9.in-addr.arpa", "evil.lab") + Ptr(kQuestion, "good.lab")),
                 {"good.lab"}},
         PtrCase{"WrongClass", Reply(1, Record(Wire(kQuestion), kPtr, 3, Wire("chaos.lab"))), {}},
         PtrCase{"WrongType", Reply(1, Record(Wire(kQuestion), 16, kIn, Wire("text.lab"))), {}},
-        PtrCase{"OtherQuestion", Reply(1, Ptr("9.9.9.9.in-addr.arpa", "evil.lab"), "9.9.9.9.in-addr.arpa"),
+        PtrCase{"OtherQuestion",
+                Reply(1, Ptr("9.9.9.9.in-addr.arpa", "evil.lab"), "9.9.9.9.in-addr.arpa"),
                 {}},
         PtrCase{"NotAReply", Reply(1, Ptr(kQuestion, "a.lab"), kQuestion, 0x0100), {}},
         PtrCase{"ErrorCode", Reply(1, Ptr(kQuestion, "a.lab"), kQuestion, 0x8183), {}},
-        PtrCase{"CnameChainFollowed",
-                Reply(3, Record(Wire(kQuestion), kCname, kIn, Wire("13.0-24.0.18.198.in-addr.arpa")) +
-                             Ptr("13.0-24.0.18.198.in-addr.arpa", "delegated.lab") +
-                             Ptr(kQuestion, "stale.lab")),
-                {"delegated.lab"}},
-        PtrCase{"CnameOfAnotherOwnerIgnored",
-                Reply(2, Record(Wire("x.lab"), kCname, kIn, Wire("y.lab")) + Ptr(kQuestion, "a.lab")),
-                {"a.lab"}},
+        PtrCase{
+            "CnameChainFollowed",
+            Reply(3, Record(Wire(kQuestion), kCname, kIn, Wire("13.0-24.0.18.198.in-addr.arpa")) +
+                         Ptr("13.0-24.0.18.198.in-addr.arpa", "delegated.lab") +
+                         Ptr(kQuestion, "stale.lab")),
+            {"delegated.lab"}},
+        PtrCase{
+            "CnameOfAnotherOwnerIgnored",
+            Reply(2, Record(Wire("x.lab"), kCname, kIn, Wire("y.lab")) + Ptr(kQuestion, "a.lab")),
+            {"a.lab"}},
         PtrCase{"CnameLoopBounded",
                 Reply(10, Record(Wire(kQuestion), kCname, kIn, Wire("a.lab")) +
                               Record(Wire("a.lab"), kCname, kIn, Wire(kQuestion)) +
@@ -121,19 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
         // The first answer starts at 0x2A, its data at 0x36: a pointer to
         // itself, and a label followed by a pointer back to it.
         PtrCase{"SelfPointer", Reply(1, Record(Bytes{0xC0, 0x2A}, kPtr, kIn, Wire("a.lab"))), {}},
-        PtrCase{"PointerLoop", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{1, 'a', 0xC0, 0x36})), {}},
+        PtrCase{
+            "PointerLoop", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{1, 'a', 0xC0, 0x36})), {}},
         PtrCase{"ForwardPointer", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{0xC0, 0xF0})), {}},
-        PtrCase{"PointerPastTheEnd", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{0x3F, 0xFF})), {}},
+        PtrCase{
+            "PointerPastTheEnd", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{0x3F, 0xFF})), {}},
         PtrCase{"TruncatedInTheName", Truncated(kTwoNames, 5), {}},
         PtrCase{"TruncatedInTheHeader", Bytes{0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1}, {}},
         PtrCase{"TruncatedInTheQuestion", Truncated(Reply(0, {}), 3), {}},
         PtrCase{"DataLengthPastTheEnd",
-                Reply(1, Wire(kQuestion) + U16(kPtr) + U16(kIn) + Bytes{0, 0, 0, 1} + U16(200) + Wire("a.lab")),
+                Reply(1, Wire(kQuestion) + U16(kPtr) + U16(kIn) + Bytes{0, 0, 0, 1} + U16(200) +
+                             Wire("a.lab")),
                 {}},
         PtrCase{"DataLongerThanTheName",
-                Reply(1, Record(Wire(kQuestion), kPtr, kIn, Wire("a.lab") + Bytes{0x41})), {}},
+                Reply(1, Record(Wire(kQuestion), kPtr, kIn, Wire("a.lab") + Bytes{0x41})),
+                {}},
         PtrCase{"MoreRecordsCountedThanSent", Reply(3, Ptr(kQuestion, "a.lab")), {}},
-        PtrCase{"ExtendedLabelType", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{0x41, 0x00})), {}},
+        PtrCase{
+            "ExtendedLabelType", Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{0x41, 0x00})), {}},
         PtrCase{"NameTooLong",
                 Reply(1, Record(kAtQuestion, kPtr, kIn,
                                 Wire(std::string(63, 'a') + "." + std::string(63, 'b') + "." +
@@ -146,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                              Ptr(kQuestion, "under_score-ok.lab")),
                 {"under_score-ok.lab"}},
         PtrCase{"DotInsideALabelDropped",
-                Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{3, 'a', '.', 'b', 0})), {}},
+                Reply(1, Record(kAtQuestion, kPtr, kIn, Bytes{3, 'a', '.', 'b', 0})),
+                {}},
         PtrCase{"NoAnswers", Reply(0, {}), {}}),
     CaseName());
 
@@ -154,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 // record's owner, type, class, time to live, length and data), a reply
 // gives no names at all.
 TEST(PtrAnswer, ACutReplyGivesNothing) {
-  const Bytes whole =
-      Reply(2, Record(kAtQuestion, kPtr, kIn, Wire("switch.lab")) + Ptr(kQuestion, "core-switch.lab"));
+  const Bytes whole = Reply(
+      2, Record(kAtQuestion, kPtr, kIn, Wire("switch.lab")) + Ptr(kQuestion, "core-switch.lab"));
   for (std::size_t size = 0; size < whole.size(); ++size) {
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
     std::vector<std::string> names;
@@ -207,7 +220,8 @@ class ResolverSourcesTest : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(ResolverSourcesTest, AsksDnsOnlyWhenDnsAnswered) {
   const SourceCase& c = GetParam();
-  const FileBytes nsswitch{c.nsswitch, c.nsswitch ? std::strlen(c.nsswitch) : 0, c.nsswitch != nullptr};
+  const FileBytes nsswitch{c.nsswitch, c.nsswitch ? std::strlen(c.nsswitch) : 0,
+                           c.nsswitch != nullptr};
   const FileBytes hosts{c.hosts, c.hosts ? std::strlen(c.hosts) : 0, c.hosts != nullptr};
   EXPECT_EQ(EntryCameFromDns(nsswitch, hosts, kAddress), c.fromDns);
 }
@@ -224,11 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"NoDns", "hosts: files myhostname\n", kNotListed, false},
         SourceCase{"DnsOnlyInAComment", "hosts: files # dns\n", kNotListed, false},
         SourceCase{"CommentedLineSkipped", "#hosts: dns\nhosts: files\n", kNotListed, false},
-        SourceCase{"ActionItemsSkipped", "hosts:\tfiles [NOTFOUND=return] mdns4_minimal [ !UNAVAIL = return ] dns\n",
+        SourceCase{"ActionItemsSkipped",
+                   "hosts:\tfiles [NOTFOUND=return] mdns4_minimal [ !UNAVAIL = return ] dns\n",
                    kListed, false},
         SourceCase{"DnsInsideAnActionIsNoSource", "hosts: files [dns=return]\n", kNotListed, false},
         SourceCase{"SpaceBeforeColon", "passwd: files\nhosts : dns\n", kListed, true},
-        SourceCase{"OtherDatabaseIgnored", "networks: files dns\nhosts: files\n", kNotListed, false},
+        SourceCase{"OtherDatabaseIgnored", "networks: files dns\nhosts: files\n", kNotListed,
+                   false},
         SourceCase{"DnsdomainIsNotDns", "hosts: files dnsdomain\n", kNotListed, false},
         SourceCase{"NoHostsLineMeansDnsFirst", "passwd: files\n", kListed, true},
         SourceCase{"NoFileMeansDnsFirst", nullptr, kListed, true},
@@ -236,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"EmptyHostsFile", "hosts: files dns\n", "", true},
         SourceCase{"AddressWithoutName", "hosts: files dns\n", "198.18.0.13\n", true},
         SourceCase{"AddressInAComment", "hosts: files dns\n", "# 198.18.0.13 many.lab\n", true},
-        SourceCase{"TabsAndCarriageReturn", "hosts: files dns\r\n", "\t198.18.0.13\tmany.lab\r\n", false},
+        SourceCase{"TabsAndCarriageReturn", "hosts: files dns\r\n", "\t198.18.0.13\tmany.lab\r\n",
+                   false},
         SourceCase{"NoFinalLineFeed", "hosts: files dns", "198.18.0.13 many.lab", false},
         SourceCase{"OctalParts", "hosts: files dns\n", "0306.022.0.015 many.lab\n", false},
         SourceCase{"HexAndShortForm", "hosts: files dns\n", "0xc6.0x12.13 many.lab\n", false},
@@ -311,7 +328,8 @@ Bytes Rotated(int first) {
   return Reply(3, answers);
 }
 
-const Bytes kSwitchReply = Reply(2, Ptr(kQuestion, "switch.lab") + Ptr(kQuestion, "core-switch.lab"));
+const Bytes kSwitchReply =
+    Reply(2, Ptr(kQuestion, "switch.lab") + Ptr(kQuestion, "core-switch.lab"));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FurtherNamesScanTest,
@@ -325,12 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EntryNotFromThisAnswer", "hosts: dns files\n", "", "other.lab", kSwitchReply, 0,
                  "kept", 1},
         ScanCase{"HostileOwner", "hosts: files dns\n", "", "switch.lab",
-                 Reply(2, Ptr(kQuestion, "switch.lab") + Ptr("9.9.9.9.in-addr.arpa", "evil.lab")), 0,
-                 "kept", 1},
+                 Reply(2, Ptr(kQuestion, "switch.lab") + Ptr("9.9.9.9.in-addr.arpa", "evil.lab")),
+                 0, "kept", 1},
         // Every name once; the first in canonical order is the primary name.
         ScanCase{"RepeatsAndEntryNameOnce", "hosts: files dns\n", "", "switch.lab",
-                 Reply(4, Ptr(kQuestion, "a.lab") + Ptr(kQuestion, "SWITCH.lab") + Ptr(kQuestion, "A.lab") +
-                              Ptr(kQuestion, "b.lab")),
+                 Reply(4, Ptr(kQuestion, "a.lab") + Ptr(kQuestion, "SWITCH.lab") +
+                              Ptr(kQuestion, "A.lab") + Ptr(kQuestion, "b.lab")),
                  1, "<b.lab><SWITCH.lab>", 1},
         // A server that rotates its records: whichever came first in the
         // resolver's entry, the same aliases in the same order.

@@ -89,7 +89,8 @@ TEST(ModuleColumns, EveryRowOfAModuleNamesOneOfTheBuild) {
   for (const KnownColumn& row : kKnownColumns) {
     if (row.moduleFile == nullptr) continue;
     bool built = false;
-    for (const BuiltModule& module : modules) built = built || module.name + ".so" == row.moduleFile;
+    for (const BuiltModule& module : modules)
+      built = built || module.name + ".so" == row.moduleFile;
     EXPECT_TRUE(built) << row.title << ": " << row.moduleFile << " is not in modules.txt";
   }
 }

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
-#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
 
 namespace {
@@ -60,7 +60,8 @@ void Measure(const char* what, ScanFunction scan, const char* address, int runs,
 int main() {
   const std::string whyNot = WhyNotOnLabSide();
   if (!whyNot.empty()) {
-    std::fprintf(stderr, "names_bench: not in a lab (run lab/bench-names.sh): %s\n", whyNot.c_str());
+    std::fprintf(stderr, "names_bench: not in a lab (run lab/bench-names.sh): %s\n",
+                 whyNot.c_str());
     return 1;
   }
   PluginModule names{DNSNAMES_MODULE};

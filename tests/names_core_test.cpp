@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The first alias is written straight into the text: no scratch limit.
         AliasCase{"LongFirstAliasWhole", true, {kLong}, "", 300, 1, "<" + kLong + ">"},
         // A further alias stops at the 128-byte scratch area: "<" + 126 characters.
-        AliasCase{"LongFurtherAliasCutAtScratch", true, {"a", kLong, "b"}, "", 300, 1,
+        AliasCase{"LongFurtherAliasCutAtScratch",
+                  true,
+                  {"a", kLong, "b"},
+                  "",
+                  300,
+                  1,
                   "<a><" + std::string(126, 'x') + "<b>"}),
     CaseName());
 
@@ -124,27 +129,60 @@ TEST_P(LinkAddrScanTest, WritesTheHardwareAddressOrLeavesTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkAddrScanTest,
     ::testing::Values(
-        HardwareCase{"SixBytes", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 64,
+        HardwareCase{"SixBytes",
+                     kAnswered,
+                     {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F},
+                     "",
+                     64,
                      "0A:1B:2C:3D:4E:5F"},
-        HardwareCase{"FourBytesFilled", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D}, "", 64,
-                     "0A:1B:2C:3D:FF:FF"},
+        HardwareCase{
+            "FourBytesFilled", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D}, "", 64, "0A:1B:2C:3D:FF:FF"},
         HardwareCase{"FailureLeavesText", ArpResult::NoAnswer, {}, "kept", 64, "kept"},
-        HardwareCase{"FailureWithBytesLeavesText", ArpResult::Failed, {1, 2, 3, 4, 5, 6}, "kept",
-                     64, "kept"},
-        HardwareCase{"SizeNine", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 9, "0A:1B:2C"},
-        HardwareCase{"FormerTextReplaced", kAnswered, {0xAC, 0xCD, 0xEF, 0x00, 0x01, 0xAB}, "old text",
-                     64, "AC:CD:EF:00:01:AB"},
+        HardwareCase{"FailureWithBytesLeavesText",
+                     ArpResult::Failed,
+                     {1, 2, 3, 4, 5, 6},
+                     "kept",
+                     64,
+                     "kept"},
+        HardwareCase{
+            "SizeNine", kAnswered, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, "", 9, "0A:1B:2C"},
+        HardwareCase{"FormerTextReplaced",
+                     kAnswered,
+                     {0xAC, 0xCD, 0xEF, 0x00, 0x01, 0xAB},
+                     "old text",
+                     64,
+                     "AC:CD:EF:00:01:AB"},
         // Answers that name no host leave the text as it was.
-        HardwareCase{"BroadcastIsNoAnswer", kAnswered, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "kept",
-                     64, "kept"},
+        HardwareCase{"BroadcastIsNoAnswer",
+                     kAnswered,
+                     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                     "kept",
+                     64,
+                     "kept"},
         HardwareCase{"ZerosAreNoAnswer", kAnswered, {0, 0, 0, 0, 0, 0}, "kept", 64, "kept"},
-        HardwareCase{"MulticastIsNoAnswer", kAnswered, {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, "kept",
-                     64, "kept"},
-        HardwareCase{"GroupBitIsNoAnswer", kAnswered, {0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, "kept",
-                     64, "kept"},
-        HardwareCase{"FourBytesOfBroadcastIsNoAnswer", kAnswered, {0xFF, 0xFF, 0xFF, 0xFF}, "kept",
-                     64, "kept"},
-        HardwareCase{"LocallyAdministeredIsAnAnswer", kAnswered, {0x02, 0, 0, 0, 0, 0}, "", 64,
+        HardwareCase{"MulticastIsNoAnswer",
+                     kAnswered,
+                     {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB},
+                     "kept",
+                     64,
+                     "kept"},
+        HardwareCase{"GroupBitIsNoAnswer",
+                     kAnswered,
+                     {0x33, 0x33, 0x00, 0x00, 0x00, 0x01},
+                     "kept",
+                     64,
+                     "kept"},
+        HardwareCase{"FourBytesOfBroadcastIsNoAnswer",
+                     kAnswered,
+                     {0xFF, 0xFF, 0xFF, 0xFF},
+                     "kept",
+                     64,
+                     "kept"},
+        HardwareCase{"LocallyAdministeredIsAnAnswer",
+                     kAnswered,
+                     {0x02, 0, 0, 0, 0, 0},
+                     "",
+                     64,
                      "02:00:00:00:00:00"}),
     CaseName());
 
@@ -191,9 +229,10 @@ constexpr uint32_t kTarget = 0x0A0012C6u;  // 198.18.0.10
 
 TEST(ArpPacket, RequestAsksForTheTarget) {
   const ArpPacket request = BuildArpRequest(kOwnHardware, kOwn, kTarget);
-  const ArpPacket expected = {0x00, 0x01, 0x08, 0x00, 6, 4, 0x00, 0x01,        // Ethernet/IPv4, request
-                              0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x01, 198, 18, 0, 1,  // sender
-                              0, 0, 0, 0, 0, 0, 198, 18, 0, 10};                // target
+  const ArpPacket expected = {
+      0x00, 0x01, 0x08, 0x00, 6,    4,    0x00, 0x01,          // Ethernet/IPv4, request
+      0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x01, 198,  18,   0, 1,    // sender
+      0,    0,    0,    0,    0,    0,    198,  18,   0, 10};  // target
   EXPECT_EQ(request, expected);
 }
 
@@ -205,9 +244,9 @@ struct AnswerCase {
 };
 
 std::vector<uint8_t> Answer(uint8_t operation, uint8_t senderLast, std::size_t cut = 28) {
-  std::vector<uint8_t> bytes = {0x00, 0x01, 0x08, 0x00, 6, 4, 0x00, operation,
-                                0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x10, 198, 18, 0, senderLast,
-                                0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x01, 198, 18, 0, 1};
+  std::vector<uint8_t> bytes = {0x00, 0x01, 0x08, 0x00, 6,   4,  0x00, operation,  0x0A, 0x1B,
+                                0x2C, 0x3D, 0x4E, 0x10, 198, 18, 0,    senderLast, 0x0A, 0x1B,
+                                0x2C, 0x3D, 0x4E, 0x01, 198, 18, 0,    1};
   bytes.resize(cut);
   return bytes;
 }
@@ -257,11 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"TruncatedInTheSenderAddress", Answer(2, 10, 16), false},
                       AnswerCase{"TruncatedInTheTargetHardware", Answer(2, 10, 20), false},
                       AnswerCase{"TruncatedInTheTargetAddress", Answer(2, 10, 25), false},
-                      AnswerCase{"PaddedFrame", [] {
+                      AnswerCase{"PaddedFrame",
+                                 [] {
                                    auto bytes = Answer(2, 10);
                                    bytes.resize(46, 0);  // Ethernet minimum frame padding
                                    return bytes;
-                                 }(), true}),
+                                 }(),
+                                 true}),
     CaseName());
 
 TEST(ArpSchedule, ThreeRequestsAQuarterSecondApartWithinOneSecond) {

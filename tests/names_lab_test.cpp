@@ -2,10 +2,10 @@
 // the scanning side of a lab (lab/with-lab): a real resolver with a hosts
 // file and dnsmasq, real ARP toward test hosts in their own namespaces.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
@@ -29,12 +29,12 @@
 #include <utility>
 #include <vector>
 
+#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/dns_wire_name.h"
 #include "tests/support/lab_side.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
-#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/raw_socket_right.h"
 #include "tests/support/scratch_dir.h"
 
@@ -154,14 +154,14 @@ TEST_F(NamesLabTest, InfoAndOptionsOfTheLoadedModules) {
 
 TEST_F(NamesLabTest, AliasesFromTheHostsFileAndFromDns) {
   const Row rows[] = {
-      {"198.18.0.13", "", 4096, 1, ManyAliases()},            // a large entry, whole
-      {"198.18.0.10", "", 1024, 1, "<alpha><beta>"},          // hosts file line
+      {"198.18.0.13", "", 4096, 1, ManyAliases()},    // a large entry, whole
+      {"198.18.0.10", "", 1024, 1, "<alpha><beta>"},  // hosts file line
       {"198.18.0.10", "previous text", 1024, 1, "<alpha><beta>"},
       {"198.18.0.10", "", 9, 1, "<alpha><"},
-      {"198.18.0.11", "", 1024, 1, "<core-switch.lab>"},      // two PTR names
+      {"198.18.0.11", "", 1024, 1, "<core-switch.lab>"},  // two PTR names
       {"198.18.0.11", "previous", 1024, 1, "<core-switch.lab>"},
-      {"198.18.0.12", "kept", 1024, 0, "kept"},               // hosts file first, no aliases
-      {"198.18.0.99", "kept", 1024, 0, "kept"},               // no entry anywhere
+      {"198.18.0.12", "kept", 1024, 0, "kept"},  // hosts file first, no aliases
+      {"198.18.0.99", "kept", 1024, 0, "kept"},  // no entry anywhere
       {"198.18.1.7", "", 1024, 0, ""},
   };
   ASSERT_EQ(names.Init(), 1);
@@ -209,9 +209,12 @@ class HostileNameServer {
     out.insert(out.end(), wire.begin(), wire.end());
   }
   // A PTR record; an empty owner is a pointer to the question's name.
-  static void AppendPtr(std::vector<uint8_t>& out, const std::string& owner, const std::string& target) {
-    if (owner.empty()) Append(out, {0xC0, 12});
-    else AppendName(out, owner);
+  static void AppendPtr(std::vector<uint8_t>& out, const std::string& owner,
+                        const std::string& target) {
+    if (owner.empty())
+      Append(out, {0xC0, 12});
+    else
+      AppendName(out, owner);
     Append(out, {0, 12, 0, 1, 0, 0, 0, 60});
     std::vector<uint8_t> data;
     AppendName(data, target);
@@ -221,13 +224,15 @@ class HostileNameServer {
 
   void Serve() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int served = 0; served < kMostQueries && !stop_ && std::chrono::steady_clock::now() < deadline;) {
+    for (int served = 0;
+         served < kMostQueries && !stop_ && std::chrono::steady_clock::now() < deadline;) {
       pollfd ready{fd_, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) continue;
       uint8_t query[512];
       sockaddr_in from{};
       socklen_t fromSize = sizeof from;
-      const ssize_t got = recvfrom(fd_, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+      const ssize_t got =
+          recvfrom(fd_, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
       if (got < 17) continue;
       ++served;
       // The question: the name's labels from offset 12, then type and class.
@@ -293,7 +298,8 @@ TEST_F(NamesLabTest, AHostileNameServerGetsOnlyAnswersToTheQuestion) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeEnds[0]);
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
       _exit(2);
     std::string report;
@@ -302,7 +308,8 @@ TEST_F(NamesLabTest, AHostileNameServerGetsOnlyAnswersToTheQuestion) {
       const int32_t result = names.Scan(Ipv4(address), text, sizeof text);
       report += std::to_string(result) + " " + text + "\n";
     }
-    const bool written = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    const bool written =
+        write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(written ? 0 : 3);
   }
   close(pipeEnds[1]);
@@ -351,7 +358,8 @@ TEST_F(NamesLabTest, ARotatingNameServerShowsEachNameOnce) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream rows(output);
-    const std::string shown((std::istreambuf_iterator<char>(rows)), std::istreambuf_iterator<char>());
+    const std::string shown((std::istreambuf_iterator<char>(rows)),
+                            std::istreambuf_iterator<char>());
     EXPECT_EQ(shown, "address,Name,Aliases\r\n198.18.0.16,rr-a.lab,<rr-b.lab><rr-c.lab>\r\n");
   }
 }
@@ -460,7 +468,8 @@ class ForgingArpResponder {
 
   void Serve() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int sent = 0; sent < kMostReplies && !stop_ && std::chrono::steady_clock::now() < deadline;) {
+    for (int sent = 0;
+         sent < kMostReplies && !stop_ && std::chrono::steady_clock::now() < deadline;) {
       pollfd ready{fd_, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) continue;
       uint8_t request[256];
@@ -510,8 +519,8 @@ TEST_F(NamesLabTest, ForgedArpRepliesAreNoAnswer) {
   struct ForgeryRow {
     const char* name;
     std::vector<HardwareBytes> senders;
-    std::string shown;          // asked with our own requests
-    bool askedByKernelToo;      // the same without the right to send them
+    std::string shown;      // asked with our own requests
+    bool askedByKernelToo;  // the same without the right to send them
   };
   const ForgeryRow rows[] = {
       {"broadcast", {kBroadcast}, "kept", true},
@@ -551,7 +560,7 @@ TEST_F(NamesLabTest, AStaleNeighbourCountsOnlyOnceConfirmed) {
     std::string shown;
   };
   const StaleRow rows[] = {
-      {"198.18.0.95", "0a:1b:2c:3d:4e:95", true, "kept"},   // gone
+      {"198.18.0.95", "0a:1b:2c:3d:4e:95", true, "kept"},  // gone
       {"198.18.0.95", "0a:1b:2c:3d:4e:95", false, "kept"},
       {"198.18.0.20", "0a:1b:2c:3d:4e:20", true, HardwareText(20)},  // still there
       {"198.18.0.20", "0a:1b:2c:3d:4e:20", false, HardwareText(20)},
@@ -592,8 +601,8 @@ TEST_F(NamesLabTest, UnansweredAddressesLeaveTheTextAlone) {
 TEST_F(NamesLabTest, NoDescriptorIsLeftOpen) {
   ForgetNeighbours();
   const int before = OpenDescriptors();
-  for (const char* address : {"198.18.0.10", "198.18.0.11", "198.18.0.12", "198.18.0.97",
-                              "198.19.0.5"}) {
+  for (const char* address :
+       {"198.18.0.10", "198.18.0.11", "198.18.0.12", "198.18.0.97", "198.19.0.5"}) {
     ScanText(names.Scan, address);
     ScanText(link.Scan, address);
   }

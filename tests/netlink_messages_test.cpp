@@ -57,7 +57,8 @@ Bytes Message(uint16_t type, uint32_t sequence, const Body& body,
               const std::vector<Bytes>& attributes, int lengthChange = 0) {
   Bytes out(NLMSG_HDRLEN);
   Append(out, &body, sizeof body);
-  for (const Bytes& attribute : attributes) out.insert(out.end(), attribute.begin(), attribute.end());
+  for (const Bytes& attribute : attributes)
+    out.insert(out.end(), attribute.begin(), attribute.end());
   nlmsghdr header{};
   header.nlmsg_len = static_cast<uint32_t>(static_cast<int>(out.size()) + lengthChange);
   header.nlmsg_type = type;
@@ -137,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NeighbourState::Resolved},
         NeighbourCase{"Permanent", Neighbour(3, NUD_PERMANENT, kTarget, kHardware), true,
                       NeighbourState::Resolved},
-        NeighbourCase{"ReachableWithoutLinkAddress", Neighbour(3, NUD_REACHABLE, kTarget, {}),
-                      true, NeighbourState::Unknown},
+        NeighbourCase{"ReachableWithoutLinkAddress", Neighbour(3, NUD_REACHABLE, kTarget, {}), true,
+                      NeighbourState::Unknown},
         NeighbourCase{"Incomplete", Neighbour(3, NUD_INCOMPLETE, kTarget, {}), true,
                       NeighbourState::Resolving},
         NeighbourCase{"Failed", Neighbour(3, NUD_FAILED, kTarget, {}), true,
@@ -147,28 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
                       false, NeighbourState::Unknown},
         NeighbourCase{"OtherInterface", Neighbour(4, NUD_REACHABLE, kTarget, kHardware), false,
                       NeighbourState::Unknown},
-        NeighbourCase{"LinkAddressOfFourBytes",
-                      Neighbour(3, NUD_REACHABLE, kTarget, {1, 2, 3, 4}), true,
-                      NeighbourState::Unknown},
+        NeighbourCase{"LinkAddressOfFourBytes", Neighbour(3, NUD_REACHABLE, kTarget, {1, 2, 3, 4}),
+                      true, NeighbourState::Unknown},
         NeighbourCase{"LengthPastTheBytes", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, 4),
                       false, NeighbourState::Unknown},
-        NeighbourCase{"LastAttributeCut", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -8),
-                      true, NeighbourState::Unknown},
+        NeighbourCase{"LastAttributeCut", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -8), true,
+                      NeighbourState::Unknown},
         NeighbourCase{"BodyCut", Neighbour(3, NUD_REACHABLE, kTarget, {}, -16), false,
                       NeighbourState::Unknown},
         // Cut at each field (header 16 bytes, body 12, the address attribute 8,
         // the link address 10 and its padding): nothing read past the length.
         NeighbourCase{"CutInTheHeader", Cut(Neighbour(3, NUD_REACHABLE, kTarget, kHardware), 10),
                       false, NeighbourState::Unknown},
-        NeighbourCase{"CutInTheBody",
-                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -28), false,
+        NeighbourCase{"CutInTheBody", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -28), false,
                       NeighbourState::Unknown},
         NeighbourCase{"CutInTheFirstAttributeHeader",
                       Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -18), false,
                       NeighbourState::Unknown},
-        NeighbourCase{"CutInTheAddressValue",
-                      Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -14), false,
-                      NeighbourState::Unknown},
+        NeighbourCase{"CutInTheAddressValue", Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -14),
+                      false, NeighbourState::Unknown},
         NeighbourCase{"CutInTheLinkAttributeHeader",
                       Neighbour(3, NUD_REACHABLE, kTarget, kHardware, -10), true,
                       NeighbourState::Unknown},
@@ -212,12 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
         SubnetCase{"OnTheLab", {kLoopback, kLab}, kTarget, 0, 3, false},
         SubnetCase{"LongestPrefixWins", {kWide, kLab}, kTarget, 0, 3, false},
         SubnetCase{"OnlyTheWideOneHolds", {kWide, kLab}, Ip(198, 19, 0, 7), 0, 5, false},
-        SubnetCase{"OwnAddressBeatsAnyPrefix", {kLab, AddressEntry{9, 32, kTarget}}, kTarget, 0,
-                   9, true},
+        SubnetCase{
+            "OwnAddressBeatsAnyPrefix", {kLab, AddressEntry{9, 32, kTarget}}, kTarget, 0, 9, true},
         SubnetCase{"OwnAddressOnTheSubnet", {kLab}, Ip(198, 18, 0, 1), 0, 3, true},
         SubnetCase{"BroadcastIsNobodys", {kLab}, Ip(198, 18, 0, 255), 0, 0, false},
-        SubnetCase{"PointToPointHasNoBroadcast", {AddressEntry{6, 31, Ip(198, 18, 2, 0)}},
-                   Ip(198, 18, 2, 1), 0, 6, false},
+        SubnetCase{"PointToPointHasNoBroadcast",
+                   {AddressEntry{6, 31, Ip(198, 18, 2, 0)}},
+                   Ip(198, 18, 2, 1),
+                   0,
+                   6,
+                   false},
         SubnetCase{"OffEverySubnet", {kLoopback, kLab}, Ip(198, 19, 0, 5), 0, 0, false},
         SubnetCase{"SourceLimitsTheChoice", {kWide, kLab}, kTarget, Ip(198, 18, 1, 1), 5, false},
         SubnetCase{"SourceNotOurs", {kLab}, kTarget, Ip(198, 18, 0, 99), 0, false}),
@@ -268,15 +270,15 @@ TEST(NetlinkMessages, WalksEveryWholeMessageAndStopsAtACutOne) {
   ByteReader at(buffer.data(), buffer.size());
   NetlinkMessage message{};
   std::vector<NetlinkReplyKind> kinds;
-  while (NextNetlinkMessage(&at, &message))
-    kinds.push_back(ClassifyNetlinkReply(message));
-  EXPECT_EQ(kinds, (std::vector<NetlinkReplyKind>{NetlinkReplyKind::Content,
-                                                  NetlinkReplyKind::Done}));
+  while (NextNetlinkMessage(&at, &message)) kinds.push_back(ClassifyNetlinkReply(message));
+  EXPECT_EQ(kinds,
+            (std::vector<NetlinkReplyKind>{NetlinkReplyKind::Content, NetlinkReplyKind::Done}));
 }
 
 TEST(NetlinkMessages, ErrorAndAcknowledgement) {
-  for (const auto& [error, kind] : {std::pair<int, NetlinkReplyKind>{0, NetlinkReplyKind::Acknowledged},
-                                    {-ENOENT, NetlinkReplyKind::Error}}) {
+  for (const auto& [error, kind] :
+       {std::pair<int, NetlinkReplyKind>{0, NetlinkReplyKind::Acknowledged},
+        {-ENOENT, NetlinkReplyKind::Error}}) {
     nlmsgerr body{};
     body.error = error;
     const Bytes bytes = Message(NLMSG_ERROR, 1, body, {});

@@ -41,9 +41,9 @@ TEST_P(FillInfoTest, FillsEveryFieldOfACcRecordAndLeavesTheHostBytes) {
 
 // A module's texts as they usually are, and texts one byte short of their
 // fields (the longest the record takes whole).
-constexpr PluginIdentity kUsualIdentity{"SysDescr", "SysDescr\nChecks SNMP MIB SysDescr",
-                                        kProbeColumnsAuthor, kProbeColumnsWebPage,
-                                        "There are no options for this plugin.", "SysDescr"};
+constexpr PluginIdentity kUsualIdentity{
+    "SysDescr",           "SysDescr\nChecks SNMP MIB SysDescr",    kProbeColumnsAuthor,
+    kProbeColumnsWebPage, "There are no options for this plugin.", "SysDescr"};
 const std::string kLongestName(sizeof(PluginInfo::Name) - 1, 'n');
 const std::string kLongestDescription(sizeof(PluginInfo::Description) - 1, 'd');
 const std::string kLongestAuthor(sizeof(PluginInfo::Author) - 1, 'a');
@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Buffer("abXY", 8)},
         TextCase{"AppendStopsAtNul", Buffer("", 8), TextCase::Append, "AB\0CD", kNoPieceLimit,
                  Buffer("AB", 8)},
-        TextCase{"AppendToEmpty", Buffer("", 4), TextCase::Append, "TimeOut", 4,
-                 Buffer("Tim", 4)},
+        TextCase{"AppendToEmpty", Buffer("", 4), TextCase::Append, "TimeOut", 4, Buffer("Tim", 4)},
         TextCase{"AppendNoNulInBuffer", std::vector<char>(6, 'z'), TextCase::Append, "X",
                  kNoPieceLimit, std::vector<char>(6, 'z')},
         TextCase{"AppendSizeOne", Buffer("", 1), TextCase::Append, "X", kNoPieceLimit,

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "scanhost/modules/plugin_loader.h"
 #include "snmp_query/snmp_scan.h"
 #include "snmp_query/system_columns.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/open_descriptors.h"
-#include "scanhost/modules/plugin_loader.h"
 #include "tests/support/snmp_agent.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/snmp_request.h"
@@ -217,12 +217,13 @@ TEST_F(SnmpAgentTest, NothingSetSendsTheFixedRequest) {
       sockaddr_in asker{};
       socklen_t length = sizeof asker;
       uint8_t bytes[1024];
-      const ssize_t got =
-          recvfrom(listener.fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&asker), &length);
+      const ssize_t got = recvfrom(listener.fd, bytes, sizeof bytes, 0,
+                                   reinterpret_cast<sockaddr*>(&asker), &length);
       if (got < 0) return;
       caught.emplace_back(bytes, bytes + got);
       const Bytes reply = Response(1, 0x04, Text("caught"));
-      sendto(listener.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&asker), length);
+      sendto(listener.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&asker),
+             length);
     });
     ScanText(scan, "127.0.0.7");
     answer.join();
@@ -268,16 +269,11 @@ TEST_F(SnmpAgentTest, RefusedSettingsSendNothingAndShowNothing) {
   BoundSocket listener("127.0.0.7", 161);
   ASSERT_TRUE(listener.bound);
   const RefusedCase rows[] = {
-      {"PROBE_SNMP_COMMUNITY", ""},
-      {"PROBE_SNMP_COMMUNITY", std::string(256, 'c')},
-      {"PROBE_SNMP_WAIT", "0"},
-      {"PROBE_SNMP_WAIT", "60.5"},
-      {"PROBE_SNMP_WAIT", "1,5"},
-      {"PROBE_SNMP_RETRIES", "11"},
-      {"PROBE_SNMP_RETRIES", "two"},
-      {"PROBE_SNMP_PORT", "0"},
-      {"PROBE_SNMP_PORT", "65536"},
-      {"PROBE_SNMP_PORT", "snmp"},
+      {"PROBE_SNMP_COMMUNITY", ""},  {"PROBE_SNMP_COMMUNITY", std::string(256, 'c')},
+      {"PROBE_SNMP_WAIT", "0"},      {"PROBE_SNMP_WAIT", "60.5"},
+      {"PROBE_SNMP_WAIT", "1,5"},    {"PROBE_SNMP_RETRIES", "11"},
+      {"PROBE_SNMP_RETRIES", "two"}, {"PROBE_SNMP_PORT", "0"},
+      {"PROBE_SNMP_PORT", "65536"},  {"PROBE_SNMP_PORT", "snmp"},
   };
   for (const RefusedCase& row : rows) {
     SCOPED_TRACE(std::string(row.variable) + "=" + row.value.substr(0, 16));
@@ -315,8 +311,7 @@ TEST_F(SnmpAgentTest, SilentAgentGivesTimeOut) {
   BoundSocket silent("127.0.0.3", 161);  // reads nothing, answers nothing
   ASSERT_TRUE(silent.bound);
   char text[32] = "was ";
-  SnmpScan(Ipv4("127.0.0.3"), text, sizeof text, kDescriptionColumn,
-           AgentEndpoint{161, 300});
+  SnmpScan(Ipv4("127.0.0.3"), text, sizeof text, kDescriptionColumn, AgentEndpoint{161, 300});
   EXPECT_STREQ(text, "was TimeOut");
 }
 
@@ -338,7 +333,9 @@ class UnreachableRouter {
   bool ready() const { return ready_; }
 
  private:
-  std::string In(const std::string& command) const { return "ip netns exec " + name_ + " " + command; }
+  std::string In(const std::string& command) const {
+    return "ip netns exec " + name_ + " " + command;
+  }
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
   std::string name_;
   bool ready_ = false;
@@ -348,16 +345,14 @@ TEST_F(SnmpAgentTest, HostUnreachableDoesNotEndTheWait) {
   UnreachableRouter router;
   ASSERT_TRUE(router.ready());
   char text[32] = "";
-  SnmpScan(Ipv4("198.18.9.9"), text, sizeof text, kDescriptionColumn,
-           AgentEndpoint{161, 500});
+  SnmpScan(Ipv4("198.18.9.9"), text, sizeof text, kDescriptionColumn, AgentEndpoint{161, 500});
   EXPECT_STREQ(text, "TimeOut");
 }
 
 TEST_F(SnmpAgentTest, FailedSendLeavesTheTextUnchanged) {
   char text[32] = "kept";
   // Port 0 is refused by sendto itself: nothing goes out.
-  SnmpScan(Ipv4("127.0.0.1"), text, sizeof text, kDescriptionColumn,
-           AgentEndpoint{0, 5000});
+  SnmpScan(Ipv4("127.0.0.1"), text, sizeof text, kDescriptionColumn, AgentEndpoint{0, 5000});
   EXPECT_STREQ(text, "kept");
 }
 

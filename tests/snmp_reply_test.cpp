@@ -89,19 +89,17 @@ const std::string k950(950, 'e');
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReadDescriptionTest,
     ::testing::Values(
-        DescriptionCase{"Twelve", Response(1, 0x04, Text("Linux lab 12")), "", 256,
-                        "Linux lab 12"},
-        DescriptionCase{"NulInFifthByte", Response(1, 0x04, Text(std::string("abcd\0fgh", 8))),
-                        "", 256, "abcd"},
+        DescriptionCase{"Twelve", Response(1, 0x04, Text("Linux lab 12")), "", 256, "Linux lab 12"},
+        DescriptionCase{"NulInFifthByte", Response(1, 0x04, Text(std::string("abcd\0fgh", 8))), "",
+                        256, "abcd"},
         DescriptionCase{"EmptyValue", Response(1, 0x04, {}), "kept", 256, "kept"},
-        DescriptionCase{"FollowsExistingText", Response(1, 0x04, Text("Linux lab 12")), "x",
-                        256, "xLinux lab 12"},
-        DescriptionCase{"CutToTextSize", Response(1, 0x04, Text("Linux lab 12")), "", 6,
-                        "Linux"},
+        DescriptionCase{"FollowsExistingText", Response(1, 0x04, Text("Linux lab 12")), "x", 256,
+                        "xLinux lab 12"},
+        DescriptionCase{"CutToTextSize", Response(1, 0x04, Text("Linux lab 12")), "", 6, "Linux"},
         DescriptionCase{"OtherTypeLeavesText", Response(1, 0x43, Text("typed")), "kept", 256,
                         "kept"},
-        DescriptionCase{"LongFormShortValue", Response(1, 0x04, Text("agent"), 0, true), "",
-                        256, "agent"},
+        DescriptionCase{"LongFormShortValue", Response(1, 0x04, Text("agent"), 0, true), "", 256,
+                        "agent"},
         DescriptionCase{"LongDescription", Response(1, 0x04, Text(k200)), "", 1024, k200},
         DescriptionCase{"LongDescriptionCut", Response(1, 0x04, Text(k200)), "", 101,
                         k200.substr(0, 100)},
@@ -124,24 +122,25 @@ INSTANTIATE_TEST_SUITE_P(
                         1024, "kept"},
         DescriptionCase{"CutInsideHeader", Bytes{0x30, 0x82, 0x01}, "kept", 256, "kept"},
         DescriptionCase{"Empty", Bytes{}, "kept", 256, "kept"},
-        DescriptionCase{"NotBer", Text("HTTP/1.0 400 Bad Request\r\n\r\n"), "kept", 256,
-                        "kept"},
-        DescriptionCase{"IndefiniteLength", Bytes{0x30, 0x80, 0x02, 0x01, 0x00, 0x00, 0x00},
-                        "kept", 256, "kept"},
+        DescriptionCase{"NotBer", Text("HTTP/1.0 400 Bad Request\r\n\r\n"), "kept", 256, "kept"},
+        DescriptionCase{"IndefiniteLength", Bytes{0x30, 0x80, 0x02, 0x01, 0x00, 0x00, 0x00}, "kept",
+                        256, "kept"},
         // A wrong outer length (30 32 belongs): the walk fails, the fixed
         // layout still holds the value at 39/40.
         DescriptionCase{"OuterLength7F", WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x7F),
                         "", 256, "Lab router 1"},
         DescriptionCase{"OuterLength00", WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x00),
                         "", 256, "Lab router 1"},
-        DescriptionCase{"WrongPduLength", WithByte(Response(1, 0x04, Text("Lab router 1")), 14, 0x7E),
-                        "", 256, "Lab router 1"},
+        DescriptionCase{"WrongPduLength",
+                        WithByte(Response(1, 0x04, Text("Lab router 1")), 14, 0x7E), "", 256,
+                        "Lab router 1"},
         // The fixed layout too must lie within the received bytes.
         DescriptionCase{"OuterLength7FValueCut",
                         Truncated(WithByte(Response(1, 0x04, Text("Lab router 1")), 1, 0x7F), 1),
                         "kept", 256, "kept"},
-        DescriptionCase{"OuterLength7FNoValue", Truncated(WithByte(Response(1, 0x04, Text("x")), 1, 0x7F), 2),
-                        "kept", 256, "kept"},
+        DescriptionCase{"OuterLength7FNoValue",
+                        Truncated(WithByte(Response(1, 0x04, Text("x")), 1, 0x7F), 2), "kept", 256,
+                        "kept"},
         // A long-form outer length where the request had a short one: not the fixed layout.
         DescriptionCase{"LongFormOuterWrong",
                         WithByte(Response(1, 0x04, Text("agent"), 0, true), 2, 0x7F), "kept", 256,
@@ -173,18 +172,16 @@ TEST_P(UptimeTest, ReadsTheTicksAndFormatsDaysAndTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UptimeTest,
-    ::testing::Values(UptimeCase{"Zero", {0x01, 0x00}, 0, "   0 days 00:00:00"},
-                      UptimeCase{"Hundredths", {0x01, 0x63}, 99, "   0 days 00:00:00"},
-                      UptimeCase{"OneHour", {0x03, 0x05, 0x7E, 0x40}, 360000,
-                                 "   0 days 01:00:00"},
-                      UptimeCase{"OneDay", {0x04, 0x00, 0x83, 0xD6, 0x00}, 8640000,
-                                 "   1 days 00:00:00"},
-                      UptimeCase{"Fortnight", {0x04, 0x07, 0x5B, 0xCD, 0x15}, 123456789,
-                                 "  14 days 06:56:07"},
-                      UptimeCase{"Largest", {0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295u,
-                                 " 497 days 02:27:52"},
-                      UptimeCase{"SixBytesWrap", {0x06, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2A}, 42,
-                                 "   0 days 00:00:00"}),
+    ::testing::Values(
+        UptimeCase{"Zero", {0x01, 0x00}, 0, "   0 days 00:00:00"},
+        UptimeCase{"Hundredths", {0x01, 0x63}, 99, "   0 days 00:00:00"},
+        UptimeCase{"OneHour", {0x03, 0x05, 0x7E, 0x40}, 360000, "   0 days 01:00:00"},
+        UptimeCase{"OneDay", {0x04, 0x00, 0x83, 0xD6, 0x00}, 8640000, "   1 days 00:00:00"},
+        UptimeCase{"Fortnight", {0x04, 0x07, 0x5B, 0xCD, 0x15}, 123456789, "  14 days 06:56:07"},
+        UptimeCase{
+            "Largest", {0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295u, " 497 days 02:27:52"},
+        UptimeCase{
+            "SixBytesWrap", {0x06, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2A}, 42, "   0 days 00:00:00"}),
     CaseName());
 
 TEST(ReadUptime, FollowsTheTextAndKeepsToTextSize) {
@@ -239,11 +236,11 @@ Bytes WithPdu(uint8_t pdu) {
 // An SNMPv3 message (version 3, header, USM parameters, a plaintext scoped
 // PDU) whose bytes 39 and 40 a fixed-offset reader takes as a value.
 Bytes SnmpV3Message() {
-  const Bytes header = Tlv(0x30, {0x02, 0x02, 0x30, 0x39, 0x02, 0x02, 0x05, 0xDC, 0x04, 0x01,
-                                  0x00, 0x02, 0x01, 0x03});
-  const Bytes usm = Tlv(0x04, Tlv(0x30, {0x04, 0x09, 0x80, 0x00, 0x1F, 0x88, 0x80, 0x01, 0x02,
-                                         0x03, 0x04, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01, 0x04,
-                                         0x00, 0x04, 0x00, 0x04, 0x00}));
+  const Bytes header = Tlv(
+      0x30, {0x02, 0x02, 0x30, 0x39, 0x02, 0x02, 0x05, 0xDC, 0x04, 0x01, 0x00, 0x02, 0x01, 0x03});
+  const Bytes usm =
+      Tlv(0x04, Tlv(0x30, {0x04, 0x09, 0x80, 0x00, 0x1F, 0x88, 0x80, 0x01, 0x02, 0x03, 0x04, 0x02,
+                           0x01, 0x01, 0x02, 0x01, 0x01, 0x04, 0x00, 0x04, 0x00, 0x04, 0x00}));
   MessageShape shape;
   shape.value = Text("v3 agent");
   const Bytes pdu = Message(shape);  // its PDU, from offset 13, follows the engine fields
@@ -272,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JudgeReplyTest,
     ::testing::Values(
         JudgeCase{"OurAnswer", kLabel, Response(1, 0x04, Text("agent")), 0, V::Value, "keptagent"},
-        JudgeCase{"AnotherRequestId", kLabel, Message(Shape([](MessageShape& m) { m.requestId = 2; })),
-                  0, V::NotOurs, "kept"},
-        JudgeCase{"AnotherCommunity",
-                  kLabel, Message(Shape([](MessageShape& m) { m.community = "public"; })), 0,
-                  V::NotOurs, "kept"},
+        JudgeCase{"AnotherRequestId", kLabel,
+                  Message(Shape([](MessageShape& m) { m.requestId = 2; })), 0, V::NotOurs, "kept"},
+        JudgeCase{"AnotherCommunity", kLabel,
+                  Message(Shape([](MessageShape& m) { m.community = "public"; })), 0, V::NotOurs,
+                  "kept"},
         JudgeCase{"GetRequestPdu", kLabel, WithPdu(0xA0), 0, V::NotOurs, "kept"},
         JudgeCase{"GetNextRequestEchoed", kLabel, WithPdu(0xA1), 0, V::NotOurs, "kept"},
         JudgeCase{"TrapPdu", kLabel, WithPdu(0xA4), 0, V::NotOurs, "kept"},
@@ -286,12 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                   Message(Shape([](MessageShape& m) { m.version = 1; })), 0, V::NotOurs, "kept"},
         JudgeCase{"SnmpV3Message", kLabel, SnmpV3Message(), 0, V::NotOurs, "kept"},
         JudgeCase{"TextBanner", kLabel, Text(kBanner), 0, V::NotOurs, "kept"},
-        JudgeCase{"Garbage", kLabel, Bytes{0x30, 0x05, 0xFF, 0x00, 0x13, 0x37, 0x42}, 0,
-                  V::NotOurs, "kept"},
+        JudgeCase{"Garbage", kLabel, Bytes{0x30, 0x05, 0xFF, 0x00, 0x13, 0x37, 0x42}, 0, V::NotOurs,
+                  "kept"},
         JudgeCase{"Empty", kLabel, Bytes{}, 0, V::NotOurs, "kept"},
         // Ours, but no value to show.
-        JudgeCase{"ErrorStatusWithValue", kLabel, Response(1, 0x04, Text("oops"), 5), 0,
-                  V::NoValue, "kept"},
+        JudgeCase{"ErrorStatusWithValue", kLabel, Response(1, 0x04, Text("oops"), 5), 0, V::NoValue,
+                  "kept"},
         JudgeCase{"AnotherObject", kLabel,
                   Response(2, 0x06, {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A}),
                   0, V::NoValue, "kept"},
@@ -312,25 +309,24 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"UptimeEndOfMibView", kClock, Response(3, 0x82, {}), 0, V::NoValue, "kept"},
         JudgeCase{"UptimeWithoutContent", kClock, Response(3, 0x43, {}), 0, V::Value, "kept"},
         // SNMPv2c: the same layout, version 1 both ways.
-        JudgeCase{"SnmpV2cAnswer", kLabel,
-                  Message(Shape([](MessageShape& m) { m.version = 1; })), 1, V::Value,
-                  "keptagent"},
+        JudgeCase{"SnmpV2cAnswer", kLabel, Message(Shape([](MessageShape& m) { m.version = 1; })),
+                  1, V::Value, "keptagent"},
         JudgeCase{"SnmpV1AnswerToV2c", kLabel, Response(1, 0x04, Text("agent")), 1, V::NotOurs,
                   "kept"},
         // A wrong outer length: the fixed layout holds every other field to
         // the request's.
-        JudgeCase{"FixedLayoutAnswer", kLabel,
-                  WithByte(Response(1, 0x04, Text("agent")), 1, 0x7F), 0, V::Value, "keptagent"},
+        JudgeCase{"FixedLayoutAnswer", kLabel, WithByte(Response(1, 0x04, Text("agent")), 1, 0x7F),
+                  0, V::Value, "keptagent"},
         JudgeCase{"FixedLayoutErrorStatus", kLabel,
                   WithByte(Response(1, 0x04, Text("oops"), 2), 1, 0x7F), 0, V::NoValue, "kept"},
         JudgeCase{"FixedLayoutAnotherObject", kLabel,
                   WithByte(Response(2, 0x04, Text("oops")), 1, 0x00), 0, V::NoValue, "kept"},
         JudgeCase{"FixedLayoutAnotherType", kLabel,
                   WithByte(Response(1, 0x43, Text("oops")), 1, 0x00), 0, V::NoValue, "kept"},
-        JudgeCase{"FixedLayoutAnotherCommunity", kLabel,
-                  WithByte(Message(Shape([](MessageShape& m) { m.community = "varnej"; })), 1,
-                           0x7F),
-                  0, V::NotOurs, "kept"},
+        JudgeCase{
+            "FixedLayoutAnotherCommunity", kLabel,
+            WithByte(Message(Shape([](MessageShape& m) { m.community = "varnej"; })), 1, 0x7F), 0,
+            V::NotOurs, "kept"},
         JudgeCase{"FixedLayoutAnotherRequestId", kLabel,
                   WithByte(Message(Shape([](MessageShape& m) { m.requestId = 9; })), 1, 0x7F), 0,
                   V::NotOurs, "kept"}),
@@ -351,19 +347,20 @@ class CommunityLayoutTest : public ::testing::TestWithParam<CommunityLayoutCase>
 
 TEST_P(CommunityLayoutTest, FixedLayoutFollowsTheCommunity) {
   const CommunityLayoutCase& c = GetParam();
-  const Bytes datagram =
-      WithByte(Response(1, 0x04, Text("Lab router 1"), 0, false, c.community), c.outerOffset, c.spoiled);
+  const Bytes datagram = WithByte(Response(1, 0x04, Text("Lab router 1"), 0, false, c.community),
+                                  c.outerOffset, c.spoiled);
   EXPECT_EQ(ShowReply(kDescriptionColumn, datagram, "", 64, c.community).text, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommunityLayoutTest,
-    ::testing::Values(CommunityLayoutCase{"Shorter", "pub", 1, 0x7F, "Lab router 1"},
-                      CommunityLayoutCase{"Longer", "lab-community-19byte", 1, 0x00, "Lab router 1"},
-                      CommunityLayoutCase{"LongForm200", std::string(200, 'c'), 2, 0x10, "Lab router 1"},
-                      // 96 bytes: the request is short form, the reply (value
-                      // and all) long form; no fixed layout to fall back on.
-                      CommunityLayoutCase{"ReplyFormDiffers", std::string(96, 'c'), 2, 0x10, ""}),
+    ::testing::Values(
+        CommunityLayoutCase{"Shorter", "pub", 1, 0x7F, "Lab router 1"},
+        CommunityLayoutCase{"Longer", "lab-community-19byte", 1, 0x00, "Lab router 1"},
+        CommunityLayoutCase{"LongForm200", std::string(200, 'c'), 2, 0x10, "Lab router 1"},
+        // 96 bytes: the request is short form, the reply (value
+        // and all) long form; no fixed layout to fall back on.
+        CommunityLayoutCase{"ReplyFormDiffers", std::string(96, 'c'), 2, 0x10, ""}),
     CaseName());
 
 TEST(ReadUptime, LeavesTheTextWhenTheReplyIsAnError) {

@@ -10,9 +10,9 @@
 #include "snmp_query/ber_reader.h"
 #include "snmp_query/community_request.h"
 #include "snmp_query/snmp_scan.h"
+#include "snmp_query/system_columns.h"
 #include "snmp_query/usm_message.h"
 #include "snmp_query/v3_failure.h"
-#include "snmp_query/system_columns.h"
 #include "tests/fakes/fake_agent_socket.h"
 #include "tests/support/case_name.h"
 #include "tests/support/snmp_reply.h"
@@ -56,16 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, SnmpScanTest,
     ::testing::Values(
         ScanCase{"DescriptionAnswered", QueryOutcome::Answered,
-                 Response(1, 0x04, Text("Linux lab 12")), kSysDescr.arc, "", 40,
-                 "Linux lab 12"},
+                 Response(1, 0x04, Text("Linux lab 12")), kSysDescr.arc, "", 40, "Linux lab 12"},
         ScanCase{"UptimeAnswered", QueryOutcome::Answered,
                  Response(3, 0x43, {0x07, 0x5B, 0xCD, 0x15}), kSysUpTime.arc, "", 40,
                  "  14 days 06:56:07"},
-        ScanCase{"TimeOutAppended", QueryOutcome::TimedOut, {}, kSysDescr.arc, "was ", 40,
+        ScanCase{"TimeOutAppended",
+                 QueryOutcome::TimedOut,
+                 {},
+                 kSysDescr.arc,
+                 "was ",
+                 40,
                  "was TimeOut"},
         ScanCase{"TimeOutCut", QueryOutcome::TimedOut, {}, kSysUpTime.arc, "", 4, "Tim"},
-        ScanCase{"FailedLeavesText", QueryOutcome::Failed, {}, kSysDescr.arc, "kept", 40,
-                 "kept"},
+        ScanCase{"FailedLeavesText", QueryOutcome::Failed, {}, kSysDescr.arc, "kept", 40, "kept"},
         // Answers without the value asked for leave the text alone.
         ScanCase{"ErrorAnswer", QueryOutcome::Answered, Response(1, 0x04, Text("oops"), 2),
                  kSysDescr.arc, "kept", 40, "kept"},
@@ -87,10 +90,10 @@ struct SettingsScanCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> variables;
   int32_t init;
-  std::string community;          // of every request sent; "" when none is sent
-  uint32_t requestId;             // of every request sent
-  std::vector<int32_t> waits;     // one per request
-  std::string after;              // the text, "kept: " before
+  std::string community;       // of every request sent; "" when none is sent
+  uint32_t requestId;          // of every request sent
+  std::vector<int32_t> waits;  // one per request
+  std::string after;           // the text, "kept: " before
   friend void PrintTo(const SettingsScanCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -128,29 +131,67 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsScanCase{"NothingSet", {}, 1, "varnek", 1, {10000}, "kept: TimeOut"},
         // Any setting: the request-id from the random start, the same in every retry.
         SettingsScanCase{"AllThree",
-                         {{"PROBE_SNMP_COMMUNITY", "lab-public"}, {"PROBE_SNMP_WAIT", "0.25"},
+                         {{"PROBE_SNMP_COMMUNITY", "lab-public"},
+                          {"PROBE_SNMP_WAIT", "0.25"},
                           {"PROBE_SNMP_RETRIES", "2"}},
-                         1, "lab-public", 12345, {250, 250, 250}, "kept: TimeOut"},
-        SettingsScanCase{"OtherVariablesIgnored", {{"SNMP_COMMUNITY", "x"}}, 1, "varnek", 1,
-                         {10000}, "kept: TimeOut"},
+                         1,
+                         "lab-public",
+                         12345,
+                         {250, 250, 250},
+                         "kept: TimeOut"},
+        SettingsScanCase{"OtherVariablesIgnored",
+                         {{"SNMP_COMMUNITY", "x"}},
+                         1,
+                         "varnek",
+                         1,
+                         {10000},
+                         "kept: TimeOut"},
         SettingsScanCase{"NotesAloneAreNoSetting",
-                         {{"PROBE_SNMP_NOTES", "1"}, {"PROBE_SNMP_FAILURE_FD", "9"}}, 1, "varnek",
-                         1, {10000}, "kept: TimeOut"},
-        SettingsScanCase{"VersionOne", {{"PROBE_SNMP_VERSION", "1"}}, 1, "varnek", 12345,
-                         {10000}, "kept: TimeOut"},
-        SettingsScanCase{"LongestCommunity", {{"PROBE_SNMP_COMMUNITY", std::string(255, 'c')}}, 1,
-                         std::string(255, 'c'), 12345, {10000}, "kept: TimeOut"},
+                         {{"PROBE_SNMP_NOTES", "1"}, {"PROBE_SNMP_FAILURE_FD", "9"}},
+                         1,
+                         "varnek",
+                         1,
+                         {10000},
+                         "kept: TimeOut"},
+        SettingsScanCase{"VersionOne",
+                         {{"PROBE_SNMP_VERSION", "1"}},
+                         1,
+                         "varnek",
+                         12345,
+                         {10000},
+                         "kept: TimeOut"},
+        SettingsScanCase{"LongestCommunity",
+                         {{"PROBE_SNMP_COMMUNITY", std::string(255, 'c')}},
+                         1,
+                         std::string(255, 'c'),
+                         12345,
+                         {10000},
+                         "kept: TimeOut"},
         // Refused: Init says 0, and no Scan of the scan sends anything.
         SettingsScanCase{"EmptyCommunity", {{"PROBE_SNMP_COMMUNITY", ""}}, 0, "", 0, {}, "kept: "},
-        SettingsScanCase{"CommunityTooLong", {{"PROBE_SNMP_COMMUNITY", std::string(256, 'c')}}, 0,
-                         "", 0, {}, "kept: "},
-        SettingsScanCase{"WaitZero", {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_WAIT", "0"}},
-                         0, "", 0, {}, "kept: "},
+        SettingsScanCase{"CommunityTooLong",
+                         {{"PROBE_SNMP_COMMUNITY", std::string(256, 'c')}},
+                         0,
+                         "",
+                         0,
+                         {},
+                         "kept: "},
+        SettingsScanCase{"WaitZero",
+                         {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_WAIT", "0"}},
+                         0,
+                         "",
+                         0,
+                         {},
+                         "kept: "},
         SettingsScanCase{"WaitOverSixty", {{"PROBE_SNMP_WAIT", "61"}}, 0, "", 0, {}, "kept: "},
         SettingsScanCase{"WaitNotANumber", {{"PROBE_SNMP_WAIT", "ten"}}, 0, "", 0, {}, "kept: "},
         SettingsScanCase{"RetriesTooMany",
-                         {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_RETRIES", "11"}}, 0, "",
-                         0, {}, "kept: "}),
+                         {{"PROBE_SNMP_COMMUNITY", "public"}, {"PROBE_SNMP_RETRIES", "11"}},
+                         0,
+                         "",
+                         0,
+                         {},
+                         "kept: "}),
     CaseName());
 
 // Leaves the module as an Init with nothing set does, for the tests after.
@@ -209,7 +250,8 @@ TEST_P(SnmpIdentifierTest, StartWhereTheRandomSourceSays) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SnmpIdentifierTest,
     ::testing::Values(IdentifierCase{"V2cRequestId", {{"PROBE_SNMP_VERSION", "2c"}}},
-                      IdentifierCase{"V3MsgId", {{"PROBE_SNMP_VERSION", "3"}, {"PROBE_SNMP_USER", "ops"}}}),
+                      IdentifierCase{"V3MsgId",
+                                     {{"PROBE_SNMP_VERSION", "3"}, {"PROBE_SNMP_USER", "ops"}}}),
     CaseName());
 
 // Each SNMPv3 failure goes, as one record, to the descriptor the host
@@ -217,8 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnmpFailureRecords, EachFailureIsOneRecordOnTheNamedDescriptor) {
   for (const bool named : {true, false}) {
     scriptedSocket = {};
-    scriptedSocket.variables = {{"PROBE_SNMP_VERSION", "3"}, {"PROBE_SNMP_USER", "ops"},
-                                {"PROBE_SNMP_WAIT", "0.1"}, {"PROBE_SNMP_NOTES", "1"}};
+    scriptedSocket.variables = {{"PROBE_SNMP_VERSION", "3"},
+                                {"PROBE_SNMP_USER", "ops"},
+                                {"PROBE_SNMP_WAIT", "0.1"},
+                                {"PROBE_SNMP_NOTES", "1"}};
     if (named) scriptedSocket.variables.push_back({"PROBE_SNMP_FAILURE_FD", "41"});
     scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
     // Discovery's answer names the engine; the secured request meets silence.

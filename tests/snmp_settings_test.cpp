@@ -20,7 +20,8 @@ TEST(CommunityRequest, TheDefaultCommunityGivesTheFixedRequest) {
     CommunityRequest request;
     ASSERT_TRUE(BuildCommunityRequest(arc, "varnek", 6, request));
     const SnmpRequest fixed = BuildRequest(arc);
-    EXPECT_EQ(Bytes(request.bytes, request.bytes + request.size), Bytes(fixed.begin(), fixed.end()));
+    EXPECT_EQ(Bytes(request.bytes, request.bytes + request.size),
+              Bytes(fixed.begin(), fixed.end()));
   }
 }
 
@@ -57,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"MessageLength128", 97, {0x30, 0x81, 0x80, 0x02, 0x01, 0x00, 0x04, 0x61}},
         RequestCase{"Community127", 127, {0x30, 0x81, 0x9E, 0x02, 0x01, 0x00, 0x04, 0x7F}},
         RequestCase{"Community128", 128, {0x30, 0x81, 0xA0, 0x02, 0x01, 0x00, 0x04, 0x81, 0x80}},
-        RequestCase{"Community255", 255,
-                    {0x30, 0x82, 0x01, 0x1F, 0x02, 0x01, 0x00, 0x04, 0x81, 0xFF}}),
+        RequestCase{
+            "Community255", 255, {0x30, 0x82, 0x01, 0x1F, 0x02, 0x01, 0x00, 0x04, 0x81, 0xFF}}),
     CaseName());
 
 TEST(CommunityRequest, RefusesEmptyAndOverlongCommunities) {
@@ -70,8 +71,8 @@ TEST(CommunityRequest, RefusesEmptyAndOverlongCommunities) {
   ASSERT_TRUE(BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request));
   EXPECT_EQ(request.size, kMostRequestSize - 3);
   // The longest request-id drawn (2^30) takes four bytes: the most of all.
-  ASSERT_TRUE(BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request, kSnmpV2c,
-                                    0x40000000));
+  ASSERT_TRUE(
+      BuildCommunityRequest(1, longest.c_str(), kMostCommunity, request, kSnmpV2c, 0x40000000));
   EXPECT_EQ(request.size, kMostRequestSize);
   EXPECT_EQ(request.size, CommunityRequestSize(kMostCommunity, 0x40000000));
 }
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"WaitZeroPointZero", nullptr, "0.000", nullptr, false, "old", 1234, 7},
         SettingsCase{"WaitOverSixty", nullptr, "60.001", nullptr, false, "old", 1234, 7},
         SettingsCase{"WaitHuge", nullptr, "99999999999999999999", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitFinerThanMilliseconds", nullptr, "1.0005", nullptr, false, "old", 1234, 7},
+        SettingsCase{"WaitFinerThanMilliseconds", nullptr, "1.0005", nullptr, false, "old", 1234,
+                     7},
         SettingsCase{"WaitNegative", nullptr, "-1", nullptr, false, "old", 1234, 7},
         SettingsCase{"WaitWithUnit", nullptr, "5s", nullptr, false, "old", 1234, 7},
         SettingsCase{"WaitEmpty", nullptr, "", nullptr, false, "old", 1234, 7},
@@ -165,11 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PortCase{"Unset", nullptr, true, 7}, PortCase{"One", "1", true, 1},
                       PortCase{"Recording", "1161", true, 1161},
                       PortCase{"Highest", "65535", true, 65535},
-                      PortCase{"LeadingZero", "0161", true, 161},
-                      PortCase{"Zero", "0", false, 7}, PortCase{"Above", "65536", false, 7},
+                      PortCase{"LeadingZero", "0161", true, 161}, PortCase{"Zero", "0", false, 7},
+                      PortCase{"Above", "65536", false, 7},
                       PortCase{"Huge", "99999999999", false, 7}, PortCase{"Empty", "", false, 7},
                       PortCase{"Negative", "-1", false, 7}, PortCase{"Name", "snmp", false, 7},
-                      PortCase{"Blank", " 161", false, 7}, PortCase{"WithHost", "1.2.3.4:161", false, 7}),
+                      PortCase{"Blank", " 161", false, 7},
+                      PortCase{"WithHost", "1.2.3.4:161", false, 7}),
     CaseName());
 
 }  // namespace

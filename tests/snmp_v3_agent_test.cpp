@@ -147,9 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         V3Case{"V1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
         V3Case{"V2c", "2c", nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
         V3Case{"NoAuthNoPriv", "3", "lab-none", nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
-        V3Case{"Md5AuthNoPriv", "3", "lab-md5", "MD5", "md5-secret-1", nullptr, nullptr, "lab-v3", ""},
-        V3Case{"Sha256Aes", "3", "lab-sha256", "SHA-256", "auth-secret-256", "AES", "priv-secret-aes",
-               "lab-v3", ""},
+        V3Case{"Md5AuthNoPriv", "3", "lab-md5", "MD5", "md5-secret-1", nullptr, nullptr, "lab-v3",
+               ""},
+        V3Case{"Sha256Aes", "3", "lab-sha256", "SHA-256", "auth-secret-256", "AES",
+               "priv-secret-aes", "lab-v3", ""},
         V3Case{"ShaDes", "3", "lab-sha-des", "sha", "auth-secret-sha", "des", "priv-secret-des",
                "lab-v3", ""},
         V3Case{"Sha512Aes256", "3", "lab-sha512", "SHA-512", "auth-secret-512", "AES-256",
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         V3Case{"LevelAboveTheUsers", "3", "lab-none", "MD5", "md5-secret-1", nullptr, nullptr, "",
                "SNMP 127.0.0.7: Report: unsupported security level\n"},
         // Refused at Init: nothing is sent.
-        V3Case{"ShortPassword", "3", "lab-md5", "MD5", "short", nullptr, nullptr, "<Init refused>", ""}),
+        V3Case{"ShortPassword", "3", "lab-md5", "MD5", "short", nullptr, nullptr, "<Init refused>",
+               ""}),
     CaseName());
 
 // The other system-group columns through every level: one row each.
@@ -235,9 +237,20 @@ class ScanhostV3Test : public V3AgentTest, public ::testing::WithParamInterface<
 TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   const ScanhostV3Case& c = GetParam();
   ScratchDir dir("scanhost-v3");
-  std::vector<std::string> arguments{"-Pn", "-n", "--plugin", AGENTNAME_MODULE, "--plugin",
-                                     AGENTPLACE_MODULE, "--snmp-version", "3", "--snmp-wait", "1",
-                                     "-o", dir.File("scan.json"), "-o", dir.File("scan.jsonl")};
+  std::vector<std::string> arguments{"-Pn",
+                                     "-n",
+                                     "--plugin",
+                                     AGENTNAME_MODULE,
+                                     "--plugin",
+                                     AGENTPLACE_MODULE,
+                                     "--snmp-version",
+                                     "3",
+                                     "--snmp-wait",
+                                     "1",
+                                     "-o",
+                                     dir.File("scan.json"),
+                                     "-o",
+                                     dir.File("scan.jsonl")};
   arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
   for (const char* address : {"127.0.0.7", "127.0.0.8", "127.0.0.9"}) arguments.push_back(address);
   const ScanhostRun run = RunScanhost(arguments);
@@ -248,8 +261,8 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   }
   EXPECT_EQ(run.errors.find("Report"), std::string::npos) << "notes come with -v only";
   // The member is there only when some failure was met.
-  const std::string member = c.counts.empty() ? "\"snmpv3_failures\""
-                                              : "\"snmpv3_failures\":" + c.counts + ",";
+  const std::string member =
+      c.counts.empty() ? "\"snmpv3_failures\"" : "\"snmpv3_failures\":" + c.counts + ",";
   for (const char* file : {"scan.json", "scan.jsonl"}) {
     const std::string written = ReadWholeFile(dir.File(file));
     EXPECT_EQ(written.find(member) != std::string::npos, !c.counts.empty()) << written;
@@ -263,8 +276,9 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
 
 std::vector<std::string> Settings(const std::string& user, const std::string& authPassword,
                                   const std::string& privPassword) {
-  return {"--snmp-user", user, "--snmp-auth-protocol", "SHA-256", "--snmp-auth-password",
-          authPassword, "--snmp-priv-protocol", "AES", "--snmp-priv-password", privPassword};
+  return {"--snmp-user",          user,         "--snmp-auth-protocol", "SHA-256",
+          "--snmp-auth-password", authPassword, "--snmp-priv-protocol", "AES",
+          "--snmp-priv-password", privPassword};
 }
 
 INSTANTIATE_TEST_SUITE_P(

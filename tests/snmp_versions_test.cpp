@@ -26,7 +26,8 @@ TEST(CommunityRequest, VersionTwoCChangesOnlyTheVersionByte) {
 }
 
 SettingText Given(const char* text) {
-  return text == nullptr ? SettingText{false, nullptr, 0} : SettingText{true, text, std::strlen(text)};
+  return text == nullptr ? SettingText{false, nullptr, 0}
+                         : SettingText{true, text, std::strlen(text)};
 }
 
 struct SecurityCase {
@@ -73,40 +74,66 @@ const std::string k256(256, 'p');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SnmpSecurityTest,
-    ::testing::Values(
-        SecurityCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, P::None, V::V1, A::None, R::None},
-        SecurityCase{"One", "1", nullptr, nullptr, nullptr, nullptr, nullptr, P::None, V::V1, A::None, R::None},
-        SecurityCase{"TwoC", "2c", nullptr, nullptr, nullptr, nullptr, nullptr, P::None, V::V2c, A::None, R::None},
-        SecurityCase{"TwoCUpper", "2C", nullptr, nullptr, nullptr, nullptr, nullptr, P::None, V::V2c, A::None, R::None},
-        SecurityCase{"NoAuthNoPriv", "3", "ops", nullptr, nullptr, nullptr, nullptr, P::None, V::V3, A::None, R::None},
-        SecurityCase{"User32", "3", k32.c_str(), nullptr, nullptr, nullptr, nullptr, P::None, V::V3, A::None, R::None},
-        SecurityCase{"AuthNoPriv", "3", "ops", "sha-256", "12345678", nullptr, nullptr, P::None, V::V3, A::Sha256, R::None},
-        SecurityCase{"AuthPriv", "3", "ops", "SHA-512", "12345678", "aes-256", "87654321", P::None, V::V3, A::Sha512, R::Aes256},
-        SecurityCase{"ShaIsSha1", "3", "ops", "SHA", "12345678", "DES", "87654321", P::None, V::V3, A::Sha1, R::Des},
-        SecurityCase{"AesIs128", "3", "ops", "MD5", "12345678", "AES", "87654321", P::None, V::V3, A::Md5, R::Aes128},
-        SecurityCase{"Password255", "3", "ops", "SHA-384", k255.c_str(), "AES-192", k255.c_str(), P::None, V::V3, A::Sha384, R::Aes192},
-        // Refused, each naming the setting at fault.
-        SecurityCase{"VersionTwo", "2", nullptr, nullptr, nullptr, nullptr, nullptr, P::Version, V::V1, A::None, R::None},
-        SecurityCase{"VersionEmpty", "", nullptr, nullptr, nullptr, nullptr, nullptr, P::Version, V::V1, A::None, R::None},
-        SecurityCase{"UserBelowThree", "2c", "ops", nullptr, nullptr, nullptr, nullptr, P::User, V::V1, A::None, R::None},
-        SecurityCase{"PasswordBelowThree", nullptr, nullptr, nullptr, "12345678", nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
-        SecurityCase{"NoUser", "3", nullptr, nullptr, nullptr, nullptr, nullptr, P::User, V::V1, A::None, R::None},
-        SecurityCase{"EmptyUser", "3", "", nullptr, nullptr, nullptr, nullptr, P::User, V::V1, A::None, R::None},
-        SecurityCase{"User33", "3", k33.c_str(), nullptr, nullptr, nullptr, nullptr, P::User, V::V1, A::None, R::None},
-        SecurityCase{"UnknownAuth", "3", "ops", "SHA-3", "12345678", nullptr, nullptr, P::AuthProtocol, V::V1, A::None, R::None},
-        SecurityCase{"AuthWithoutPassword", "3", "ops", "MD5", nullptr, nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
-        SecurityCase{"PasswordWithoutAuth", "3", "ops", nullptr, "12345678", nullptr, nullptr, P::AuthProtocol, V::V1, A::None, R::None},
-        SecurityCase{"AuthPasswordSeven", "3", "ops", "MD5", "1234567", nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
-        SecurityCase{"AuthPassword256", "3", "ops", "MD5", k256.c_str(), nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
-        SecurityCase{"UnknownPriv", "3", "ops", "MD5", "12345678", "3DES", "87654321", P::PrivProtocol, V::V1, A::None, R::None},
-        SecurityCase{"PrivWithoutAuth", "3", "ops", nullptr, nullptr, "AES", "87654321", P::PrivProtocol, V::V1, A::None, R::None},
-        SecurityCase{"PrivPasswordSeven", "3", "ops", "MD5", "12345678", "AES", "1234567", P::PrivPassword, V::V1, A::None, R::None},
-        SecurityCase{"PrivWithoutPassword", "3", "ops", "MD5", "12345678", "AES", nullptr, P::PrivPassword, V::V1, A::None, R::None}),
+    ::testing::Values(SecurityCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, P::None, V::V1, A::None, R::None},
+                      SecurityCase{"One", "1", nullptr, nullptr, nullptr, nullptr, nullptr, P::None,
+                                   V::V1, A::None, R::None},
+                      SecurityCase{"TwoC", "2c", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   P::None, V::V2c, A::None, R::None},
+                      SecurityCase{"TwoCUpper", "2C", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   P::None, V::V2c, A::None, R::None},
+                      SecurityCase{"NoAuthNoPriv", "3", "ops", nullptr, nullptr, nullptr, nullptr,
+                                   P::None, V::V3, A::None, R::None},
+                      SecurityCase{"User32", "3", k32.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                   P::None, V::V3, A::None, R::None},
+                      SecurityCase{"AuthNoPriv", "3", "ops", "sha-256", "12345678", nullptr,
+                                   nullptr, P::None, V::V3, A::Sha256, R::None},
+                      SecurityCase{"AuthPriv", "3", "ops", "SHA-512", "12345678", "aes-256",
+                                   "87654321", P::None, V::V3, A::Sha512, R::Aes256},
+                      SecurityCase{"ShaIsSha1", "3", "ops", "SHA", "12345678", "DES", "87654321",
+                                   P::None, V::V3, A::Sha1, R::Des},
+                      SecurityCase{"AesIs128", "3", "ops", "MD5", "12345678", "AES", "87654321",
+                                   P::None, V::V3, A::Md5, R::Aes128},
+                      SecurityCase{"Password255", "3", "ops", "SHA-384", k255.c_str(), "AES-192",
+                                   k255.c_str(), P::None, V::V3, A::Sha384, R::Aes192},
+                      // Refused, each naming the setting at fault.
+                      SecurityCase{"VersionTwo", "2", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   P::Version, V::V1, A::None, R::None},
+                      SecurityCase{"VersionEmpty", "", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   P::Version, V::V1, A::None, R::None},
+                      SecurityCase{"UserBelowThree", "2c", "ops", nullptr, nullptr, nullptr,
+                                   nullptr, P::User, V::V1, A::None, R::None},
+                      SecurityCase{"PasswordBelowThree", nullptr, nullptr, nullptr, "12345678",
+                                   nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
+                      SecurityCase{"NoUser", "3", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   P::User, V::V1, A::None, R::None},
+                      SecurityCase{"EmptyUser", "3", "", nullptr, nullptr, nullptr, nullptr,
+                                   P::User, V::V1, A::None, R::None},
+                      SecurityCase{"User33", "3", k33.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                   P::User, V::V1, A::None, R::None},
+                      SecurityCase{"UnknownAuth", "3", "ops", "SHA-3", "12345678", nullptr, nullptr,
+                                   P::AuthProtocol, V::V1, A::None, R::None},
+                      SecurityCase{"AuthWithoutPassword", "3", "ops", "MD5", nullptr, nullptr,
+                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
+                      SecurityCase{"PasswordWithoutAuth", "3", "ops", nullptr, "12345678", nullptr,
+                                   nullptr, P::AuthProtocol, V::V1, A::None, R::None},
+                      SecurityCase{"AuthPasswordSeven", "3", "ops", "MD5", "1234567", nullptr,
+                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
+                      SecurityCase{"AuthPassword256", "3", "ops", "MD5", k256.c_str(), nullptr,
+                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
+                      SecurityCase{"UnknownPriv", "3", "ops", "MD5", "12345678", "3DES", "87654321",
+                                   P::PrivProtocol, V::V1, A::None, R::None},
+                      SecurityCase{"PrivWithoutAuth", "3", "ops", nullptr, nullptr, "AES",
+                                   "87654321", P::PrivProtocol, V::V1, A::None, R::None},
+                      SecurityCase{"PrivPasswordSeven", "3", "ops", "MD5", "12345678", "AES",
+                                   "1234567", P::PrivPassword, V::V1, A::None, R::None},
+                      SecurityCase{"PrivWithoutPassword", "3", "ops", "MD5", "12345678", "AES",
+                                   nullptr, P::PrivPassword, V::V1, A::None, R::None}),
     CaseName());
 
 struct ObjectIdCase {
   const char* name;
-  Bytes content;     // the OBJECT IDENTIFIER's content bytes
+  Bytes content;  // the OBJECT IDENTIFIER's content bytes
   std::string shown;
 };
 
@@ -115,8 +142,9 @@ class ObjectIdTest : public ::testing::TestWithParam<ObjectIdCase> {};
 TEST_P(ObjectIdTest, ShowsTheValueDotted) {
   const ObjectIdCase& c = GetParam();
   char text[64] = {};
-  WriteObjectId(SnmpValue{kBerObjectIdentifier, c.content.data(), static_cast<int32_t>(c.content.size())},
-                text, sizeof text);
+  WriteObjectId(
+      SnmpValue{kBerObjectIdentifier, c.content.data(), static_cast<int32_t>(c.content.size())},
+      text, sizeof text);
   EXPECT_EQ(std::string(text), c.shown);
 }
 
@@ -124,14 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ObjectIdTest,
     ::testing::Values(
         // net-snmp's Linux agent.
-        ObjectIdCase{"NetSnmpLinux", {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A},
+        ObjectIdCase{"NetSnmpLinux",
+                     {0x2B, 0x06, 0x01, 0x04, 0x01, 0xBF, 0x08, 0x03, 0x02, 0x0A},
                      "1.3.6.1.4.1.8072.3.2.10"},
         ObjectIdCase{"JointIsoItuT", {0x88, 0x37, 0x03}, "2.999.3"},
         ObjectIdCase{"Arc32Bits", {0x2B, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, "1.3.4294967295"},
         // Not a whole OBJECT IDENTIFIER: no dotted text.
         ObjectIdCase{"ArcBeyond32Bits", {0x2B, 0x90, 0x80, 0x80, 0x80, 0x00}, ""},
-        ObjectIdCase{"CutArc", {0x2B, 0x06, 0x81}, ""},
-        ObjectIdCase{"Empty", {}, ""}),
+        ObjectIdCase{"CutArc", {0x2B, 0x06, 0x81}, ""}, ObjectIdCase{"Empty", {}, ""}),
     CaseName());
 
 // The text stays within textSize, cut like every other column.

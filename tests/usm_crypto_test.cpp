@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "snmp_query/crypto.h"
+#include "snmp_query/usm_keys.h"
 #include "tests/support/case_name.h"
 #include "tests/support/crypto_vectors.h"
-#include "snmp_query/usm_keys.h"
 
 namespace {
 
@@ -64,8 +64,10 @@ TEST_P(CipherTest, EncryptsAndDecryptsThePublishedBlocks) {
   const Bytes key = Hex(c.key), iv = Hex(c.iv), plain = Hex(c.plain), expected = Hex(c.cipher);
   Bytes out(plain.size()), back(plain.size());
   if (c.des) {
-    ASSERT_TRUE(DesCbc(CipherDirection::Encrypt, key.data(), iv.data(), plain.data(), plain.size(), out.data()));
-    ASSERT_TRUE(DesCbc(CipherDirection::Decrypt, key.data(), iv.data(), out.data(), out.size(), back.data()));
+    ASSERT_TRUE(DesCbc(CipherDirection::Encrypt, key.data(), iv.data(), plain.data(), plain.size(),
+                       out.data()));
+    ASSERT_TRUE(DesCbc(CipherDirection::Decrypt, key.data(), iv.data(), out.data(), out.size(),
+                       back.data()));
   } else {
     ASSERT_TRUE(AesCfb128(CipherDirection::Encrypt, key.data(), key.size(), iv.data(), plain.data(),
                           plain.size(), out.data()));

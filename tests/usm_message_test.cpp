@@ -38,9 +38,13 @@ TEST(UsmMessage, ASecuredRequestReadsBack) {
   const Bytes salt = {1, 2, 3, 4, 5, 6, 7, 8};
   const Bytes cipher(77, 0xC3);  // stands for an encrypted scoped PDU
   V3Message message;
-  const V3Header header{77, kV3FlagReportable | kV3FlagAuth | kV3FlagPriv,
-                        ByteView{engine.data(), engine.size()}, 5, 123456,
-                        ByteView{reinterpret_cast<const uint8_t*>(user.data()), user.size()}, 24,
+  const V3Header header{77,
+                        kV3FlagReportable | kV3FlagAuth | kV3FlagPriv,
+                        ByteView{engine.data(), engine.size()},
+                        5,
+                        123456,
+                        ByteView{reinterpret_cast<const uint8_t*>(user.data()), user.size()},
+                        24,
                         ByteView{salt.data(), salt.size()}};
   ASSERT_TRUE(BuildV3Message(header, ByteView{cipher.data(), cipher.size()}, true, message));
   V3Reply reply;
@@ -72,12 +76,21 @@ struct ReportCase {
 class UsmReportTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(UsmReportTest, NamesTheCounter) {
-  const Bytes scoped = {0x30, 0x24, 0x04, 0x00, 0x04, 0x00,              // no context
-                        0xA8, 0x1E, 0x02, 0x01, 0x05, 0x02, 0x01, 0x00,  // Report, request-id 5
-                        0x02, 0x01, 0x00, 0x30, 0x13, 0x30, 0x11,        // one binding
-                        0x06, 0x0A, 0x2B, 0x06, 0x01, 0x06, 0x03, 0x0F,  // usmStats...
-                        0x01, 0x01, GetParam().counter, 0x00,            //   .counter.0
-                        0x41, 0x03, 0x01, 0x00, 0x07};                   // Counter32
+  const Bytes scoped = {0x30, 0x24, 0x04,
+                        0x00, 0x04, 0x00,  // no context
+                        0xA8, 0x1E, 0x02,
+                        0x01, 0x05, 0x02,
+                        0x01, 0x00,  // Report, request-id 5
+                        0x02, 0x01, 0x00,
+                        0x30, 0x13, 0x30,
+                        0x11,  // one binding
+                        0x06, 0x0A, 0x2B,
+                        0x06, 0x01, 0x06,
+                        0x03, 0x0F,  // usmStats...
+                        0x01, 0x01, GetParam().counter,
+                        0x00,  //   .counter.0
+                        0x41, 0x03, 0x01,
+                        0x00, 0x07};  // Counter32
   ScopedPduReply reply;
   ASSERT_TRUE(ReadScopedPdu(scoped.data(), scoped.size(), &reply));
   EXPECT_EQ(reply.pduTag, kReportPdu);

@@ -28,10 +28,14 @@ constexpr uint32_t kTime = 5000;
 Bytes AgentMessage(uint32_t msgId, const Bytes& scoped, const uint8_t* key, bool wrongDigest,
                    uint32_t boots = kBoots, uint32_t time = kTime) {
   const std::string user = "ops";
-  V3Header header{msgId, static_cast<uint8_t>(key != nullptr ? kV3FlagAuth : 0),
-                  ByteView{kEngine.data(), kEngine.size()}, boots, time,
+  V3Header header{msgId,
+                  static_cast<uint8_t>(key != nullptr ? kV3FlagAuth : 0),
+                  ByteView{kEngine.data(), kEngine.size()},
+                  boots,
+                  time,
                   ByteView{reinterpret_cast<const uint8_t*>(user.data()), user.size()},
-                  key != nullptr ? 12u : 0u, {}};
+                  key != nullptr ? 12u : 0u,
+                  {}};
   V3Message message;
   EXPECT_TRUE(BuildV3Message(header, ByteView{scoped.data(), scoped.size()}, false, message));
   if (key != nullptr) {
@@ -47,15 +51,26 @@ Bytes AgentMessage(uint32_t msgId, const Bytes& scoped, const uint8_t* key, bool
 // usmStatsUnknownEngineIDs, unless told), or a Response with sysName.0 =
 // "edge".
 Bytes Scoped(uint8_t pduTag, uint32_t requestId, uint8_t counter = 4) {
-  Bytes binding = pduTag == kReportPdu
-                      ? Bytes{0x06, 0x0A, 0x2B, 0x06, 0x01, 0x06, 0x03, 0x0F, 0x01, 0x01, counter,
-                              0x00, 0x41, 0x01, 0x01}
-                      : Bytes{0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x05, 0x00,
-                              0x04, 0x04, 'e', 'd', 'g', 'e'};
-  Bytes pdu = {0x02, 0x04, static_cast<uint8_t>(requestId >> 24), static_cast<uint8_t>(requestId >> 16),
-               static_cast<uint8_t>(requestId >> 8), static_cast<uint8_t>(requestId),
-               0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, static_cast<uint8_t>(binding.size() + 2),
-               0x30, static_cast<uint8_t>(binding.size())};
+  Bytes binding = pduTag == kReportPdu ? Bytes{0x06, 0x0A, 0x2B,    0x06, 0x01, 0x06, 0x03, 0x0F,
+                                               0x01, 0x01, counter, 0x00, 0x41, 0x01, 0x01}
+                                       : Bytes{0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01,
+                                               0x05, 0x00, 0x04, 0x04, 'e',  'd',  'g',  'e'};
+  Bytes pdu = {0x02,
+               0x04,
+               static_cast<uint8_t>(requestId >> 24),
+               static_cast<uint8_t>(requestId >> 16),
+               static_cast<uint8_t>(requestId >> 8),
+               static_cast<uint8_t>(requestId),
+               0x02,
+               0x01,
+               0x00,
+               0x02,
+               0x01,
+               0x00,
+               0x30,
+               static_cast<uint8_t>(binding.size() + 2),
+               0x30,
+               static_cast<uint8_t>(binding.size())};
   for (uint8_t byte : binding) pdu.push_back(byte);
   Bytes content = {0x04, static_cast<uint8_t>(kEngine.size())};
   for (uint8_t byte : kEngine) content.push_back(byte);
@@ -110,7 +125,8 @@ TEST_F(UsmQueryTest, TakesOnlyTheAnswerWhoseDigestHolds) {
   V3Failure failure = V3Failure::None;
   AgentEndpoint endpoint;
   endpoint.waitMilliseconds = 1000;
-  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), QueryOutcome::Answered);
+  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
+            QueryOutcome::Answered);
   ASSERT_EQ(reply.judgement.verdict, ReplyVerdict::Value);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.judgement.value.bytes),
                         static_cast<std::size_t>(reply.judgement.value.length)),
@@ -149,16 +165,18 @@ class UsmTimeWindowTest : public UsmQueryTest, public ::testing::WithParamInterf
 
 TEST_P(UsmTimeWindowTest, OnlyAnAnswerInTheWindowGivesItsValue) {
   const WindowCase& c = GetParam();
-  ScriptedEvent answer =
-      DatagramEvent(AgentMessage(request, Scoped(kGetResponsePdu, request), key, false, c.boots, c.time));
+  ScriptedEvent answer = DatagramEvent(
+      AgentMessage(request, Scoped(kGetResponsePdu, request), key, false, c.boots, c.time));
   answer.elapsed = 20000;
   scriptedSocket.events = {
-      DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)), answer};
+      DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
+      answer};
   ReplyBuffer reply;
   V3Failure failure = V3Failure::None;
   AgentEndpoint endpoint;
   endpoint.waitMilliseconds = 60000;
-  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), QueryOutcome::Answered);
+  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
+            QueryOutcome::Answered);
   EXPECT_EQ(reply.judgement.verdict, c.value ? ReplyVerdict::Value : ReplyVerdict::NoValue);
   EXPECT_EQ(failure, c.value ? V3Failure::None : V3Failure::OutsideTimeWindow);
   EXPECT_EQ(scriptedSocket.sends.size(), 2u);  // nothing sent again
@@ -190,17 +208,20 @@ TEST_F(UsmQueryTest, SaysWhatKeptTheValueAway) {
   scriptedSocket.events = {
       DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
       DatagramEvent(AgentMessage(request, unknownUser, nullptr, false))};
-  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), QueryOutcome::Answered);
+  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
+            QueryOutcome::Answered);
   EXPECT_EQ(failure, V3Failure::UnknownUserName);
 
   // The engine is known now: the request alone, met by silence.
   scriptedSocket.events = {};
   scriptedSocket.sends.clear();
-  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), QueryOutcome::TimedOut);
+  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
+            QueryOutcome::TimedOut);
   EXPECT_EQ(failure, V3Failure::SecuredRequestUnanswered);
   EXPECT_EQ(scriptedSocket.sends.size(), 1u);
 
-  EXPECT_EQ(UsmQuery(0x0200007F, kSysName, reply, endpoint, user, &failure), QueryOutcome::TimedOut);
+  EXPECT_EQ(UsmQuery(0x0200007F, kSysName, reply, endpoint, user, &failure),
+            QueryOutcome::TimedOut);
   EXPECT_EQ(failure, V3Failure::None);
 }
 

@@ -2,8 +2,8 @@
 // stack adjustment after a call into later code and hide a callee's pops.
 #include "windows_test_host/cdecl_call.h"
 
-extern "C" int32_t CallCdeclThunk(const void* function, const uintptr_t* arguments,
-                                  uint32_t count, int32_t* stackDrift);
+extern "C" int32_t CallCdeclThunk(const void* function, const uintptr_t* arguments, uint32_t count,
+                                  int32_t* stackDrift);
 
 // cdecl frame: 8(%ebp) function, 12 arguments, 16 count, 20 stackDrift.
 // EDI keeps ESP as it was at the call; it is callee-saved, so a callee that

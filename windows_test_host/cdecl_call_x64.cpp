@@ -21,10 +21,18 @@ Function As(const void* function) {
 CdeclResult CallCdecl(const void* function, const uintptr_t* arguments, uint32_t count) {
   CdeclResult result{};
   switch (count) {
-    case 0: result.value = As<Call0>(function)(); break;
-    case 1: result.value = As<Call1>(function)(arguments[0]); break;
-    case 2: result.value = As<Call2>(function)(arguments[0], arguments[1]); break;
-    default: result.value = As<Call3>(function)(arguments[0], arguments[1], arguments[2]); break;
+    case 0:
+      result.value = As<Call0>(function)();
+      break;
+    case 1:
+      result.value = As<Call1>(function)(arguments[0]);
+      break;
+    case 2:
+      result.value = As<Call2>(function)(arguments[0], arguments[1]);
+      break;
+    default:
+      result.value = As<Call3>(function)(arguments[0], arguments[1], arguments[2]);
+      break;
   }
   return result;
 }

@@ -21,8 +21,8 @@ struct Worker {
 };
 
 void Fail(Worker& worker, int round, const std::string& what) {
-  worker.failures += "thread " + std::to_string(worker.index) + " round " +
-                     std::to_string(round) + ": " + what + "; ";
+  worker.failures += "thread " + std::to_string(worker.index) + " round " + std::to_string(round) +
+                     ": " + what + "; ";
 }
 
 DWORD WINAPI ScanRounds(LPVOID argument) {

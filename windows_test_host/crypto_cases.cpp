@@ -52,15 +52,14 @@ void RunCryptoCases(CaseReport& report) {
     CaseCheck check(std::string("crypto: ") + row.name);
     const Bytes key = Hex(row.key), iv = Hex(row.iv), plain = Hex(row.plain);
     Bytes out(plain.size()), back(plain.size());
-    const bool ran =
-        row.des ? DesCbc(CipherDirection::Encrypt, key.data(), iv.data(), plain.data(),
-                         plain.size(), out.data()) &&
-                      DesCbc(CipherDirection::Decrypt, key.data(), iv.data(), out.data(),
-                             out.size(), back.data())
-                : AesCfb128(CipherDirection::Encrypt, key.data(), key.size(), iv.data(),
-                            plain.data(), plain.size(), out.data()) &&
-                      AesCfb128(CipherDirection::Decrypt, key.data(), key.size(), iv.data(),
-                                out.data(), out.size(), back.data());
+    const bool ran = row.des ? DesCbc(CipherDirection::Encrypt, key.data(), iv.data(), plain.data(),
+                                      plain.size(), out.data()) &&
+                                   DesCbc(CipherDirection::Decrypt, key.data(), iv.data(),
+                                          out.data(), out.size(), back.data())
+                             : AesCfb128(CipherDirection::Encrypt, key.data(), key.size(),
+                                         iv.data(), plain.data(), plain.size(), out.data()) &&
+                                   AesCfb128(CipherDirection::Decrypt, key.data(), key.size(),
+                                             iv.data(), out.data(), out.size(), back.data());
     check.Expect(ran, "the cipher call failed");
     check.Expect(out == Hex(row.cipher), "the ciphertext differs");
     check.Expect(back == plain, "decryption does not give the plaintext back");

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
   for (PluginUnderTest* plugin :
        {&plugins.agentlabel, &plugins.agentclock, &plugins.agentname, &plugins.agentplace,
         &plugins.agentcontact, &plugins.agentoid, &plugins.dnsnames, &plugins.linkaddr}) {
-    plugin->library =
-        std::make_unique<PluginLibrary>(directory + "\\" + plugin->name + ".dll");
+    plugin->library = std::make_unique<PluginLibrary>(directory + "\\" + plugin->name + ".dll");
   }
 
   CaseReport report;

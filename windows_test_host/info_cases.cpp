@@ -26,8 +26,7 @@ const InfoCase kInfoCases[] = {
     {&PluginSet::agentplace, 0, 1, "SysLocation", "SysLocation\nChecks SNMP MIB SysLocation", true},
     {&PluginSet::agentcontact, 0, 1, "SysContact", "SysContact\nChecks SNMP MIB SysContact", true},
     {&PluginSet::agentoid, 0, 1, "SysObjectID", "SysObjectID\nChecks SNMP MIB SysObjectID", true},
-    {&PluginSet::dnsnames, 0, 1, "Aliases", "Aliases 1.0b\nReverse DNS-lookup for aliases.",
-     true},
+    {&PluginSet::dnsnames, 0, 1, "Aliases", "Aliases 1.0b\nReverse DNS-lookup for aliases.", true},
     {&PluginSet::linkaddr, 0, 0, nullptr, nullptr, false},
     {&PluginSet::linkaddr, 3, 0, nullptr, nullptr, false},
     {&PluginSet::linkaddr, 4, 1, "ARP MAC",
@@ -92,8 +91,8 @@ void RunInfoCases(PluginSet& plugins, CaseReport& report) {
       check.Expect(std::memcmp(bytes + 4, levelAndFlags, 8) == 0,
                    "bytes 4-11 are not D8 00 00 00 00 00 00 00");
       ExpectField(record.Name, sizeof record.Name, row.name, "Name", check);
-      ExpectField(record.Description, sizeof record.Description, row.description,
-                  "Description", check);
+      ExpectField(record.Description, sizeof record.Description, row.description, "Description",
+                  check);
       const std::string author =
           ExpectField(record.Author, sizeof record.Author,
                       row.sharedAuthor ? kProbeColumnsAuthor : nullptr, "Author", check);

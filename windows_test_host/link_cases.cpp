@@ -40,24 +40,25 @@ void RunLinkCases(PluginSet& plugins, CaseReport& report) {
   ScanRow rows[std::size(kLinkCases)];
   for (std::size_t i = 0; i < std::size(kLinkCases); ++i) rows[i] = kLinkCases[i].row;
   uint32_t callsBefore = lastCall != nullptr ? lastCall()->calls : 0;
-  RunScanRows(plugins.linkaddr, rows, std::size(rows),
-              [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
-                check.Expect(result == 1, "returned " + std::to_string(result));
-                check.Expect(shown == kLinkCases[i].after, "text is " + Quoted(shown));
-                if (lastCall == nullptr) {
-                  check.Expect(false, "the test IP Helper was not loaded in place of Wine's");
-                  return;
-                }
-                const SendArpCall& call = *lastCall();
-                check.Expect(call.calls == callsBefore + 1,
-                             std::to_string(call.calls - callsBefore) + " SendARP calls");
-                callsBefore = call.calls;
-                check.Expect(call.destination == rows[i].address,
-                             "SendARP not asked for the scanned address");
-                check.Expect(call.source == 0, "SendARP's source address not 0");
-                check.Expect(call.lengthIn == 6, "SendARP's length on entry " +
-                                                     std::to_string(call.lengthIn) + ", not 6");
-                check.Expect(call.presetFf == 1, "the buffer did not hold FF on entry");
-              },
-              report);
+  RunScanRows(
+      plugins.linkaddr, rows, std::size(rows),
+      [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
+        check.Expect(result == 1, "returned " + std::to_string(result));
+        check.Expect(shown == kLinkCases[i].after, "text is " + Quoted(shown));
+        if (lastCall == nullptr) {
+          check.Expect(false, "the test IP Helper was not loaded in place of Wine's");
+          return;
+        }
+        const SendArpCall& call = *lastCall();
+        check.Expect(call.calls == callsBefore + 1,
+                     std::to_string(call.calls - callsBefore) + " SendARP calls");
+        callsBefore = call.calls;
+        check.Expect(call.destination == rows[i].address,
+                     "SendARP not asked for the scanned address");
+        check.Expect(call.source == 0, "SendARP's source address not 0");
+        check.Expect(call.lengthIn == 6,
+                     "SendARP's length on entry " + std::to_string(call.lengthIn) + ", not 6");
+        check.Expect(call.presetFf == 1, "the buffer did not hold FF on entry");
+      },
+      report);
 }

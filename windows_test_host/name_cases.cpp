@@ -26,12 +26,13 @@ template <std::size_t Count>
 void RunTextCases(PluginUnderTest& plugin, const TextCase (&cases)[Count], CaseReport& report) {
   ScanRow rows[Count];
   for (std::size_t i = 0; i < Count; ++i) rows[i] = cases[i].row;
-  RunScanRows(plugin, rows, Count,
-              [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
-                check.Expect(result == cases[i].result, "returned " + std::to_string(result));
-                check.Expect(shown == cases[i].after, "text is " + Quoted(shown));
-              },
-              report);
+  RunScanRows(
+      plugin, rows, Count,
+      [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
+        check.Expect(result == cases[i].result, "returned " + std::to_string(result));
+        check.Expect(shown == cases[i].after, "text is " + Quoted(shown));
+      },
+      report);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ int32_t PluginLibrary::Call(const char* name, const void* function, const uintpt
   const CdeclResult result = CallCdecl(function, arguments, count);
   if (result.stackDrift != 0) {
     AcquireSRWLockExclusive(&stackFaultsLock_);
-    stackFaults_ += std::string(name) + " moved ESP by " + std::to_string(result.stackDrift) +
-                    " bytes; ";
+    stackFaults_ +=
+        std::string(name) + " moved ESP by " + std::to_string(result.stackDrift) + " bytes; ";
     ReleaseSRWLockExclusive(&stackFaultsLock_);
   }
   return result.value;

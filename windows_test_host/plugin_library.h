@@ -33,8 +33,7 @@ class PluginLibrary {
   const std::string& stackFaults() const { return stackFaults_; }
 
  private:
-  int32_t Call(const char* name, const void* function, const uintptr_t* arguments,
-               uint32_t count);
+  int32_t Call(const char* name, const void* function, const uintptr_t* arguments, uint32_t count);
 
   HMODULE module_ = nullptr;
   std::string problem_;

@@ -18,8 +18,8 @@ struct ScanRow {
 };
 
 // Judges one row: its index, what Scan returned and the text it left.
-using ScanRowCheck =
-    std::function<void(std::size_t row, int32_t result, const std::string& shown, CaseCheck& check)>;
+using ScanRowCheck = std::function<void(std::size_t row, int32_t result, const std::string& shown,
+                                        CaseCheck& check)>;
 
 // Each Scan gets a fresh '#'-filled buffer holding `before`; the runner itself
 // checks Init's and Finalize's results, that nothing is written at or past

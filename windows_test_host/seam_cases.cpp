@@ -46,8 +46,8 @@ SOCKET WSAAPI OpenStandIn(int family, int type, int protocol) {
   return kStandInSocket;
 }
 
-int WSAAPI SendStandIn(SOCKET handle, const char* bytes, int length, int flags,
-                       const sockaddr* to, int toLength) {
+int WSAAPI SendStandIn(SOCKET handle, const char* bytes, int length, int flags, const sockaddr* to,
+                       int toLength) {
   ++standIn.sends;
   const SnmpRequest request = BuildRequest(kSysDescr.arc);
   ArgumentFault(handle == kStandInSocket, "sendto on another socket");
@@ -70,15 +70,15 @@ int WSAAPI SelectStandIn(int count, fd_set* readable, fd_set* writable, fd_set* 
                          const PTIMEVAL wait) {
   ++standIn.selects;
   ArgumentFault(count == 0, "select's first argument not 0");
-  ArgumentFault(readable != nullptr && readable->fd_count == 1 &&
-                    readable->fd_array[0] == kStandInSocket,
-                "select's read set does not hold just the socket");
+  ArgumentFault(
+      readable != nullptr && readable->fd_count == 1 && readable->fd_array[0] == kStandInSocket,
+      "select's read set does not hold just the socket");
   ArgumentFault(writable == nullptr && failed == nullptr, "select given more than a read set");
   // The first wait is the whole 10 s; one after a datagram that was not
   // the answer, what is left of them.
-  ArgumentFault(wait != nullptr && (standIn.selects == 1 ? wait->tv_sec == 10 && wait->tv_usec == 0
-                                                        : wait->tv_sec * 1000000 + wait->tv_usec <=
-                                                              10000000),
+  ArgumentFault(wait != nullptr &&
+                    (standIn.selects == 1 ? wait->tv_sec == 10 && wait->tv_usec == 0
+                                          : wait->tv_sec * 1000000 + wait->tv_usec <= 10000000),
                 "select's timeout not 10 s 0 us, or not what was left of them");
   if (standIn.happening == Happening::WaitFails) {
     WSASetLastError(WSAENOBUFS);
@@ -96,8 +96,7 @@ int WSAAPI ReceiveStandIn(SOCKET handle, char* bytes, int length, int flags, soc
                 "recvfrom not given a 16-byte sender record");
   if (standIn.happening == Happening::PortUnreachable ||
       standIn.happening == Happening::ReceiveFails) {
-    WSASetLastError(standIn.happening == Happening::PortUnreachable ? WSAECONNRESET
-                                                                    : WSAENETDOWN);
+    WSASetLastError(standIn.happening == Happening::PortUnreachable ? WSAECONNRESET : WSAENETDOWN);
     return SOCKET_ERROR;
   }
   // The first datagram of some rows is not the agent's answer.
@@ -127,9 +126,12 @@ int WSAAPI CloseStandIn(SOCKET handle) {
 
 const char* OutcomeName(QueryOutcome outcome) {
   switch (outcome) {
-    case QueryOutcome::Answered: return "Answered";
-    case QueryOutcome::TimedOut: return "TimedOut";
-    case QueryOutcome::Failed: return "Failed";
+    case QueryOutcome::Answered:
+      return "Answered";
+    case QueryOutcome::TimedOut:
+      return "TimedOut";
+    case QueryOutcome::Failed:
+      return "Failed";
   }
   return "?";
 }
@@ -137,11 +139,16 @@ const char* OutcomeName(QueryOutcome outcome) {
 // The error number a local failure must keep in the deciding event.
 int ExpectedCode(Happening happening, int seen) {
   switch (happening) {
-    case Happening::NoSocket: return WSAEMFILE;
-    case Happening::SendFails: return WSAENETUNREACH;
-    case Happening::WaitFails: return WSAENOBUFS;
-    case Happening::ReceiveFails: return WSAENETDOWN;
-    default: return seen;
+    case Happening::NoSocket:
+      return WSAEMFILE;
+    case Happening::SendFails:
+      return WSAENETUNREACH;
+    case Happening::WaitFails:
+      return WSAENOBUFS;
+    case Happening::ReceiveFails:
+      return WSAENETDOWN;
+    default:
+      return seen;
   }
 }
 
@@ -149,8 +156,8 @@ int ExpectedCode(Happening happening, int seen) {
 void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
   CaseCheck check(std::string("AgentQuery seam, ") + row.name);
   const WinsockCalls real = winsockCalls;
-  winsockCalls = {OpenStandIn,  SendStandIn,    SelectStandIn, ReceiveStandIn,
-                  CloseStandIn, real.startUp,   real.cleanUp};
+  winsockCalls = {OpenStandIn,  SendStandIn,  SelectStandIn, ReceiveStandIn,
+                  CloseStandIn, real.startUp, real.cleanUp};
   for (int pass = 0; pass < 2; ++pass) {
     standIn = StandIn{};
     standIn.happening = row.happening;
@@ -169,8 +176,7 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
                      "received " + std::to_string(reply.received));
     } else {
       char text[256] = "ab";
-      const int32_t result =
-          SnmpScan(kAgentAddress, text, sizeof text, kDescriptionColumn);
+      const int32_t result = SnmpScan(kAgentAddress, text, sizeof text, kDescriptionColumn);
       check.Expect(result == 1, std::string(step) + "returned " + std::to_string(result));
       check.Expect(std::string(text) == row.text, std::string(step) + "text " + Quoted(text));
     }
@@ -179,9 +185,9 @@ void RunSeamCase(const SocketEventCase& row, CaseReport& report) {
                  std::string(step) + std::to_string(standIn.sends) + " send(s)");
     check.Expect(standIn.selects == row.waits,
                  std::string(step) + std::to_string(standIn.selects) + " select(s)");
-    check.Expect(standIn.closes == (opened ? 1 : 0) &&
-                     (!opened || standIn.closedSocket == kStandInSocket),
-                 std::string(step) + "the socket was not closed exactly once");
+    check.Expect(
+        standIn.closes == (opened ? 1 : 0) && (!opened || standIn.closedSocket == kStandInSocket),
+        std::string(step) + "the socket was not closed exactly once");
     check.Expect(standIn.argumentFaults.empty(), std::string(step) + standIn.argumentFaults);
   }
   winsockCalls = real;
@@ -212,8 +218,8 @@ void RunRealSocketCases(CaseReport& report) {
     const int length = available > 0 ? recv(peer, got, sizeof got, 0) : 0;
     const SnmpRequest request = BuildRequest(3);
     check.Expect(length == 39 && std::memcmp(got, request.data(), 39) == 0,
-                 "the peer did not get the 39-byte request for arc 3 (" +
-                     std::to_string(length) + " bytes)");
+                 "the peer did not get the 39-byte request for arc 3 (" + std::to_string(length) +
+                     " bytes)");
   }
   closesocket(peer);
   report.Record(check);

@@ -81,35 +81,37 @@ void RunSnmpCases(PluginSet& plugins, CaseReport& report) {
   };
 
   const bool portUnreachableReported = PortUnreachableReported();
-  RunScanRows(plugins.agentlabel, kLabelCases, std::size(kLabelCases),
-              [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
-                check.Expect(result == 1, "returned " + std::to_string(result));
-                if (i == kClosedPortRow && !portUnreachableReported) {
-                  // What Windows would show can't be judged; the silent host's
-                  // outcome is all this Wine can give.
-                  check.Expect(shown == "abTimeOut", "text is " + Quoted(shown));
-                  check.SkipBecause(
-                      "this Wine reports no ICMP port-unreachable on UDP sockets (no "
-                      "WSAECONNRESET), so a closed port looks like a silent host");
-                  return;
-                }
-                check.Expect(shown == kLabelExpected[i], "text is " + Quoted(shown));
-              },
-              report);
-  RunScanRows(plugins.agentclock, kClockCases, std::size(kClockCases),
-              [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
-                const ScanRow& row = kClockCases[i];
-                check.Expect(result == 1, "returned " + std::to_string(result));
-                const std::size_t kept = std::strlen(row.before);
-                check.Expect(shown.compare(0, kept, row.before) == 0,
-                             "text before the uptime changed: " + Quoted(shown));
-                const std::string uptime = shown.substr(std::min(kept, shown.size()));
-                if (row.textSize == 256) {
-                  check.Expect(LooksLikeUptime(uptime), "uptime is " + Quoted(uptime));
-                } else {
-                  check.Expect(uptime.size() == 9 && uptime.compare(4, 5, " days") == 0,
-                               "cut uptime is " + Quoted(uptime));
-                }
-              },
-              report);
+  RunScanRows(
+      plugins.agentlabel, kLabelCases, std::size(kLabelCases),
+      [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
+        check.Expect(result == 1, "returned " + std::to_string(result));
+        if (i == kClosedPortRow && !portUnreachableReported) {
+          // What Windows would show can't be judged; the silent host's
+          // outcome is all this Wine can give.
+          check.Expect(shown == "abTimeOut", "text is " + Quoted(shown));
+          check.SkipBecause(
+              "this Wine reports no ICMP port-unreachable on UDP sockets (no "
+              "WSAECONNRESET), so a closed port looks like a silent host");
+          return;
+        }
+        check.Expect(shown == kLabelExpected[i], "text is " + Quoted(shown));
+      },
+      report);
+  RunScanRows(
+      plugins.agentclock, kClockCases, std::size(kClockCases),
+      [&](std::size_t i, int32_t result, const std::string& shown, CaseCheck& check) {
+        const ScanRow& row = kClockCases[i];
+        check.Expect(result == 1, "returned " + std::to_string(result));
+        const std::size_t kept = std::strlen(row.before);
+        check.Expect(shown.compare(0, kept, row.before) == 0,
+                     "text before the uptime changed: " + Quoted(shown));
+        const std::string uptime = shown.substr(std::min(kept, shown.size()));
+        if (row.textSize == 256) {
+          check.Expect(LooksLikeUptime(uptime), "uptime is " + Quoted(uptime));
+        } else {
+          check.Expect(uptime.size() == 9 && uptime.compare(4, 5, " days") == 0,
+                       "cut uptime is " + Quoted(uptime));
+        }
+      },
+      report);
 }

@@ -10,8 +10,8 @@ namespace {
 SendArpCall lastCall{};
 }  // namespace
 
-extern "C" __declspec(dllexport) DWORD WINAPI SendARP(ULONG destination, ULONG source,
-                                                      PVOID hardware, PULONG length) {
+extern "C" __declspec(dllexport) DWORD WINAPI
+    SendARP(ULONG destination, ULONG source, PVOID hardware, PULONG length) {
   lastCall.calls += 1;
   lastCall.destination = destination;
   lastCall.source = source;

@@ -44,7 +44,8 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
     if (found == available.end()) {
       const std::string nearest = NearestName(wanted, available);
       *error = "--columns: no column named '" + wanted + "'" +
-               (nearest.empty() ? "; the columns are " : "; did you mean '" + nearest + "'? The columns are ") +
+               (nearest.empty() ? "; the columns are "
+                                : "; did you mean '" + nearest + "'? The columns are ") +
                known;
       return false;
     }

@@ -9,7 +9,6 @@
 #include "scanhost/modules/column_answer.h"
 #include "scanhost/modules/known_columns.h"
 
-
 // The plug-ins' columns in the order users read a host (the ranks of the
 // table of known columns); columns unknown there follow, by name. Gives the
 // positions of `names` in that order (stable).

@@ -132,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Widths, FitWidths, ::testing::ValuesIn(kFits), CaseName
 
 // The lab's default table (198.18.0.0/24): the widest cell of each column, in
 // the default order.
-const Names kLabColumns{"Address",  "Ping",    "Name",      "ARP MAC",     "Vendor",      "SysName",
-                        "SysDescr", "Aliases", "SystimeUp", "SysObjectID", "SysLocation", "SysContact"};
+const Names kLabColumns{"Address",   "Ping",        "Name",        "ARP MAC",
+                        "Vendor",    "SysName",     "SysDescr",    "Aliases",
+                        "SystimeUp", "SysObjectID", "SysLocation", "SysContact"};
 const std::vector<size_t> kLabWidths{11, 5, 17, 17, 18, 7, 159, 17, 18, 23, 11, 15};
-const std::vector<bool> kLabFreeText{false, false, true, false, true,  true,
+const std::vector<bool> kLabFreeText{false, false, true,  false, true, true,
                                      true,  true,  false, false, true, true};
-const std::vector<bool> kLabSought{true, true, true, true, true, true, true, false, false, false, false, false};
+const std::vector<bool> kLabSought{true, true,  true,  true,  true,  true,
+                                   true, false, false, false, false, false};
 
 struct TableCase {
   std::string name;
@@ -151,19 +153,35 @@ struct TableCase {
 const TableCase kTables[] = {
     // Who it is, its hardware and what it is stay; uptime, OID, place and
     // contact go first.
-    {"lab_80_columns", kLabWidths, kLabFreeText, kLabSought, 80,
+    {"lab_80_columns",
+     kLabWidths,
+     kLabFreeText,
+     kLabSought,
+     80,
      {11, 5, 17, 17, 13, 7, 0, 0, 0, 0, 0, 0}},
     // SysDescr gets a readable width before the contact is kept; the room
     // left makes the other free text whole where it can.
-    {"lab_200_columns", kLabWidths, kLabFreeText, kLabSought, 200,
+    {"lab_200_columns",
+     kLabWidths,
+     kLabFreeText,
+     kLabSought,
+     200,
      {11, 5, 17, 17, 18, 7, 40, 13, 18, 23, 11, 0}},
     {"lab_unlimited", kLabWidths, kLabFreeText, kLabSought, 0, kLabWidths},
     {"lab_wide_enough", kLabWidths, kLabFreeText, kLabSought, 400, kLabWidths},
     // A narrow column after one that does not fit still joins.
-    {"narrow_after_wide", {9, 23, 30, 4}, {false, false, true, false}, {true, true, false, false},
-     40, {9, 23, 0, 4}},
+    {"narrow_after_wide",
+     {9, 23, 30, 4},
+     {false, false, true, false},
+     {true, true, false, false},
+     40,
+     {9, 23, 0, 4}},
     // The sought column comes before others to its left.
-    {"sought_before_the_left", {9, 20, 20}, {false, true, true}, {true, false, true}, 40,
+    {"sought_before_the_left",
+     {9, 20, 20},
+     {false, true, true},
+     {true, false, true},
+     40,
      {9, 0, 20}},
     {"address_alone", {15, 17}, {false, false}, {true, true}, 20, {15, 0}},
 };

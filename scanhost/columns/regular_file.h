@@ -6,8 +6,8 @@
 #include <string>
 
 struct FileReading {
-  int error = 0;          // the errno of a failed open, stat or read; else 0
-  bool regular = false;   // a regular file; false for a folder, FIFO, device or socket
+  int error = 0;         // the errno of a failed open, stat or read; else 0
+  bool regular = false;  // a regular file; false for a folder, FIFO, device or socket
   bool folder = false;
   bool tooLarge = false;  // more than the bound: not read
 };

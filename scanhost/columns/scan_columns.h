@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "scanhost/columns/column_layout.h"
-#include "scanhost/options/host_options.h"
-#include "scanhost/modules/plugin_set.h"
-#include "scanhost/schedule/scan_scheduler.h"
 #include "scanhost/columns/vendor_registry.h"
+#include "scanhost/modules/plugin_set.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/schedule/scan_scheduler.h"
 
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
 struct ChosenColumn {

@@ -64,10 +64,10 @@ double FinishBy(uint64_t scanned, const std::vector<std::string>& names,
   if (!anySnmp) return 0;
   // Silent columns start kPaceBurst calls per pace age; --rate may be slower.
   const GateSettings& gate = settings.gate;
-  double startsPerSecond = gate.paceAge.count() > 0
-                               ? static_cast<double>(gate.paceBurst) * 1000.0 /
-                                     static_cast<double>(gate.paceAge.count())
-                               : 0;
-  if (gate.addressRate > 0 && gate.addressRate < startsPerSecond) startsPerSecond = gate.addressRate;
+  double startsPerSecond = gate.paceAge.count() > 0 ? static_cast<double>(gate.paceBurst) * 1000.0 /
+                                                          static_cast<double>(gate.paceAge.count())
+                                                    : 0;
+  if (gate.addressRate > 0 && gate.addressRate < startsPerSecond)
+    startsPerSecond = gate.addressRate;
   return FinishBySeconds(scanned, waves, snmpBound, startsPerSecond);
 }

@@ -41,8 +41,7 @@ bool ParseHex(const std::string& text, size_t digits, char separator, uint64_t* 
 }
 
 // The text of a line before `marker` and after it, trimmed.
-bool SplitAt(const std::string& line, const char* marker, std::string* before,
-             std::string* after) {
+bool SplitAt(const std::string& line, const char* marker, std::string* before, std::string* after) {
   const size_t at = line.find(marker);
   if (at == std::string::npos) return false;
   *before = Trimmed(line.substr(0, at));

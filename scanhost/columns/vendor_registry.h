@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 // Bounds far above the registry's own files (oui.txt is about 6 MB, its
 // lines under 100 bytes), so that a file that is no registry is refused.
 constexpr uint64_t kMostRegistryBytes = uint64_t{64} << 20;

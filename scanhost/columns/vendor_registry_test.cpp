@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Registry, LookupTable, ::testing::ValuesIn(kLookups), C
 // The registry's files as ieee-data installs them end lines with CRLF; the
 // same entries with LF read the same.
 TEST(VendorRegistry, LineEndsDoNotMatter) {
-  std::istringstream unix("00-00-0C   (hex)\t\tCisco Systems, Inc\n"
-                          "00000C     (base 16)\t\tCisco Systems, Inc\n");
+  std::istringstream unix(
+      "00-00-0C   (hex)\t\tCisco Systems, Inc\n"
+      "00000C     (base 16)\t\tCisco Systems, Inc\n");
   VendorRegistry registry;
   EXPECT_EQ(registry.Read(unix), 1u);
   EXPECT_EQ(registry.Find("00:00:0C:01:02:03"), "Cisco Systems, Inc");
@@ -94,20 +95,24 @@ TEST(VendorRegistry, LineEndsDoNotMatter) {
 TEST(VendorRegistry, GivenFilesMustBeRegularBoundedAndHoldEntries) {
   ScratchDir dir("vendor-files");
   // A prefix the fixture does not hold, so that the file adds an entry.
-  const std::string entry = "FC-FC-FC   (hex)\t\tExample Org\r\n"
-                            "FCFCFC     (base 16)\t\tExample Org\r\n";
+  const std::string entry =
+      "FC-FC-FC   (hex)\t\tExample Org\r\n"
+      "FCFCFC     (base 16)\t\tExample Org\r\n";
   const std::string empty = dir.Write("empty.txt", "OUI/MA-L  Organization\r\n\r\n");
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string huge = dir.File("huge.txt");  // sparse: 200 MB of nothing on disk
   ASSERT_EQ(truncate(dir.Write("huge.txt", "").c_str(), 200LL << 20), 0);
-  const std::string longLine = dir.Write("long.txt", std::string(kMostRegistryLine + 1, 'a') + "\n" + entry);
-  const std::string atBound = dir.Write("bound.txt", std::string(kMostRegistryLine, 'a') + "\r\n" + entry);
+  const std::string longLine =
+      dir.Write("long.txt", std::string(kMostRegistryLine + 1, 'a') + "\n" + entry);
+  const std::string atBound =
+      dir.Write("bound.txt", std::string(kMostRegistryLine, 'a') + "\r\n" + entry);
   struct {
     std::string path;
     std::string error;  // "" when taken
   } const cases[] = {
-      {"/nonexistent/oui.txt", "--vendor-file: cannot read /nonexistent/oui.txt: No such file or directory"},
+      {"/nonexistent/oui.txt",
+       "--vendor-file: cannot read /nonexistent/oui.txt: No such file or directory"},
       {empty, "--vendor-file: " + empty + " holds no registry entries"},
       {dir.path(), "--vendor-file: cannot read " + dir.path() + ": Is a directory"},
       {fifo, "--vendor-file: cannot read " + fifo + ": not a regular file"},

@@ -53,13 +53,26 @@ class JsonParser {
     uint8_t c = 0;
     if (!in_.Peek(&c)) return Fail("ends early");
     switch (c) {
-      case '{': return Object(value, depth);
-      case '[': return Array(value, depth);
-      case '"': value->kind = JsonValue::Kind::String; return String(&value->text);
-      case 't': value->kind = JsonValue::Kind::Boolean; value->boolean = true; return Word("true");
-      case 'f': value->kind = JsonValue::Kind::Boolean; return Word("false");
-      case 'n': value->kind = JsonValue::Kind::Null; return Word("null");
-      default: value->kind = JsonValue::Kind::Number; return Number(&value->text);
+      case '{':
+        return Object(value, depth);
+      case '[':
+        return Array(value, depth);
+      case '"':
+        value->kind = JsonValue::Kind::String;
+        return String(&value->text);
+      case 't':
+        value->kind = JsonValue::Kind::Boolean;
+        value->boolean = true;
+        return Word("true");
+      case 'f':
+        value->kind = JsonValue::Kind::Boolean;
+        return Word("false");
+      case 'n':
+        value->kind = JsonValue::Kind::Null;
+        return Word("null");
+      default:
+        value->kind = JsonValue::Kind::Number;
+        return Number(&value->text);
     }
   }
 
@@ -168,14 +181,30 @@ class JsonParser {
     uint8_t c = 0;
     if (!in_.Byte(&c)) return Fail("ends early");
     switch (c) {
-      case '"': case '\\': case '/': *text += static_cast<char>(c); return true;
-      case 'b': *text += '\b'; return true;
-      case 'f': *text += '\f'; return true;
-      case 'n': *text += '\n'; return true;
-      case 'r': *text += '\r'; return true;
-      case 't': *text += '\t'; return true;
-      case 'u': break;
-      default: return Fail("an unknown escape");
+      case '"':
+      case '\\':
+      case '/':
+        *text += static_cast<char>(c);
+        return true;
+      case 'b':
+        *text += '\b';
+        return true;
+      case 'f':
+        *text += '\f';
+        return true;
+      case 'n':
+        *text += '\n';
+        return true;
+      case 'r':
+        *text += '\r';
+        return true;
+      case 't':
+        *text += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return Fail("an unknown escape");
     }
     uint32_t code = 0;
     if (!Hex4(&code)) return false;

@@ -96,7 +96,8 @@ bool ReadJsonRow(const JsonValue& row, size_t where, OldScan* scan, std::string*
       return false;
     }
     const auto at = std::find(scan->columns.begin(), scan->columns.end(), cell.first);
-    if (at != scan->columns.end()) texts[static_cast<size_t>(at - scan->columns.begin())] = cell.second.text;
+    if (at != scan->columns.end())
+      texts[static_cast<size_t>(at - scan->columns.begin())] = cell.second.text;
   }
   return AddRow(address->text, std::move(texts), where, scan, problem);
 }
@@ -104,7 +105,8 @@ bool ReadJsonRow(const JsonValue& row, size_t where, OldScan* scan, std::string*
 bool ParseJsonScan(const std::string& bytes, OldScan* scan, std::string* problem) {
   JsonValue document;
   if (!ParseJson(bytes, &document, problem)) {
-    *problem = "the JSON " + *problem + (problem->rfind("ends early", 0) == 0 ? " (cut short?)" : "");
+    *problem =
+        "the JSON " + *problem + (problem->rfind("ends early", 0) == 0 ? " (cut short?)" : "");
     return false;
   }
   const JsonValue* rows = document.Member("rows");
@@ -186,7 +188,8 @@ bool CsvRecords(const std::string& bytes, std::vector<std::vector<std::string>>*
       record.assign(1, std::string());
       wasQuoted = false;
     } else if (wasQuoted) {
-      *problem = "CSV record " + std::to_string(records->size() + 1) + ": text after a closing quote";
+      *problem =
+          "CSV record " + std::to_string(records->size() + 1) + ": text after a closing quote";
       return false;
     } else {
       field += c;
@@ -227,7 +230,8 @@ bool ParseCsvScan(const std::string& bytes, OldScan* scan, std::string* problem)
       return false;
     }
     if (columnsEnd < header.size() && record[columnsEnd] == MarkText(RowMark::Gone)) continue;
-    std::vector<std::string> cells(record.begin() + 1, record.begin() + static_cast<long>(columnsEnd));
+    std::vector<std::string> cells(record.begin() + 1,
+                                   record.begin() + static_cast<long>(columnsEnd));
     if (!AddRow(record[0], std::move(cells), r, scan, problem)) return false;
   }
   return true;

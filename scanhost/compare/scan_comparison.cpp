@@ -109,11 +109,20 @@ ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
 
 void ScanComparison::Count(RowMark mark) {
   switch (mark) {
-    case RowMark::Same: break;
-    case RowMark::New: ++tally_.added; break;
-    case RowMark::Gone: ++tally_.gone; break;
-    case RowMark::Changed: ++tally_.changed; break;
-    case RowMark::Moved: ++tally_.moved; break;
+    case RowMark::Same:
+      break;
+    case RowMark::New:
+      ++tally_.added;
+      break;
+    case RowMark::Gone:
+      ++tally_.gone;
+      break;
+    case RowMark::Changed:
+      ++tally_.changed;
+      break;
+    case RowMark::Moved:
+      ++tally_.moved;
+      break;
   }
 }
 
@@ -149,7 +158,6 @@ std::string ScanComparison::ColumnNote() const {
   for (const std::string& name : onlyOld_) onlyOld += (onlyOld.empty() ? "" : ", ") + name;
   std::string note;
   if (!onlyNew.empty()) note = onlyNew + " not in " + tally_.file + ", not compared";
-  if (!onlyOld.empty())
-    note += (note.empty() ? "" : "; ") + onlyOld + " only in " + tally_.file;
+  if (!onlyOld.empty()) note += (note.empty() ? "" : "; ") + onlyOld + " only in " + tally_.file;
   return note;
 }

@@ -42,23 +42,68 @@ const RowCase kRows[] = {
     {"round_trip_varies", true, kRouter, With(kRouter, 0, "3 ms"), RowMark::Same, {}, ""},
     {"round_trip_lost", true, kRouter, With(kRouter, 0, ""), RowMark::Changed, {0}, ""},
     {"uptime_grows", true, kRouter, With(kRouter, 4, "   4 days 00:00:00"), RowMark::Same, {}, ""},
-    {"agent_restarted", true, kRouter, With(kRouter, 4, "   0 days 00:00:09"), RowMark::Changed, {4}, ""},
+    {"agent_restarted",
+     true,
+     kRouter,
+     With(kRouter, 4, "   0 days 00:00:09"),
+     RowMark::Changed,
+     {4},
+     ""},
     {"uptime_timed_out", true, kRouter, With(kRouter, 4, "TimeOut"), RowMark::Changed, {4}, ""},
     {"firmware_update", true, kRouter, With(kRouter, 3, "Lab router 2"), RowMark::Changed, {3}, ""},
-    {"new_hardware_and_vendor", true, kRouter,
-     With(With(kRouter, 1, "00:00:0C:00:00:10"), 2, "Cisco Systems, Inc"), RowMark::Changed, {1, 2}, ""},
-    {"hardware_address_case", true, kRouter, With(kRouter, 1, "0a:1b:2c:3d:4e:10"), RowMark::Same, {}, ""},
+    {"new_hardware_and_vendor",
+     true,
+     kRouter,
+     With(With(kRouter, 1, "00:00:0C:00:00:10"), 2, "Cisco Systems, Inc"),
+     RowMark::Changed,
+     {1, 2},
+     ""},
+    {"hardware_address_case",
+     true,
+     kRouter,
+     With(kRouter, 1, "0a:1b:2c:3d:4e:10"),
+     RowMark::Same,
+     {},
+     ""},
     {"unknown_column_text", true, kRouter, With(kRouter, 5, "z"), RowMark::Changed, {5}, ""},
     {"new_host", false, {}, kRouter, RowMark::New, {}, ""},
-    {"listed_but_silent_before", true, {"", "", "", "TimeOut", "TimeOut", ""}, kRouter, RowMark::New, {}, ""},
+    {"listed_but_silent_before",
+     true,
+     {"", "", "", "TimeOut", "TimeOut", ""},
+     kRouter,
+     RowMark::New,
+     {},
+     ""},
     {"gone_silent", true, kRouter, {"", "", "", "TimeOut", "TimeOut", ""}, RowMark::Gone, {}, ""},
-    {"silent_both_times", true, {"", "", "", "", "", ""}, {"", "", "", "TimeOut", "", ""}, RowMark::Same, {}, ""},
-    {"moved_here", false, {}, With(kRouter, 1, "0A:1B:2C:3D:4E:20"), RowMark::Moved, {}, "198.18.0.20"},
-    {"moved_over_another", true, kRouter, With(kRouter, 1, "0A:1B:2C:3D:4E:20"), RowMark::Moved, {1},
+    {"silent_both_times",
+     true,
+     {"", "", "", "", "", ""},
+     {"", "", "", "TimeOut", "", ""},
+     RowMark::Same,
+     {},
+     ""},
+    {"moved_here",
+     false,
+     {},
+     With(kRouter, 1, "0A:1B:2C:3D:4E:20"),
+     RowMark::Moved,
+     {},
+     "198.18.0.20"},
+    {"moved_over_another",
+     true,
+     kRouter,
+     With(kRouter, 1, "0A:1B:2C:3D:4E:20"),
+     RowMark::Moved,
+     {1},
      "198.18.0.20"},
     // Bytes that are not UTF-8 read back from JSON as Latin-1.
-    {"read_back_from_json", true, With(kRouter, 3, "caf\xC3\xA9"), With(kRouter, 3, "caf\xE9"),
-     RowMark::Same, {}, ""},
+    {"read_back_from_json",
+     true,
+     With(kRouter, 3, "caf\xC3\xA9"),
+     With(kRouter, 3, "caf\xE9"),
+     RowMark::Same,
+     {},
+     ""},
 };
 
 class CompareRowTable : public ::testing::TestWithParam<RowCase> {};
@@ -103,16 +148,21 @@ std::string Nested(size_t depth) {
 
 const std::string kJson =
     "{\"rows\":[\n"
-    "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 \\\"x\\\"\"},\"values\":{}},\n"
-    "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{}}\n"
-    "],\n\"scan\":{\"format\":1,\"started\":\"2026-12-12T10:00:00Z\",\"columns\":[\"ARP MAC\",\"SysDescr\"],"
+    "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP "
+    "MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 \\\"x\\\"\"},\"values\":{}},\n"
+    "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP "
+    "MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{}}\n"
+    "],\n\"scan\":{\"format\":1,\"started\":\"2026-12-12T10:00:00Z\",\"columns\":[\"ARP "
+    "MAC\",\"SysDescr\"],"
     "\"interrupted\":false}}\n";
 
 const ReadCase kReads[] = {
     {"json", kJson, ""},
     {"json_lines",
-     "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{}}\n"
-     "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 \\\"x\\\"\"},\"values\":{}}\n"
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP "
+     "MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{}}\n"
+     "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP "
+     "MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 \\\"x\\\"\"},\"values\":{}}\n"
      "{\"scan\":{\"started\":\"2026-12-12T10:00:00Z\",\"columns\":[\"ARP MAC\",\"SysDescr\"]}}\n",
      ""},
     {"csv",
@@ -128,24 +178,31 @@ const ReadCase kReads[] = {
      ""},
     {"compared_json",
      "{\"rows\":[\n"
-     "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{},\"change\":\"\"},\n"
-     "{\"address\":\"198.18.0.11\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:11\",\"SysDescr\":\"x\"},\"values\":{},\"change\":\"gone\"},\n"
-     "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 \\\"x\\\"\"},\"values\":{},\"change\":\"new\"}\n"
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"ARP "
+     "MAC\":\"0A:1B:2C:3D:4E:10\",\"SysDescr\":\"\\ud83d\\ude00\"},\"values\":{},\"change\":\"\"},"
+     "\n"
+     "{\"address\":\"198.18.0.11\",\"cells\":{\"ARP "
+     "MAC\":\"0A:1B:2C:3D:4E:11\",\"SysDescr\":\"x\"},\"values\":{},\"change\":\"gone\"},\n"
+     "{\"address\":\"198.18.0.20\",\"cells\":{\"ARP "
+     "MAC\":\"0A:1B:2C:3D:4E:20\",\"SysDescr\":\"caf\\u00e9 "
+     "\\\"x\\\"\"},\"values\":{},\"change\":\"new\"}\n"
      "],\n\"scan\":{\"started\":\"2026-12-12T10:00:00Z\",\"columns\":[\"ARP MAC\",\"SysDescr\"],"
      "\"compared\":{\"file\":\"a.json\",\"new\":1,\"gone\":1,\"changed\":0,\"moved\":0}}}\n",
      ""},
     {"json_cut_short", kJson.substr(0, kJson.size() / 2), "ends early"},
-    {"json_lines_without_record",
-     "{\"address\":\"198.18.0.10\",\"cells\":{},\"values\":{}}\n", "no closing {\"scan\": ...} line"},
+    {"json_lines_without_record", "{\"address\":\"198.18.0.10\",\"cells\":{},\"values\":{}}\n",
+     "no closing {\"scan\": ...} line"},
     {"json_without_rows", "{\"scan\":{}}", "not a scan written by scanhost"},
     {"json_cell_not_text",
      "{\"rows\":[{\"address\":\"198.18.0.10\",\"cells\":{\"A\":1}}],\"scan\":{}}", "is not a text"},
     {"json_nested_too_deeply", Nested(100), "nested too deeply"},
-    {"json_lone_surrogate", "{\"rows\":[],\"scan\":{\"started\":\"\\udc00\"}}", "lone low surrogate"},
+    {"json_lone_surrogate", "{\"rows\":[],\"scan\":{\"started\":\"\\udc00\"}}",
+     "lone low surrogate"},
     {"json_control_byte", "{\"rows\":[],\"scan\":{\"started\":\"a\x01\"}}", "control byte"},
     {"address_not_one", "address,A\r\n198.18.0.0/30,x\r\n", "is not an IPv4 address"},
     {"address_leading_zero", "address,A\r\n198.18.0.010,x\r\n", "is not an IPv4 address"},
-    {"address_twice", "address,A\r\n198.18.0.1,x\r\n198.18.0.1,y\r\n", "198.18.0.1 is listed twice"},
+    {"address_twice", "address,A\r\n198.18.0.1,x\r\n198.18.0.1,y\r\n",
+     "198.18.0.1 is listed twice"},
     {"csv_fields_missing", "address,A,B\r\n198.18.0.1,x\r\n", "has 2 fields, its header 3"},
     {"csv_cut_short", "address,A\r\n198.18.0.1,\"x", "ends inside a quoted field"},
     {"csv_last_line_cut", "address,A\r\n198.18.0.1,x", "no line end"},
@@ -201,7 +258,8 @@ class MarkLog : public RowWriter {
 TEST(ScanComparison, GoneRowsInAddressOrderWithinTheTargets) {
   OldScan old;
   old.columns = {"SysDescr"};
-  for (const uint32_t last : {1u, 3u, 5u, 9u, 30u}) old.rows.push_back({0xC6120000 + last, {"was"}});
+  for (const uint32_t last : {1u, 3u, 5u, 9u, 30u})
+    old.rows.push_back({0xC6120000 + last, {"was"}});
   AddressSet targets;
   targets.Add({0xC6120001, 0xC6120010});  // .30 lies outside: not scanned, not gone
   ScanComparison comparison(old, "old.csv", {"SysDescr"}, targets);

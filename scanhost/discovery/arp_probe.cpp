@@ -25,9 +25,10 @@ bool ArpProbe::Asks(size_t subnet) const { return sockets_[subnet] != kNoLinkSoc
 
 bool ArpProbe::Send(uint32_t address, size_t subnet) {
   const LocalInterface& link = plan_.interfaces[plan_.onLink[subnet].interface];
-  const ArpPacket request = BuildArpRequest(link.hardware, InAddrForm(link.local), InAddrForm(address));
-  const LinkFailure failure =
-      BroadcastArp(sockets_[subnet], link.index, request.data(), static_cast<uint32_t>(request.size()));
+  const ArpPacket request =
+      BuildArpRequest(link.hardware, InAddrForm(link.local), InAddrForm(address));
+  const LinkFailure failure = BroadcastArp(sockets_[subnet], link.index, request.data(),
+                                           static_cast<uint32_t>(request.size()));
   return failure != LinkFailure::NoBufferSpace;
 }
 

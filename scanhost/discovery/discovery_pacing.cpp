@@ -7,7 +7,8 @@
 uint64_t ProbesDue(const SweepPace& pace, int64_t elapsedMicros, uint64_t total) {
   if (total == 0) return 0;
   if (elapsedMicros < 0) return 0;
-  const double due = std::floor(static_cast<double>(elapsedMicros) * pace.addressesPerSecond / 1e6) + 1;
+  const double due =
+      std::floor(static_cast<double>(elapsedMicros) * pace.addressesPerSecond / 1e6) + 1;
   return due >= static_cast<double>(total) ? total : static_cast<uint64_t>(due);
 }
 
@@ -41,9 +42,10 @@ SweepPacing::SweepPacing(const SweepPace& pace, uint64_t total, double heldMicro
     : pace_(pace), total_(total) {
   // However the sends are held back (full queues, descriptors), the sweep
   // ends within twice the time its pace plans, and five seconds more.
-  const double planned = pace.passes * static_cast<double>(total) / pace.addressesPerSecond * 1e6 +
-                         static_cast<double>(pace.retryAfterMicros + pace.waitMicros + checkMicros) +
-                         static_cast<double>(total) * heldMicrosPerAddress;
+  const double planned =
+      pace.passes * static_cast<double>(total) / pace.addressesPerSecond * 1e6 +
+      static_cast<double>(pace.retryAfterMicros + pace.waitMicros + checkMicros) +
+      static_cast<double>(total) * heldMicrosPerAddress;
   timeBound_ = 2 * planned + 5e6;
 }
 
@@ -55,8 +57,8 @@ int64_t SweepPacing::PassStart(const SweepEvents& events) const {
 
 int64_t SweepPacing::LastWaitEnd(const SweepEvents& events) const {
   const int64_t lastWait = LastWaitMicros(pace_, events.slowestRoundTrip, events.up > 0);
-  return std::max({events.lastProbe + lastWait, events.firstAsksEnd + pace_.waitMicros,
-                   events.checksEnd});
+  return std::max(
+      {events.lastProbe + lastWait, events.firstAsksEnd + pace_.waitMicros, events.checksEnd});
 }
 
 PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {

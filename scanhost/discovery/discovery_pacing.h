@@ -51,19 +51,19 @@ SweepPace PaceFor(double rateOption);
 // What the sweep did and saw so far, as the pacing reads it. Times are
 // microseconds after the sweep's start.
 struct SweepEvents {
-  int pass = 0;             // passes over the targets finished
-  uint64_t asked = 0;       // positions of this pass gone through
+  int pass = 0;        // passes over the targets finished
+  uint64_t asked = 0;  // positions of this pass gone through
   // When this pass's first probe was due, once it began; before, the
   // soonest it may begin (the end of the pass before).
   int64_t passStart = 0;
-  int64_t lastProbe = 0;    // when the last probe went out
-  int64_t firstAsksEnd = 0; // when the first pass's last probe went out
-  int64_t lastBatch = -1;   // when the last batch was tried: one per wake-up
-  bool held = false;        // that batch stopped for want of room
-  uint64_t up = 0;          // addresses found up
+  int64_t lastProbe = 0;     // when the last probe went out
+  int64_t firstAsksEnd = 0;  // when the first pass's last probe went out
+  int64_t lastBatch = -1;    // when the last batch was tried: one per wake-up
+  bool held = false;         // that batch stopped for want of room
+  uint64_t up = 0;           // addresses found up
   int64_t slowestRoundTrip = 0;
-  size_t connections = 0;          // connection attempts in flight
-  bool connectionsFull = false;    // no room for one more
+  size_t connections = 0;                  // connection attempts in flight
+  bool connectionsFull = false;            // no room for one more
   int64_t firstConnectionEnd = INT64_MAX;  // the soonest one is given up
   // While a STALE neighbour entry asked is still silent: when the kernel's
   // check of it will have been answered (0: none).

@@ -137,8 +137,8 @@ struct ActionCase {
   SweepEvents events;
   int64_t now;
   PacingStep step;
-  uint64_t due;      // SendBatch
-  int64_t until;     // Wait, LastWait
+  uint64_t due;   // SendBatch
+  int64_t until;  // Wait, LastWait
   uint64_t total = 10;
   double heldMicrosPerAddress = 0;
   int64_t checkMicros = 0;
@@ -151,8 +151,10 @@ const ActionCase kActions[] = {
     {"batch_of_all_that_came_due", Sending(1, 0), 3500, PacingStep::SendBatch, 4, 0},
     {"one_batch_per_wake_up", Sending(4, 3500), 3500, PacingStep::Wait, 0, 4000},
     {"woken_early_waits_for_the_next_due", Sending(4, 3500), 3700, PacingStep::Wait, 0, 4000},
-    {"full_queue_tried_again_a_millisecond_later", HeldAt(2, 3500), 3500, PacingStep::Wait, 0, 4500},
-    {"held_batch_tried_again_on_the_next_wake_up", HeldAt(2, 3500), 4600, PacingStep::SendBatch, 5, 0},
+    {"full_queue_tried_again_a_millisecond_later", HeldAt(2, 3500), 3500, PacingStep::Wait, 0,
+     4500},
+    {"held_batch_tried_again_on_the_next_wake_up", HeldAt(2, 3500), 4600, PacingStep::SendBatch, 5,
+     0},
     {"every_connection_in_use_waits_for_one_to_end",
      WithConnections(HeldAt(2, 3500), 1024, 900000, true), 3500, PacingStep::Wait, 0, 900000},
     {"second_pass_waits_for_the_retry_time", Sending(0, 9000, 1, 9000), 10000, PacingStep::Wait, 0,
@@ -167,46 +169,52 @@ const ActionCase kActions[] = {
      PacingStep::Wait, 0, 320000},
     {"slow_answers_keep_the_retry_time", Answered(Sending(0, 9000, 1, 9000), 3, 90000), 10000,
      PacingStep::Wait, 0, 500000},
-    {"a_long_first_pass_is_followed_at_once", Answered(Sending(0, 600000, 1, 600000), 3, 2000), 600001,
-     PacingStep::SendBatch, 1, 0},
+    {"a_long_first_pass_is_followed_at_once", Answered(Sending(0, 600000, 1, 600000), 3, 2000),
+     600001, PacingStep::SendBatch, 1, 0},
     // Once the second pass began, a slower answer does not move its start.
     {"a_begun_pass_keeps_its_start", Answered(Sending(4, 103000, 1, 100000), 3, 90000), 104000,
      PacingStep::SendBatch, 5, 0},
-    {"every_address_up_ends_at_once", [] { SweepEvents e = Sending(3, 2000); e.up = 10; return e; }(),
+    {"every_address_up_ends_at_once",
+     [] {
+       SweepEvents e = Sending(3, 2000);
+       e.up = 10;
+       return e;
+     }(),
      2500, PacingStep::Done, 0, 0},
     {"empty_sweep_is_done", SweepEvents{}, 0, PacingStep::Done, 0, 0, 0},
-    {"nothing_answered_waits_the_whole_wait", Swept(600000), 700000, PacingStep::LastWait, 0, 1600000},
-    {"last_wait_follows_the_slowest_answer", Swept(600000, 3, 90000), 700000, PacingStep::LastWait, 0,
-     1320000},
+    {"nothing_answered_waits_the_whole_wait", Swept(600000), 700000, PacingStep::LastWait, 0,
+     1600000},
+    {"last_wait_follows_the_slowest_answer", Swept(600000, 3, 90000), 700000, PacingStep::LastWait,
+     0, 1320000},
     {"last_wait_over", Swept(600000, 3, 90000), 1320000, PacingStep::Done, 0, 0},
     // After an early retry every address is still listened to for a whole
     // wait after its first probe; a slow answer stretches the wait from the
     // last probe.
-    {"early_retry_listens_a_whole_wait_after_the_first_asks", FirstAsksEnd(Swept(110000, 3, 1000), 9000),
-     700000, PacingStep::LastWait, 0, 1009000},
+    {"early_retry_listens_a_whole_wait_after_the_first_asks",
+     FirstAsksEnd(Swept(110000, 3, 1000), 9000), 700000, PacingStep::LastWait, 0, 1009000},
     {"slow_answer_after_an_early_retry", FirstAsksEnd(Swept(110000, 3, 700000), 9000), 700000,
      PacingStep::LastWait, 0, 1110000},
     {"connection_ending_first_wakes_first", WithConnections(Swept(600000), 1, 800000), 700000,
      PacingStep::LastWait, 0, 800000},
     {"connections_outlast_the_last_wait", WithConnections(Swept(600000), 3, 2000000), 1600000,
      PacingStep::LastWait, 0, 2000000},
-    {"time_bound_passed", WithConnections(Swept(600000), 3, 9000000), 8040001, PacingStep::OutOfTime, 0,
-     0},
+    {"time_bound_passed", WithConnections(Swept(600000), 3, 9000000), 8040001,
+     PacingStep::OutOfTime, 0, 0},
     {"held_connections_stretch_the_time_bound", WithConnections(Swept(600000), 3, 9000000), 8100000,
      PacingStep::LastWait, 0, 9000000, 10, 5859.375},
     // The kernel checks a STALE entry only after its delay (5 s): the last
     // wait lasts until that check is answered, and only while one is due.
     {"stale_checks_outlast_the_last_wait", WithChecks(Swept(600000, 3, 90000), 6700000), 1320000,
      PacingStep::LastWait, 0, 6700000},
-    {"stale_checks_over", WithChecks(Swept(600000, 3, 90000), 6700000), 6700000, PacingStep::Done, 0,
-     0},
+    {"stale_checks_over", WithChecks(Swept(600000, 3, 90000), 6700000), 6700000, PacingStep::Done,
+     0, 0},
     {"checks_within_the_last_wait_change_nothing", WithChecks(Swept(600000), 900000), 700000,
      PacingStep::LastWait, 0, 1600000},
     {"connection_ending_before_the_checks_wakes_first",
-     WithConnections(WithChecks(Swept(600000), 6700000), 1, 2000000), 1600000, PacingStep::LastWait, 0,
-     2000000},
-    {"checks_stretch_the_time_bound", WithChecks(Swept(600000), 9000000), 8100000, PacingStep::LastWait,
-     0, 9000000, 10, 0, 6000000},
+     WithConnections(WithChecks(Swept(600000), 6700000), 1, 2000000), 1600000, PacingStep::LastWait,
+     0, 2000000},
+    {"checks_stretch_the_time_bound", WithChecks(Swept(600000), 9000000), 8100000,
+     PacingStep::LastWait, 0, 9000000, 10, 0, 6000000},
 };
 
 class ActionTable : public ::testing::TestWithParam<ActionCase> {};
@@ -239,15 +247,25 @@ struct BatchCase {
 const BatchCase kBatches[] = {
     {"part_of_the_pass", Sending(1, 0), 4, true, false, 3500, Sending(4, 3500)},
     {"held_before_any_send_keeps_the_last_probe", Sending(1, 0), 1, false, true, 3500,
-     [] { SweepEvents e = Sending(1, 3500); e.lastProbe = 0; e.held = true; return e; }()},
+     [] {
+       SweepEvents e = Sending(1, 3500);
+       e.lastProbe = 0;
+       e.held = true;
+       return e;
+     }()},
     {"pass_end_is_the_soonest_the_next_begins", Sending(8, 8000), 10, true, false, 9000,
      FirstAsksEnd(Sending(0, 9000, 1, 9000), 9000)},
     {"first_batch_fixes_the_retry_time_as_start", Sending(0, 9000, 1, 9000), 1, true, false, 500000,
      Sending(1, 500000, 1, 500000)},
-    {"first_batch_after_quick_answers", Answered(Sending(0, 9000, 1, 9000), 3, 2000), 2, true, false,
-     100500, Answered(Sending(2, 100500, 1, 100000), 3, 2000)},
+    {"first_batch_after_quick_answers", Answered(Sending(0, 9000, 1, 9000), 3, 2000), 2, true,
+     false, 100500, Answered(Sending(2, 100500, 1, 100000), 3, 2000)},
     {"a_held_first_batch_fixes_nothing", Sending(0, 9000, 1, 9000), 0, false, true, 500000,
-     [] { SweepEvents e = Sending(0, 500000, 1, 9000); e.lastProbe = 9000; e.held = true; return e; }()},
+     [] {
+       SweepEvents e = Sending(0, 500000, 1, 9000);
+       e.lastProbe = 9000;
+       e.held = true;
+       return e;
+     }()},
 };
 
 class BatchTable : public ::testing::TestWithParam<BatchCase> {};

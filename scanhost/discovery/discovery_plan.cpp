@@ -6,7 +6,8 @@
 namespace {
 
 uint32_t NetworkMask(int prefixLength) {
-  return prefixLength <= 0 ? 0u : (prefixLength >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength));
+  return prefixLength <= 0 ? 0u
+                           : (prefixLength >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength));
 }
 
 }  // namespace
@@ -22,18 +23,16 @@ bool PlanDiscovery(const std::vector<LocalInterface>& interfaces, const std::str
     if (!device.empty() && each.name != device) continue;
     named = true;
     // A /31 or /32 has no neighbours to ask by broadcast.
-    if (!each.arp || each.local == 0 || each.prefixLength >= 31 || each.prefixLength <= 0)
-      continue;
+    if (!each.arp || each.local == 0 || each.prefixLength >= 31 || each.prefixLength <= 0) continue;
     plan->onLink.push_back({i, each.local & NetworkMask(each.prefixLength), each.prefixLength});
   }
   if (!named) {
     *error = "-e: no interface named '" + device + "' (see ip link)";
     return false;
   }
-  std::stable_sort(plan->onLink.begin(), plan->onLink.end(),
-                   [](const OnLinkSubnet& a, const OnLinkSubnet& b) {
-                     return a.prefixLength > b.prefixLength;
-                   });
+  std::stable_sort(
+      plan->onLink.begin(), plan->onLink.end(),
+      [](const OnLinkSubnet& a, const OnLinkSubnet& b) { return a.prefixLength > b.prefixLength; });
   return true;
 }
 

@@ -53,16 +53,16 @@ constexpr size_t kRetryPorts = 1;
 
 // What one probe came back with.
 enum class ProbeAnswer {
-  EchoReply,      // ICMP echo reply carrying our cookie
-  TcpSynAck,      // a port listens
-  TcpReset,       // a port is closed: the host is there to say so
-  ArpReply,       // the address's owner answered on the link
-  NeighbourFound, // the kernel's neighbour table resolved it
-  Connected,      // connect() went through
-  Refused,        // connect() met a RST
-  Unreachable,    // an ICMP error, from a router or the host's own stack
-  NoAnswer,       // the wait ran out
-  LocalFailure,   // a call on this machine failed (no descriptor, no buffer)
+  EchoReply,       // ICMP echo reply carrying our cookie
+  TcpSynAck,       // a port listens
+  TcpReset,        // a port is closed: the host is there to say so
+  ArpReply,        // the address's owner answered on the link
+  NeighbourFound,  // the kernel's neighbour table resolved it
+  Connected,       // connect() went through
+  Refused,         // connect() met a RST
+  Unreachable,     // an ICMP error, from a router or the host's own stack
+  NoAnswer,        // the wait ran out
+  LocalFailure,    // a call on this machine failed (no descriptor, no buffer)
 };
 
 // Whether that answer means the host is up (nmap's reading: a RST is a host).

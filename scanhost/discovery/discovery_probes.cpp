@@ -46,7 +46,8 @@ void DiscoveryProbes::Open() {
             : "no raw-socket right (CAP_NET_RAW) and no ping socket (net.ipv4.ping_group_range): "
               "discovery tries TCP by connect() only, no ICMP echo");
   } else {
-    result_->notes.push_back(std::string("discovery cannot open an ICMP socket: ") + std::strerror(error));
+    result_->notes.push_back(std::string("discovery cannot open an ICMP socket: ") +
+                             std::strerror(error));
   }
   if (!arp_.Open()) {
     // The kernel asks for us: its table says who answered.
@@ -108,8 +109,8 @@ bool DiscoveryProbes::Finish(int pass) {
 
 double DiscoveryProbes::HeldMicrosPerAddress() const {
   if (result_->rawSockets) return 0;
-  return static_cast<double>(std::size(kDiscoveryPorts)) * static_cast<double>(kConnectionWaitMicros) /
-         kMaxConnections;
+  return static_cast<double>(std::size(kDiscoveryPorts)) *
+         static_cast<double>(kConnectionWaitMicros) / kMaxConnections;
 }
 
 void DiscoveryProbes::AddWatches(std::vector<SocketWatch>* watches) const {

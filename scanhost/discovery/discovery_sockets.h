@@ -65,8 +65,7 @@ int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32
 // Starts a non-blocking connection to address:port (from `device` when
 // given). The socket, or kNoSocket with how it went in *result (Refused
 // is an answer too).
-int StartConnection(uint32_t address, uint16_t port, const std::string& device,
-                    SendResult* result);
+int StartConnection(uint32_t address, uint16_t port, const std::string& device, SendResult* result);
 
 // How a started connection ended: Sent when it connected, Refused, or
 // another outcome for an error, as a send's.
@@ -75,8 +74,8 @@ SendOutcome ConnectionOutcome(int socket);
 // One socket to wait on.
 struct SocketWatch {
   int socket;
-  bool writable;      // wait until it can be written (a connection's end)
-  bool ready = false; // set by WaitForSockets
+  bool writable;       // wait until it can be written (a connection's end)
+  bool ready = false;  // set by WaitForSockets
 };
 
 // Waits at most `waitMilliseconds` until one of `watches` is ready and

@@ -79,7 +79,8 @@ bool ListInterfaces(std::vector<LocalInterface>* interfaces, std::string* error)
     entry.prefixLength =
         each->ifa_netmask == nullptr
             ? 32
-            : PrefixLength(ntohl(reinterpret_cast<const sockaddr_in*>(each->ifa_netmask)->sin_addr.s_addr));
+            : PrefixLength(
+                  ntohl(reinterpret_cast<const sockaddr_in*>(each->ifa_netmask)->sin_addr.s_addr));
     const auto link = links.find(entry.name);
     entry.arp = (each->ifa_flags & (IFF_NOARP | IFF_LOOPBACK | IFF_POINTOPOINT)) == 0 &&
                 link != links.end() && link->second->sll_hatype == ARPHRD_ETHER &&
@@ -106,10 +107,18 @@ int OpenProbeSocket(ProbeSocketKind kind, const std::string& device, int* error)
   int type = SOCK_RAW;
   int protocol = IPPROTO_ICMP;
   switch (kind) {
-    case ProbeSocketKind::RawIcmp: break;
-    case ProbeSocketKind::RawTcp: protocol = IPPROTO_TCP; break;
-    case ProbeSocketKind::PingIcmp: type = SOCK_DGRAM; break;
-    case ProbeSocketKind::Route: type = SOCK_DGRAM; protocol = 0; break;
+    case ProbeSocketKind::RawIcmp:
+      break;
+    case ProbeSocketKind::RawTcp:
+      protocol = IPPROTO_TCP;
+      break;
+    case ProbeSocketKind::PingIcmp:
+      type = SOCK_DGRAM;
+      break;
+    case ProbeSocketKind::Route:
+      type = SOCK_DGRAM;
+      protocol = 0;
+      break;
   }
   const int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
   if (fd < 0) {
@@ -169,8 +178,8 @@ uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure
 
 SendResult SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length) {
   const sockaddr_in target = SocketAddress(address, 0);
-  if (sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&target),
-             sizeof target) >= 0)
+  if (sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) >=
+      0)
     return {};
   return SendFailure(errno != 0 ? errno : EIO);
 }
@@ -183,7 +192,8 @@ int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32
     const ssize_t got = recvfrom(socket, buffer, static_cast<size_t>(capacity), MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &length);
     if (got >= 0) {
-      *sender = length >= sizeof from && from.sin_family == AF_INET ? ntohl(from.sin_addr.s_addr) : 0;
+      *sender =
+          length >= sizeof from && from.sin_family == AF_INET ? ntohl(from.sin_addr.s_addr) : 0;
       return static_cast<int32_t>(got);
     }
     if (errno == EINTR) continue;

@@ -22,7 +22,8 @@ bool EchoProbe::OpenPing(const std::string& device, int* error) {
 bool EchoProbe::Send(uint32_t address, int pass, SendRecord* sends) {
   const EchoRequest echo =
       BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), EchoCookie(key_, address));
-  return NoteSend(SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size())), sends);
+  return NoteSend(SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size())),
+                  sends);
 }
 
 void EchoProbe::AddWatches(std::vector<SocketWatch>* watches) const {

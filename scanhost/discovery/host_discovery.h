@@ -31,12 +31,12 @@ struct DiscoveryResult {
   // (address, hardware address its ARP reply gave) of the addresses found
   // up by a packet socket's ARP, ascending by address.
   std::vector<std::pair<uint32_t, std::array<uint8_t, 6>>> hardware;
-  bool rawSockets = false;  // ICMP and SYNs over raw sockets
-  bool arpByKernel = false; // ARP through the kernel's neighbour table
-  bool pingSocket = false;  // without raw sockets: ICMP echo by a ping socket
+  bool rawSockets = false;   // ICMP and SYNs over raw sockets
+  bool arpByKernel = false;  // ARP through the kernel's neighbour table
+  bool pingSocket = false;   // without raw sockets: ICMP echo by a ping socket
   bool interrupted = false;
-  uint64_t probes = 0;      // ARP requests, echo requests, SYNs, connections
-  uint64_t askedOnLink = 0; // addresses asked by ARP
+  uint64_t probes = 0;       // ARP requests, echo requests, SYNs, connections
+  uint64_t askedOnLink = 0;  // addresses asked by ARP
   // Addresses to which not one probe could be sent, and why the last of
   // their sends failed, as the system says it.
   uint64_t unprobed = 0;
@@ -49,7 +49,7 @@ struct DiscoveryResult {
 struct SweepProgress {
   uint64_t asked = 0;  // addresses asked at least once
   uint64_t total = 0;
-  uint64_t up = 0;     // found up so far
+  uint64_t up = 0;       // found up so far
   bool waiting = false;  // every address asked: only the last wait is left
   double waitLeft = 0;   // its seconds left
   uint64_t checks = 0;   // STALE neighbour entries whose check it waits for

@@ -15,10 +15,20 @@ struct SipState {
   uint64_t v0, v1, v2, v3;
 
   void Round() {
-    v0 += v1; v1 = Rotate(v1, 13); v1 ^= v0; v0 = Rotate(v0, 32);
-    v2 += v3; v3 = Rotate(v3, 16); v3 ^= v2;
-    v0 += v3; v3 = Rotate(v3, 21); v3 ^= v0;
-    v2 += v1; v1 = Rotate(v1, 17); v1 ^= v2; v2 = Rotate(v2, 32);
+    v0 += v1;
+    v1 = Rotate(v1, 13);
+    v1 ^= v0;
+    v0 = Rotate(v0, 32);
+    v2 += v3;
+    v3 = Rotate(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = Rotate(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = Rotate(v1, 17);
+    v1 ^= v2;
+    v2 = Rotate(v2, 32);
   }
 
   void Absorb(uint64_t word) {
@@ -39,7 +49,8 @@ uint64_t SipHash24(const uint8_t key[kSipHashKeySize], const uint8_t* bytes, std
   const std::size_t whole = length - length % 8;
   for (std::size_t at = 0; at < whole; at += 8) state.Absorb(LittleEndian64(bytes + at, 8));
   // The last word: the bytes left over and the length's low byte on top.
-  state.Absorb(LittleEndian64(bytes + whole, length % 8) | static_cast<uint64_t>(length & 0xFF) << 56);
+  state.Absorb(LittleEndian64(bytes + whole, length % 8) | static_cast<uint64_t>(length & 0xFF)
+                                                               << 56);
   state.v2 ^= 0xFF;
   for (int i = 0; i < 4; ++i) state.Round();
   return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;

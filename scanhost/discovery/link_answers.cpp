@@ -9,7 +9,8 @@
 #include "plugin_api/byte_reader.h"
 
 uint32_t InAddrForm(uint32_t address) {
-  const uint8_t octets[4] = {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
+  const uint8_t octets[4] = {static_cast<uint8_t>(address >> 24),
+                             static_cast<uint8_t>(address >> 16),
                              static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
   uint32_t form = 0;
   std::memcpy(&form, octets, 4);

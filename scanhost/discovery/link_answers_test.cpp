@@ -52,7 +52,8 @@ std::vector<uint8_t> ArpBodyOf(uint16_t operation, const Hardware& senderHardwar
   std::vector<uint8_t> body{0x00, 0x01, 0x08, 0x00, 6, 4, 0, static_cast<uint8_t>(operation)};
   const auto put = [&body](const Hardware& hardware, uint32_t address) {
     body.insert(body.end(), hardware.begin(), hardware.end());
-    for (int shift = 24; shift >= 0; shift -= 8) body.push_back(static_cast<uint8_t>(address >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      body.push_back(static_cast<uint8_t>(address >> shift));
   };
   put(senderHardware, sender);
   put(targetHardware, target);
@@ -86,15 +87,18 @@ const uint32_t kOwner = Address(198, 18, 5, 10);
 
 const ArpCase kArp[] = {
     {"reply_to_our_request", ReplyFrom(kOwner), kHost, 0, true},
-    {"reply_padded_to_a_frame", Joined(ReplyFrom(kOwner), std::vector<uint8_t>(18, 0)), kHost, 0, true},
+    {"reply_padded_to_a_frame", Joined(ReplyFrom(kOwner), std::vector<uint8_t>(18, 0)), kHost, 0,
+     true},
     {"reply_on_the_wider_subnet",
-     ArpBodyOf(kArpReply, kHost, Address(198, 18, 77, 3), kOurs1, Address(198, 18, 64, 1)), kHost, 1, true},
-    {"gratuitous_request", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, kOwner), kHost, 0, false},
+     ArpBodyOf(kArpReply, kHost, Address(198, 18, 77, 3), kOurs1, Address(198, 18, 64, 1)), kHost,
+     1, true},
+    {"gratuitous_request", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, kOwner), kHost, 0,
+     false},
     {"gratuitous_reply", ArpBodyOf(kArpReply, kHost, kOwner, kBroadcast, kOwner), kHost, 0, false},
     {"third_partys_request",
      ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, Address(198, 18, 5, 77)), kHost, 0, false},
-    {"request_to_us", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, Address(198, 18, 5, 1)), kHost, 0,
-     false},
+    {"request_to_us", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, Address(198, 18, 5, 1)),
+     kHost, 0, false},
     {"reply_to_another_address",
      ArpBodyOf(kArpReply, kHost, kOwner, kOurs0, Address(198, 18, 5, 2)), kHost, 0, false},
     {"reply_to_another_hardware_address",
@@ -116,8 +120,8 @@ TEST_P(ArpTable, OnlyAReplyToOurRequestFromItsOwnerIsHeard) {
   const ArpCase& row = GetParam();
   const DiscoveryPlan plan = Plan();
   HeardAnswer heard{};
-  ASSERT_EQ(ReadArpReply(row.bytes.data(), row.bytes.size(), row.linkSource.data(), plan, row.subnet,
-                         &heard),
+  ASSERT_EQ(ReadArpReply(row.bytes.data(), row.bytes.size(), row.linkSource.data(), plan,
+                         row.subnet, &heard),
             row.heard);
   if (!row.heard) return;
   EXPECT_EQ(heard.address, Address(row.bytes[14], row.bytes[15], row.bytes[16], row.bytes[17]));

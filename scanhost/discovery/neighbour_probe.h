@@ -55,7 +55,7 @@ class NeighbourProbe {
   };
 
   const DiscoveryPlan& plan_;
-  int socket_;  // the kernel's neighbour table, or none
+  int socket_;                                // the kernel's neighbour table, or none
   std::unordered_set<uint32_t> confirmed_;    // REACHABLE before the sweep
   std::unordered_set<uint32_t> unconfirmed_;  // STALE (DELAY, PROBE), not yet asked
   std::vector<int64_t> checkDelay_;           // per on-link subnet

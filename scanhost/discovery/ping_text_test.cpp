@@ -16,12 +16,9 @@ struct PingCase {
 };
 
 const PingCase kPing[] = {
-    {"nothing_sent", kNoRoundTrip, ""},
-    {"zero", 0, "<1 ms"},
-    {"just_under_one", 999, "<1 ms"},
-    {"one", 1000, "1 ms"},
-    {"cut_not_rounded", 12999, "12 ms"},
-    {"seconds", 1234567, "1234 ms"},
+    {"nothing_sent", kNoRoundTrip, ""},  {"zero", 0, "<1 ms"},
+    {"just_under_one", 999, "<1 ms"},    {"one", 1000, "1 ms"},
+    {"cut_not_rounded", 12999, "12 ms"}, {"seconds", 1234567, "1234 ms"},
 };
 
 class PingTable : public ::testing::TestWithParam<PingCase> {};

@@ -61,12 +61,13 @@ bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, b
   return true;
 }
 
-bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, const CookieKey& key,
-                   HeardAnswer* heard) {
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort,
+                   const CookieKey& key, HeardAnswer* heard) {
   TcpSegment segment{};
   if (!ReadTcpSegment(bytes, length, &segment)) return false;
   if (segment.destinationPort != sourcePort || (segment.flags & kTcpAck) == 0) return false;
-  if (segment.acknowledgement != ProbeCookie(key, segment.source, segment.sourcePort) + 1) return false;
+  if (segment.acknowledgement != ProbeCookie(key, segment.source, segment.sourcePort) + 1)
+    return false;
   if ((segment.flags & kTcpReset) != 0)
     *heard = {segment.source, ProbeAnswer::TcpReset};
   else if ((segment.flags & kTcpSyn) != 0)

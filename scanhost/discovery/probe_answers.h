@@ -44,5 +44,5 @@ bool ReadEchoAnswer(const uint8_t* bytes, std::size_t length, uint32_t sender, b
 
 // A SYN-ACK or RST to our SYN from `sourcePort`: only an answer to it
 // acknowledges the cookie of the sender's address and port, and one more.
-bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort, const CookieKey& key,
-                   HeardAnswer* heard);
+bool ReadSynAnswer(const uint8_t* bytes, std::size_t length, uint16_t sourcePort,
+                   const CookieKey& key, HeardAnswer* heard);

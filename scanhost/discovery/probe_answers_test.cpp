@@ -22,10 +22,26 @@ constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 // An IPv4 header (20 bytes, no options) for `protocol` from `source`.
 std::vector<uint8_t> Ipv4Header(uint8_t protocol, uint32_t source, uint8_t versionAndLength = 0x45,
                                 uint16_t fragment = 0) {
-  return {versionAndLength, 0, 0, 0, 0, 0, static_cast<uint8_t>(fragment >> 8),
-          static_cast<uint8_t>(fragment), 64, protocol, 0, 0,
-          static_cast<uint8_t>(source >> 24), static_cast<uint8_t>(source >> 16),
-          static_cast<uint8_t>(source >> 8), static_cast<uint8_t>(source), 198, 18, 6, 1};
+  return {versionAndLength,
+          0,
+          0,
+          0,
+          0,
+          0,
+          static_cast<uint8_t>(fragment >> 8),
+          static_cast<uint8_t>(fragment),
+          64,
+          protocol,
+          0,
+          0,
+          static_cast<uint8_t>(source >> 24),
+          static_cast<uint8_t>(source >> 16),
+          static_cast<uint8_t>(source >> 8),
+          static_cast<uint8_t>(source),
+          198,
+          18,
+          6,
+          1};
 }
 
 // Our request turned into the reply a host sends back (type 0).
@@ -56,10 +72,13 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 
 const EchoCase kEchoes[] = {
     {"ping_socket_reply", EchoReplyOf(kRequest), false, true},
-    {"raw_socket_reply", Joined(Ipv4Header(1, Address(198, 18, 7, 10)), EchoReplyOf(kRequest)), true, true},
-    {"our_own_request_seen_on_loopback", Joined(Ipv4Header(1, 1), {kRequest.begin(), kRequest.end()}), true, false},
+    {"raw_socket_reply", Joined(Ipv4Header(1, Address(198, 18, 7, 10)), EchoReplyOf(kRequest)),
+     true, true},
+    {"our_own_request_seen_on_loopback",
+     Joined(Ipv4Header(1, 1), {kRequest.begin(), kRequest.end()}), true, false},
     {"payload_cut_short", Cut(EchoReplyOf(kRequest), 12), false, false},
-    {"header_length_below_twenty", Joined(Ipv4Header(1, 1, 0x44), EchoReplyOf(kRequest)), true, false},
+    {"header_length_below_twenty", Joined(Ipv4Header(1, 1, 0x44), EchoReplyOf(kRequest)), true,
+     false},
     {"header_longer_than_the_datagram", Ipv4Header(1, 1, 0x4F), true, false},
     {"not_icmp", Joined(Ipv4Header(6, 1), EchoReplyOf(kRequest)), true, false},
     {"later_fragment", Joined(Ipv4Header(1, 1, 0x45, 0x0010), EchoReplyOf(kRequest)), true, false},
@@ -87,11 +106,13 @@ struct SegmentCase {
 };
 
 // A RST+ACK from 198.18.7.11:80 to port 40000 acknowledging 0x01020305.
-const std::vector<uint8_t> kReset{0, 80, 0x9C, 0x40, 0, 0, 0, 0, 1, 2, 3, 5, 0x50, 0x14, 0, 0, 0, 0, 0, 0};
+const std::vector<uint8_t> kReset{0, 80, 0x9C, 0x40, 0, 0, 0, 0, 1, 2,
+                                  3, 5,  0x50, 0x14, 0, 0, 0, 0, 0, 0};
 
 const SegmentCase kSegments[] = {
     {"reset", Joined(Ipv4Header(6, Address(198, 18, 7, 11)), kReset), true},
-    {"cut_before_the_flags", Joined(Ipv4Header(6, Address(198, 18, 7, 11)), Cut(kReset, 13)), false},
+    {"cut_before_the_flags", Joined(Ipv4Header(6, Address(198, 18, 7, 11)), Cut(kReset, 13)),
+     false},
     {"icmp_not_tcp", Joined(Ipv4Header(1, Address(198, 18, 7, 11)), kReset), false},
     {"ipv6_version", Joined(Ipv4Header(6, 1, 0x65), kReset), false},
 };
@@ -122,7 +143,8 @@ const CookieKey kKey = KeyOf(0x5E);
 const uint32_t kAsked = Address(198, 18, 7, 10);
 
 // The reply a host sends to our echo request for `cookieOf` with `identifier`.
-std::vector<uint8_t> EchoAnswer(uint16_t identifier, uint32_t cookieOf, const CookieKey& key = kKey) {
+std::vector<uint8_t> EchoAnswer(uint16_t identifier, uint32_t cookieOf,
+                                const CookieKey& key = kKey) {
   return EchoReplyOf(BuildEchoRequest(identifier, 0, EchoCookie(key, cookieOf)));
 }
 
@@ -160,13 +182,28 @@ TEST_P(HeardEchoTable, OnlyOurCookieFromItsAddressCounts) {
 INSTANTIATE_TEST_SUITE_P(Discovery, HeardEchoTable, ::testing::ValuesIn(kHeardEchoes), CaseName());
 
 // A segment from `source`:80 to `port` acknowledging `acknowledgement`.
-std::vector<uint8_t> SynAnswer(uint32_t source, uint16_t port, uint32_t acknowledgement, uint8_t flags) {
-  const std::vector<uint8_t> tcp{0, 80, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port),
-                                 0, 0, 0, 0,
+std::vector<uint8_t> SynAnswer(uint32_t source, uint16_t port, uint32_t acknowledgement,
+                               uint8_t flags) {
+  const std::vector<uint8_t> tcp{0,
+                                 80,
+                                 static_cast<uint8_t>(port >> 8),
+                                 static_cast<uint8_t>(port),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
                                  static_cast<uint8_t>(acknowledgement >> 24),
                                  static_cast<uint8_t>(acknowledgement >> 16),
                                  static_cast<uint8_t>(acknowledgement >> 8),
-                                 static_cast<uint8_t>(acknowledgement), 0x50, flags, 0, 0, 0, 0, 0, 0};
+                                 static_cast<uint8_t>(acknowledgement),
+                                 0x50,
+                                 flags,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
   return Joined(Ipv4Header(6, source), tcp);
 }
 
@@ -185,13 +222,14 @@ const HeardSynCase kHeardSyns[] = {
      ProbeAnswer::TcpReset},
     {"listening_port", SynAnswer(kAsked, 40000, kAskedCookie + 1, kTcpSyn | kTcpAck), true,
      ProbeAnswer::TcpSynAck},
-    {"acknowledges_the_cookie_not_one_more", SynAnswer(kAsked, 40000, kAskedCookie, kTcpReset | kTcpAck),
-     false, ProbeAnswer::NoAnswer},
+    {"acknowledges_the_cookie_not_one_more",
+     SynAnswer(kAsked, 40000, kAskedCookie, kTcpReset | kTcpAck), false, ProbeAnswer::NoAnswer},
     {"to_another_port", SynAnswer(kAsked, 40001, kAskedCookie + 1, kTcpReset | kTcpAck), false,
      ProbeAnswer::NoAnswer},
     {"reset_without_ack", SynAnswer(kAsked, 40000, kAskedCookie + 1, kTcpReset), false,
      ProbeAnswer::NoAnswer},
-    {"ack_alone", SynAnswer(kAsked, 40000, kAskedCookie + 1, kTcpAck), false, ProbeAnswer::NoAnswer},
+    {"ack_alone", SynAnswer(kAsked, 40000, kAskedCookie + 1, kTcpAck), false,
+     ProbeAnswer::NoAnswer},
     {"another_address_with_this_cookie",
      SynAnswer(Address(198, 18, 7, 11), 40000, kAskedCookie + 1, kTcpReset | kTcpAck), false,
      ProbeAnswer::NoAnswer},

@@ -16,4 +16,6 @@ struct CookieKey {
 uint32_t ProbeCookie(const CookieKey& key, uint32_t address, uint16_t port);
 
 // The cookie of the echo request to `address`, which has no port.
-inline uint32_t EchoCookie(const CookieKey& key, uint32_t address) { return ProbeCookie(key, address, 0); }
+inline uint32_t EchoCookie(const CookieKey& key, uint32_t address) {
+  return ProbeCookie(key, address, 0);
+}

@@ -26,8 +26,8 @@ TEST(ProbePackets, SynChecksumCoversThePseudoHeader) {
   const TcpSyn syn = BuildTcpSyn(source, destination, 40000, 443, 0x01020304);
   const uint8_t expectedStart[] = {0x9C, 0x40, 0x01, 0xBB, 1, 2, 3, 4, 0, 0, 0, 0, 0x50, 0x02};
   EXPECT_TRUE(std::equal(std::begin(expectedStart), std::end(expectedStart), syn.begin()));
-  const uint32_t pseudo = (source >> 16) + (source & 0xFFFF) + (destination >> 16) +
-                          (destination & 0xFFFF) + 6 + 20;
+  const uint32_t pseudo =
+      (source >> 16) + (source & 0xFFFF) + (destination >> 16) + (destination & 0xFFFF) + 6 + 20;
   EXPECT_EQ(InternetChecksum(syn.data(), syn.size(), pseudo), 0);
   // Another destination needs another checksum.
   EXPECT_NE(InternetChecksum(syn.data(), syn.size(), pseudo + 1), 0);

@@ -23,10 +23,15 @@ struct SendRecord {
 // no descriptor), not for a fault of the address: it is asked again.
 inline bool NoteSend(const SendResult& result, SendRecord* record) {
   switch (result.outcome) {
-    case SendOutcome::NoRoom: return false;
-    case SendOutcome::Failed: record->failure = result.reason; break;
+    case SendOutcome::NoRoom:
+      return false;
+    case SendOutcome::Failed:
+      record->failure = result.reason;
+      break;
     case SendOutcome::Sent:
-    case SendOutcome::Refused: ++record->sent; break;
+    case SendOutcome::Refused:
+      ++record->sent;
+      break;
   }
   return true;
 }

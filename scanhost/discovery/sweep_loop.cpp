@@ -17,7 +17,8 @@ namespace {
 constexpr int64_t kLongestWaitMilliseconds = 100;
 
 int32_t WaitMilliseconds(int64_t until, int64_t now) {
-  return static_cast<int32_t>(std::clamp<int64_t>((until - now + 999) / 1000, 0, kLongestWaitMilliseconds));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>((until - now + 999) / 1000, 0, kLongestWaitMilliseconds));
 }
 
 // The events so far, with what the tally and the connections say now.
@@ -40,7 +41,8 @@ SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, con
   progress.up = events.up;
   progress.waiting = events.pass >= pace.passes;
   if (progress.waiting)
-    progress.waitLeft = static_cast<double>(std::max<int64_t>(pacing.LastWaitEnd(events) - now, 0)) / 1e6;
+    progress.waitLeft =
+        static_cast<double>(std::max<int64_t>(pacing.LastWaitEnd(events) - now, 0)) / 1e6;
   progress.checks = probes.Neighbours().ChecksWaited();
   return progress;
 }
@@ -105,8 +107,9 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     }
     if (onProgress) onProgress(Progress(events, pacing, pace, total, probes, now));
     if (action.step == PacingStep::OutOfTime) {
-      result->notes.push_back("discovery stopped at its time bound; the addresses not yet "
-                              "asked count as down");
+      result->notes.push_back(
+          "discovery stopped at its time bound; the addresses not yet "
+          "asked count as down");
       break;
     }
     if (action.step == PacingStep::Done) break;
@@ -120,7 +123,8 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     }
   }
   if (onProgress) {
-    SweepProgress last = Progress(Seen(events, tally, probes), pacing, pace, total, probes, elapsed());
+    SweepProgress last =
+        Progress(Seen(events, tally, probes), pacing, pace, total, probes, elapsed());
     last.over = true;
     onProgress(last);
   }

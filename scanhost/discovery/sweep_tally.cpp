@@ -7,7 +7,9 @@
 #include "scanhost/discovery/ping_text.h"
 
 SweepTally::SweepTally(const AddressSet& targets)
-    : targets_(targets), roundTrip_(targets.Count(), kNoRoundTrip), sentAt_(targets.Count(), kNotAsked) {}
+    : targets_(targets),
+      roundTrip_(targets.Count(), kNoRoundTrip),
+      sentAt_(targets.Count(), kNotAsked) {}
 
 void SweepTally::NoteSent(uint64_t index, int64_t now) {
   sentAt_[index] = static_cast<uint32_t>(std::clamp<int64_t>(now, 0, kNotAsked - 1));

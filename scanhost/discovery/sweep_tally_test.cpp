@@ -69,7 +69,8 @@ TEST(SweepTally, RoundTripFromTheLastSendToTheFirstAnswer) {
   tally.NoteSent(3, 501000);  // asked again on the second pass
   tally.NoteSent(132, 2000);
   tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 503500);
-  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::EchoReply, 900000);  // later answers change nothing
+  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::EchoReply,
+              900000);  // later answers change nothing
   tally.Heard(Address(198, 18, 7, 128), ProbeAnswer::TcpSynAck, 92000);
   EXPECT_EQ(tally.RoundTrip(3), 2500u);
   EXPECT_EQ(tally.RoundTrip(132), 90000u);

@@ -34,7 +34,8 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
   for (; *portsAsked < ports; ++*portsAsked) {
     const uint16_t port = kDiscoveryPorts[*portsAsked];
-    const TcpSyn syn = BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
+    const TcpSyn syn =
+        BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
     if (!NoteSend(SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size())), sends))
       return false;
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "scanhost/discovery/discovery_sockets.h"
-#include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/probe_cookie.h"
+#include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class SynProbe {

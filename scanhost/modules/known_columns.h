@@ -22,11 +22,11 @@ struct KnownColumn {
   uint32_t descriptors;    // descriptors one call may hold at once (0: no call per address)
   CellShape shape;
   TypedValue value;
-  bool tellsUp;            // discovery's round trip, not what a module found
-  bool asksForNames;       // its calls ask the resolver (left out under -n)
-  bool waitsForSnmp;       // its calls wait for an SNMP reply
-  bool sought;             // what people scan a table for: on a short line it stays, and
-                           // its free text gets room, before the other columns are kept
+  bool tellsUp;       // discovery's round trip, not what a module found
+  bool asksForNames;  // its calls ask the resolver (left out under -n)
+  bool waitsForSnmp;  // its calls wait for an SNMP reply
+  bool sought;        // what people scan a table for: on a short line it stays, and
+                      // its free text gets room, before the other columns are kept
 };
 
 // The titles of the host's own columns and of the one Vendor reads.
@@ -42,22 +42,30 @@ constexpr const char* kHardwareAddressColumn = "ARP MAC";
 constexpr KnownColumn kKnownColumns[] = {
     {"Address", nullptr, 0, CellShape::Whole, TypedValue::None, false, false, false, true},
     // discovery's round trip
-    {kPingColumn, nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false, true},
+    {kPingColumn, nullptr, 0, CellShape::Whole, TypedValue::PingMilliseconds, true, false, false,
+     true},
     // the system resolver's sockets
     {kNameColumn, nullptr, 2, CellShape::FreeText, TypedValue::None, false, true, false, true},
     // netlink, packet and UDP sockets
-    {kHardwareAddressColumn, "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false, false, false, true},
+    {kHardwareAddressColumn, "linkaddr.so", 3, CellShape::Whole, TypedValue::HardwareAddress, false,
+     false, false, true},
     // the IEEE registry, read locally
     {kVendorColumn, nullptr, 0, CellShape::FreeText, TypedValue::None, false, false, false, true},
     // one UDP socket
     {"SysName", "agentname.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, true},
-    {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, true},
+    {"SysDescr", "agentlabel.so", 1, CellShape::FreeText, TypedValue::None, false, false, true,
+     true},
     // the resolver's sockets
-    {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false, false},
-    {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false, true, false},
-    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true, false},
-    {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, false},
-    {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true, false},
+    {"Aliases", "dnsnames.so", 2, CellShape::FreeText, TypedValue::Aliases, false, true, false,
+     false},
+    {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false,
+     true, false},
+    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true,
+     false},
+    {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true,
+     false},
+    {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true,
+     false},
 };
 constexpr size_t kKnownColumnCount = sizeof kKnownColumns / sizeof kKnownColumns[0];
 

@@ -44,7 +44,6 @@ TEST_P(LoadTable, LoadsOrSaysWhy) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, LoadTable, ::testing::ValuesIn(kLoads),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Modules, LoadTable, ::testing::ValuesIn(kLoads), CaseName());
 
 }  // namespace

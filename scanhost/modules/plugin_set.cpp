@@ -69,11 +69,12 @@ void ListPlugins(const PluginList& plugins) {
     for (size_t at = description.find('\n'); at != std::string::npos;
          at = description.find('\n', at + 1))
       description.insert(at + 1, "               ");
-    std::printf("%s\n  Name:        %s\n  Description: %s\n  Author:      %s\n"
-                "  Web page:    %s\n  Interface:   %s\n",
-                CleanPath(plugin->path()).c_str(), plugin->Name().c_str(), description.c_str(),
-                plugin->Author().c_str(), plugin->WebPage().c_str(),
-                InterfaceText(plugin->Level(), plugin->info.PluginFlags).c_str());
+    std::printf(
+        "%s\n  Name:        %s\n  Description: %s\n  Author:      %s\n"
+        "  Web page:    %s\n  Interface:   %s\n",
+        CleanPath(plugin->path()).c_str(), plugin->Name().c_str(), description.c_str(),
+        plugin->Author().c_str(), plugin->WebPage().c_str(),
+        InterfaceText(plugin->Level(), plugin->info.PluginFlags).c_str());
   }
 }
 
@@ -109,14 +110,13 @@ std::vector<std::string> ColumnNames(const PluginList& plugins) {
   return names;
 }
 
-std::string ModuleFileName(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
+std::string ModuleFileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool StartPlugins(const PluginList& plugins) {
   for (size_t i = 0; i < plugins.size(); ++i) {
     if (plugins[i]->Init() != 0) continue;
-    Complain(plugins[i]->path() + ": its Init failed (check the settings it reads); nothing scanned");
+    Complain(plugins[i]->path() +
+             ": its Init failed (check the settings it reads); nothing scanned");
     for (size_t started = 0; started < i; ++started) plugins[started]->Finalize();
     return false;
   }

@@ -28,16 +28,25 @@ constexpr std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 // The row of kKinds for each kind the modules tell; -1 for None.
 int RowOf(V3Failure failure) {
   switch (failure) {
-    case V3Failure::UnknownUserName: return 0;
-    case V3Failure::WrongDigest: return 1;
-    case V3Failure::SecuredRequestUnanswered: return 2;
-    case V3Failure::DecryptionError: return 3;
-    case V3Failure::UnsupportedSecurityLevel: return 4;
+    case V3Failure::UnknownUserName:
+      return 0;
+    case V3Failure::WrongDigest:
+      return 1;
+    case V3Failure::SecuredRequestUnanswered:
+      return 2;
+    case V3Failure::DecryptionError:
+      return 3;
+    case V3Failure::UnsupportedSecurityLevel:
+      return 4;
     case V3Failure::NotInTimeWindow:
-    case V3Failure::OutsideTimeWindow: return 5;
-    case V3Failure::UnknownEngineId: return 6;
-    case V3Failure::OtherReport: return 7;
-    case V3Failure::None: break;
+    case V3Failure::OutsideTimeWindow:
+      return 5;
+    case V3Failure::UnknownEngineId:
+      return 6;
+    case V3Failure::OtherReport:
+      return 7;
+    case V3Failure::None:
+      break;
   }
   return -1;
 }

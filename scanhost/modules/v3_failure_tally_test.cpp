@@ -29,15 +29,16 @@ Counts Keys(const std::vector<V3FailureCount>& counts) {
 TEST(V3FailureTally, CountsAddressesPerKind) {
   std::vector<uint8_t> records;
   // Three addresses, each met in two columns: three, not six.
-  for (uint32_t address : {1u, 2u, 3u, 1u, 2u, 3u}) Add(records, V3Failure::UnknownUserName, address);
+  for (uint32_t address : {1u, 2u, 3u, 1u, 2u, 3u})
+    Add(records, V3Failure::UnknownUserName, address);
   Add(records, V3Failure::NotInTimeWindow, 7);
   Add(records, V3Failure::OutsideTimeWindow, 8);
   Add(records, V3Failure::OutsideTimeWindow, 7);
   Add(records, V3Failure::SecuredRequestUnanswered, 9);
   records.push_back('x');  // no whole record: passed over
-  EXPECT_EQ(Keys(CountV3Failures(records)),
-            (Counts{{"unknown_user_name", 3}, {"no_answer_after_discovery", 1},
-                    {"not_in_time_window", 2}}));
+  EXPECT_EQ(Keys(CountV3Failures(records)), (Counts{{"unknown_user_name", 3},
+                                                    {"no_answer_after_discovery", 1},
+                                                    {"not_in_time_window", 2}}));
 }
 
 TEST(V3FailureTally, PassesOverWhatIsNoRecord) {

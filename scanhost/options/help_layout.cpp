@@ -82,8 +82,8 @@ std::string NamesOf(const CLI::Option* option) {
   for (const std::string& name : option->get_lnames())
     names += (names.empty() ? "--" : ", --") + name;
   if (option->get_items_expected_max() != 0)
-    names += " " + (option->get_option_text().empty() ? std::string("VALUE")
-                                                      : option->get_option_text());
+    names += " " +
+             (option->get_option_text().empty() ? std::string("VALUE") : option->get_option_text());
   return names;
 }
 
@@ -146,8 +146,8 @@ std::string OptionLines(const CLI::Option* option) {
 
 std::string HelpLayout::make_help(const CLI::App* app, std::string name,
                                   CLI::AppFormatMode /*mode*/) const {
-  std::string help = "Usage: " + name + " [OPTIONS] TARGET...\n\n" +
-                     WrappedParagraphs(app->get_description());
+  std::string help =
+      "Usage: " + name + " [OPTIONS] TARGET...\n\n" + WrappedParagraphs(app->get_description());
   const std::vector<const CLI::Option*> options = app->get_options();
   for (size_t group = 0; group <= kGroupCount; ++group) {
     std::string lines;

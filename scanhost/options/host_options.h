@@ -25,28 +25,28 @@ struct HostOptions {
   std::vector<std::string> plugins;       // --plugin, in the given order
   std::vector<std::string> pluginDirs;    // --plugin-dir
   bool listPlugins = false;
-  std::string optionsOf;                  // --options NAME
-  size_t threads = 0;                     // 0: the default for the scan's size
+  std::string optionsOf;  // --options NAME
+  size_t threads = 0;     // 0: the default for the scan's size
   int32_t textSize = 1024;
-  std::string format = "table";           // of standard output (also -o -), of files
-                                          // without an extension, of all when given
-  std::vector<OutputFile> outputs;        // -o, repeatable; none: standard output
-  std::string command;                    // the command line, quoted for a shell
-  std::string only;                       // --only COLUMN
-  std::string columns;                    // --columns LIST; empty: every column
-  std::vector<std::string> vendorFiles;   // --vendor-file; empty: ieee-data's files
-  bool all = false;                       // --all: list silent addresses too
-  bool noNames = false;                   // -n: no Name column, no reverse lookups
-  bool csvSafe = false;                   // --csv-safe
-  bool verbose = false;                   // -v
-  size_t maxWidth = 0;                    // table cells cut beyond this; 0: never
+  std::string format = "table";          // of standard output (also -o -), of files
+                                         // without an extension, of all when given
+  std::vector<OutputFile> outputs;       // -o, repeatable; none: standard output
+  std::string command;                   // the command line, quoted for a shell
+  std::string only;                      // --only COLUMN
+  std::string columns;                   // --columns LIST; empty: every column
+  std::vector<std::string> vendorFiles;  // --vendor-file; empty: ieee-data's files
+  bool all = false;                      // --all: list silent addresses too
+  bool noNames = false;                  // -n: no Name column, no reverse lookups
+  bool csvSafe = false;                  // --csv-safe
+  bool verbose = false;                  // -v
+  size_t maxWidth = 0;                   // table cells cut beyond this; 0: never
   bool quiet = false;
   bool allowLarge = false;
-  double rate = 0;                        // --rate: addresses begun per second; 0: no bound
-  bool noDiscovery = false;               // -Pn: every address gets the module calls
-  std::string device;                     // -e IFACE: the interface of discovery
-  SnmpOptions snmp;                       // handed to the SNMP modules (unset: their own)
-  std::string compareWith;                // --compare OLD: an earlier scan's file
+  double rate = 0;           // --rate: addresses begun per second; 0: no bound
+  bool noDiscovery = false;  // -Pn: every address gets the module calls
+  std::string device;        // -e IFACE: the interface of discovery
+  SnmpOptions snmp;          // handed to the SNMP modules (unset: their own)
+  std::string compareWith;   // --compare OLD: an earlier scan's file
 };
 
 // What the options know of the output formats, from the outputs' table:

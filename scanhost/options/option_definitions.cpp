@@ -24,7 +24,9 @@ std::string KnownColumnOrderText() {
 std::string SettingVariableList() {
   std::string list;
   for (size_t i = 0; i < kSettingVariableCount; ++i)
-    list += std::string(i == 0 ? "" : i + 1 == kSettingVariableCount ? " and " : ", ") +
+    list += std::string(i == 0                           ? ""
+                        : i + 1 == kSettingVariableCount ? " and "
+                                                         : ", ") +
             kSettingVariables[i].name;
   return list;
 }
@@ -64,8 +66,8 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "SNMPv3 privacy: DES, AES (AES-128), AES-192 or AES-256 (authPriv; needs\n"
      "authentication and the privacy password).",
      "PROTOCOL"},
-    {SettingVariable::PrivPassword,
-     "SNMPv3 privacy password, at least 8 characters; or $VARIABLE.", "TEXT"},
+    {SettingVariable::PrivPassword, "SNMPv3 privacy password, at least 8 characters; or $VARIABLE.",
+     "TEXT"},
     {SettingVariable::Port,
      "UDP port of the agents that the SNMP columns ask, 1 to 65535 (default:\n"
      "the modules' own, 161).",
@@ -137,22 +139,23 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "Size in bytes of each call's column text buffer, 1 to 65536 (default 1024).")
       ->check(CLI::Range(1, 65536))
       ->option_text("BYTES");
-  texts->format = app.add_option("-f,--format", options->format,
-                 "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
-                 "json (one object: \"rows\", each with its address, cells and typed\n"
-                 "values, then \"scan\": the run's version, command, times, targets and\n"
-                 "whether it was interrupted), jsonl (JSON Lines: one row object per\n"
-                 "line, then one {\"scan\": ...} line) or html: one\n"
-                 "self-contained page (sortable table, grid of the scanned range), its rows\n"
-                 "streamed as they come and its grid drawn when the page is opened. csv,\n"
-                 "json, jsonl and html are streamed row by row in address order, flushed\n"
-                 "per row. Control bytes from the network (C0, DEL, C1): the table always\n"
-                 "shows them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal\n"
-                 "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
-                 "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
-                 "shows them escaped as the table does.")
-      ->check(CLI::IsMember(formats.names))
-      ->option_text("FORMAT");
+  texts->format =
+      app.add_option("-f,--format", options->format,
+                     "table (aligned, the default; kept until the scan ends), csv (RFC 4180),\n"
+                     "json (one object: \"rows\", each with its address, cells and typed\n"
+                     "values, then \"scan\": the run's version, command, times, targets and\n"
+                     "whether it was interrupted), jsonl (JSON Lines: one row object per\n"
+                     "line, then one {\"scan\": ...} line) or html: one\n"
+                     "self-contained page (sortable table, grid of the scanned range), its rows\n"
+                     "streamed as they come and its grid drawn when the page is opened. csv,\n"
+                     "json, jsonl and html are streamed row by row in address order, flushed\n"
+                     "per row. Control bytes from the network (C0, DEL, C1): the table always\n"
+                     "shows them escaped (\\n, \\t, \\xHH); csv shows them escaped on a terminal\n"
+                     "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
+                     "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
+                     "shows them escaped as the table does.")
+          ->check(CLI::IsMember(formats.names))
+          ->option_text("FORMAT");
   app.add_flag("--csv-safe", options->csvSafe,
                "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"
                "return with ', so that spreadsheets do not run it as a formula (the\n"
@@ -165,8 +168,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       ->option_text("N");
   app.add_option("-o,--output", texts->outputs,
                  "Write the results to this file instead of standard output; repeatable,\n"
-                 "one format per file, chosen by the extension: " + formats.extensionsText +
-                     " (other names: --format); - is standard output.")
+                 "one format per file, chosen by the extension: " +
+                     formats.extensionsText + " (other names: --format); - is standard output.")
       ->allow_extra_args(false)
       ->option_text("FILE");
   app.add_option("--compare", options->compareWith,
@@ -178,19 +181,23 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       ->option_text("OLD");
   app.add_flag("-a,--all", options->all,
                "List every address. By default an address is listed only when a plug-in\n"
-               "column answered: a text other than empty or " + std::string(kTimeOutText) + ".");
+               "column answered: a text other than empty or " +
+                   std::string(kTimeOutText) + ".");
   app.add_option("--only", options->only,
                  "List only addresses whose column of this name answered (a text other\n"
-                 "than empty or " + std::string(kTimeOutText) + "; --only 'ARP MAC' lists the hosts that answered\n"
-                 "ARP).")
+                 "than empty or " +
+                     std::string(kTimeOutText) +
+                     "; --only 'ARP MAC' lists the hosts that answered\n"
+                     "ARP).")
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"
                  "'Name,ARP MAC'); the others are not scanned. Default, of those there:\n" +
-                     KnownColumnOrderText() + ", then other plug-ins' columns by name. Vendor\n"
-                 "(with ARP MAC) is the organisation registered with the IEEE for the\n"
-                 "hardware address's prefix; blank for locally administered or unknown\n"
-                 "prefixes.")
+                     KnownColumnOrderText() +
+                     ", then other plug-ins' columns by name. Vendor\n"
+                     "(with ARP MAC) is the organisation registered with the IEEE for the\n"
+                     "hardware address's prefix; blank for locally administered or unknown\n"
+                     "prefixes.")
       ->option_text("LIST");
   app.add_option("--vendor-file", options->vendorFiles,
                  "Read the IEEE registry of hardware address prefixes for the Vendor\n"
@@ -207,8 +214,7 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
   app.add_flag("-v,--verbose", options->verbose,
                "On standard error: the modules loaded, what discovery found and how it\n"
                "asked, and after the scan each column's answers, calls and time.");
-  app.add_flag("--allow-large", options->allowLarge,
-               "Allow scans of more than 65536 addresses.");
+  app.add_flag("--allow-large", options->allowLarge, "Allow scans of more than 65536 addresses.");
   app.add_option("--rate", options->rate,
                  "Begin at most N addresses per second (each address's calls start\n"
                  "together), for networks and agents that drop bursts (default: no bound\n"
@@ -230,32 +236,34 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
            HelpOf(row))
         ->option_text(row.shown);
   }
-  app.footer(
-      "Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
-      "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
-      "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
-      "with HostLevel " + std::to_string(kHostLevel) + ".\n\n"
-      "Discovery: before the modules are called, scanhost finds which addresses\n"
-      "are up, and only those get the module calls (and a row, unless --all).\n"
-      "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
-      "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
-      "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
-      "then once more (the echo, a SYN to 443) to those still silent after\n"
-      "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) ARP goes through the\n"
-      "kernel's neighbour table, ICMP through a ping socket\n"
-      "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"
-      "column shows the answer's round trip (12 ms, <1 ms). -Pn turns this off.\n\n"
-      "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
-      "are printed, calls still running are abandoned. A module that crashes is\n"
-      "named with the address it was scanning, and scanhost ends with that signal;\n"
-      "one that calls exit is named too (exit status 1). An output that cannot be\n"
-      "written stops the scan at its first failed write.\n" +
-      "The SNMP settings reach the SNMP modules as " + SettingVariableList() +
-      " in the environment, read at Init; any of them" +
-      "\nmay be set there instead of on the command line. With -v, each SNMPv3\n"
-      "Report (unknown user, wrong digest, ...) is told on standard error.\n"
-      "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
-      "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
-      "2 bad usage (an unreadable --compare file too), 3 --compare found\n"
-      "differences, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
+  app.footer("Plug-ins: by default every *.so module in " + DefaultPluginDirectory() +
+             "\n(the folder `plugins` beside the program, else ../lib/scanhost/plugins from it).\n"
+             "Each module exports Info, Options, Init, Scan and Finalize; Info gets a record\n"
+             "with HostLevel " +
+             std::to_string(kHostLevel) +
+             ".\n\n"
+             "Discovery: before the modules are called, scanhost finds which addresses\n"
+             "are up, and only those get the module calls (and a row, unless --all).\n"
+             "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
+             "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
+             "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
+             "then once more (the echo, a SYN to 443) to those still silent after\n"
+             "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) "
+             "ARP goes through the\n"
+             "kernel's neighbour table, ICMP through a ping socket\n"
+             "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"
+             "column shows the answer's round trip (12 ms, <1 ms). -Pn turns this off.\n\n"
+             "Ctrl-C, SIGTERM or SIGHUP stops the scan at once: the rows finished so far\n"
+             "are printed, calls still running are abandoned. A module that crashes is\n"
+             "named with the address it was scanning, and scanhost ends with that signal;\n"
+             "one that calls exit is named too (exit status 1). An output that cannot be\n"
+             "written stops the scan at its first failed write.\n" +
+             "The SNMP settings reach the SNMP modules as " + SettingVariableList() +
+             " in the environment, read at Init; any of them" +
+             "\nmay be set there instead of on the command line. With -v, each SNMPv3\n"
+             "Report (unknown user, wrong digest, ...) is told on standard error.\n"
+             "Exit status: 0 done, 1 a plug-in could not be loaded or started, a call\n"
+             "lacked a local resource (descriptor, thread, memory) or a run-time error,\n"
+             "2 bad usage (an unreadable --compare file too), 3 --compare found\n"
+             "differences, 130 interrupted (143 by SIGTERM, 129 by SIGHUP).");
 }

@@ -29,8 +29,7 @@ bool TakesNextArgument(const OptionNames& names, const std::string& given) {
 
 // A negative number is a value (--threads -1), never an option.
 bool IsNumber(const std::string& argument) {
-  return argument.size() > 1 &&
-         argument.find_first_not_of("0123456789.", 1) == std::string::npos;
+  return argument.size() > 1 && argument.find_first_not_of("0123456789.", 1) == std::string::npos;
 }
 
 // The option that `given` most likely meant, or "": the nearest within two

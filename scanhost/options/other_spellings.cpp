@@ -33,8 +33,9 @@ struct Habit {
 };
 const Habit kHabits[] = {
     // nmap
-    {"-oX", Follows::Anything, "scanhost writes no XML; -o FILE.json (or .jsonl, .csv, .html, "
-                               ".txt) writes the format its extension names"},
+    {"-oX", Follows::Anything,
+     "scanhost writes no XML; -o FILE.json (or .jsonl, .csv, .html, "
+     ".txt) writes the format its extension names"},
     {"-oN", Follows::Anything, "write the table to a file with -o FILE.txt"},
     {"-oG", Follows::Anything,
      "no grepable output; -o FILE.csv or -o FILE.jsonl writes one line per address"},
@@ -75,8 +76,7 @@ const Habit kHabits[] = {
      "--snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
     {"-c", Follows::Anything,
      "--community NAME sets the SNMP community (discovery asks each address twice by itself)"},
-    {"-r", Follows::Anything,
-     "--snmp-retries N sets how often the SNMP columns send again"},
+    {"-r", Follows::Anything, "--snmp-retries N sets how often the SNMP columns send again"},
     {"-u", Follows::Anything, "--snmp-user NAME sets the SNMPv3 user (with --snmp-version 3)"},
     {"-l", Follows::Anything,
      "the security level follows from what is given: --snmp-user alone is noAuthNoPriv, "
@@ -105,9 +105,9 @@ bool IsSnmpVersion(const std::string& value) {
 bool IsAuthProtocol(const std::string& value) {
   SnmpSecurity security = kDefaultSnmpSecurity;
   const SettingText unset{false, nullptr, 0};
-  return ParseSnmpSecurity({TextOf("3"), TextOf("user"), TextOf(value.c_str()),
-                            TextOf("password"), unset, unset},
-                           security) == SecurityProblem::None;
+  return ParseSnmpSecurity(
+             {TextOf("3"), TextOf("user"), TextOf(value.c_str()), TextOf("password"), unset, unset},
+             security) == SecurityProblem::None;
 }
 
 bool IsPortList(const std::string& value) {
@@ -117,11 +117,16 @@ bool IsPortList(const std::string& value) {
 
 bool ValueFits(Follows follows, const std::string& value) {
   switch (follows) {
-    case Follows::Nothing: return false;
-    case Follows::Anything: return true;
-    case Follows::Version: return !value.empty() && IsSnmpVersion(value);
-    case Follows::Ports: return IsPortList(value);
-    case Follows::AuthProtocol: return !value.empty() && IsAuthProtocol(value);
+    case Follows::Nothing:
+      return false;
+    case Follows::Anything:
+      return true;
+    case Follows::Version:
+      return !value.empty() && IsSnmpVersion(value);
+    case Follows::Ports:
+      return IsPortList(value);
+    case Follows::AuthProtocol:
+      return !value.empty() && IsAuthProtocol(value);
   }
   return false;
 }
@@ -165,8 +170,8 @@ bool RespellArguments(int argc, char** argv, std::vector<std::string>* arguments
     std::string ours = argument;
     for (const Spelling& spelling : kSpellings)
       if (argument == spelling.given) ours = spelling.ours;
-    const Habit* habit = ours == argument ? HabitOf(argument, i + 1 < argc ? argv[i + 1] : nullptr)
-                                          : nullptr;
+    const Habit* habit =
+        ours == argument ? HabitOf(argument, i + 1 < argc ? argv[i + 1] : nullptr) : nullptr;
     if (habit != nullptr) {
       // The spelling alone: a value joined to it may be a password.
       *refusal = std::string(habit->given) + ": " + habit->answer;
@@ -182,6 +187,7 @@ bool RespellArguments(int argc, char** argv, std::vector<std::string>* arguments
 
 std::vector<std::string> HabitAnswers() {
   std::vector<std::string> answers;
-  for (const Habit& habit : kHabits) answers.push_back(std::string(habit.given) + ": " + habit.answer);
+  for (const Habit& habit : kHabits)
+    answers.push_back(std::string(habit.given) + ": " + habit.answer);
   return answers;
 }

@@ -8,9 +8,9 @@
 namespace {
 
 std::string Quoted(const std::string& argument) {
-  const bool plain = !argument.empty() &&
-                     argument.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789-_./,:=@+%") == std::string::npos;
+  const bool plain = !argument.empty() && argument.find_first_not_of(
+                                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789-_./,:=@+%") == std::string::npos;
   if (plain) return argument;
   std::string quoted = "'";
   for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -52,7 +52,9 @@ std::string QuotedCommand(int argc, char** argv, const SecretOptions& secrets) {
           maskNext = true;
           shown = Quoted(argument);
           break;
-        case SecretForm::Attached: shown = Quoted(argument.substr(0, valueAt)) + kSecretMask; break;
+        case SecretForm::Attached:
+          shown = Quoted(argument.substr(0, valueAt)) + kSecretMask;
+          break;
         case SecretForm::None:
           options = argument != "--";
           shown = Quoted(argument);

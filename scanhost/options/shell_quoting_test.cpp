@@ -18,7 +18,8 @@ struct QuotingCase {
 };
 
 const QuotingCase kQuoting[] = {
-    {"plain", {"-n", "--columns", "SysName,ARP MAC", "198.18.0.0/24"},
+    {"plain",
+     {"-n", "--columns", "SysName,ARP MAC", "198.18.0.0/24"},
      "-n --columns 'SysName,ARP MAC' 198.18.0.0/24"},
     {"quote_inside", {"--only", "it's"}, "--only 'it'\\''s'"},
     {"long_then_value", {"--community", "s3cret", "127.0.0.1"}, "--community **** 127.0.0.1"},

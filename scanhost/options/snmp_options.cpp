@@ -44,13 +44,20 @@ constexpr SettingVariable kVersion3Settings[] = {
 // The setting each of ParseSnmpSecurity's refusals is about.
 SettingVariable SettingOf(SecurityProblem problem) {
   switch (problem) {
-    case SecurityProblem::Version: return SettingVariable::Version;
-    case SecurityProblem::User: return SettingVariable::User;
-    case SecurityProblem::AuthProtocol: return SettingVariable::AuthProtocol;
-    case SecurityProblem::AuthPassword: return SettingVariable::AuthPassword;
-    case SecurityProblem::PrivProtocol: return SettingVariable::PrivProtocol;
-    case SecurityProblem::PrivPassword: return SettingVariable::PrivPassword;
-    case SecurityProblem::None: break;
+    case SecurityProblem::Version:
+      return SettingVariable::Version;
+    case SecurityProblem::User:
+      return SettingVariable::User;
+    case SecurityProblem::AuthProtocol:
+      return SettingVariable::AuthProtocol;
+    case SecurityProblem::AuthPassword:
+      return SettingVariable::AuthPassword;
+    case SecurityProblem::PrivProtocol:
+      return SettingVariable::PrivProtocol;
+    case SecurityProblem::PrivPassword:
+      return SettingVariable::PrivPassword;
+    case SecurityProblem::None:
+      break;
   }
   return SettingVariable::Version;
 }
@@ -59,8 +66,7 @@ size_t At(SettingVariable setting) { return static_cast<size_t>(setting); }
 
 SettingText TakenText(const SnmpOptions& options, SettingVariable setting) {
   const std::optional<std::string>& taken = options.Taken(setting);
-  return taken ? SettingText{true, taken->c_str(), taken->size()}
-               : SettingText{false, nullptr, 0};
+  return taken ? SettingText{true, taken->c_str(), taken->size()} : SettingText{false, nullptr, 0};
 }
 
 // The setting as a message names it: its option (with its variable for the
@@ -146,12 +152,11 @@ std::string SettleSnmpSettings(SnmpOptions* options) {
   if (community.set && community.length == 0)
     return Named(*options, SettingVariable::Community, false) + ": the community is empty";
   if (!ParseSnmpSettings(community, unset, unset, settings))
-    return Named(*options, SettingVariable::Community, false) +
-           ": the community is longer than " + std::to_string(kMostCommunity) + " bytes";
+    return Named(*options, SettingVariable::Community, false) + ": the community is longer than " +
+           std::to_string(kMostCommunity) + " bytes";
   if (!ParseSnmpSettings(unset, TakenText(*options, SettingVariable::Wait), unset, settings))
-    return Named(*options, SettingVariable::Wait, false) +
-           ": give seconds above 0 and at most " + std::to_string(kMostWaitMilliseconds / 1000) +
-           ", at most 3 decimals (2.5)";
+    return Named(*options, SettingVariable::Wait, false) + ": give seconds above 0 and at most " +
+           std::to_string(kMostWaitMilliseconds / 1000) + ", at most 3 decimals (2.5)";
   if (!ParseSnmpSettings(unset, unset, TakenText(*options, SettingVariable::Retries), settings))
     return Named(*options, SettingVariable::Retries, false) + ": give a whole number 0 to " +
            std::to_string(kMostRetries);
@@ -203,8 +208,8 @@ std::string SnmpSettingsText(const SnmpOptions& options) {
   std::snprintf(figures, sizeof figures, ", port %u, wait %g s, ", unsigned{port},
                 settings.waitMilliseconds / 1000.0);
   text += figures;
-  text += settings.retries == 0 ? std::string("no retry")
-                                : std::to_string(settings.retries) +
-                                      (settings.retries == 1 ? " retry" : " retries");
+  text += settings.retries == 0
+              ? std::string("no retry")
+              : std::to_string(settings.retries) + (settings.retries == 1 ? " retry" : " retries");
   return text;
 }

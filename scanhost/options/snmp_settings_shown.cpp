@@ -15,11 +15,16 @@ std::string ModuleDefault(SettingVariable setting) {
   switch (setting) {
     case SettingVariable::Community:
       return std::string(kDefaultSnmpSettings.community, kDefaultSnmpSettings.communityLength);
-    case SettingVariable::Wait: return PlainNumber(kDefaultSnmpSettings.waitMilliseconds / 1000.0);
-    case SettingVariable::Retries: return std::to_string(kDefaultSnmpSettings.retries);
-    case SettingVariable::Version: return "1";
-    case SettingVariable::Port: return std::to_string(kAgentPort);
-    default: return "";
+    case SettingVariable::Wait:
+      return PlainNumber(kDefaultSnmpSettings.waitMilliseconds / 1000.0);
+    case SettingVariable::Retries:
+      return std::to_string(kDefaultSnmpSettings.retries);
+    case SettingVariable::Version:
+      return "1";
+    case SettingVariable::Port:
+      return std::to_string(kAgentPort);
+    default:
+      return "";
   }
 }
 
@@ -36,10 +41,18 @@ std::string SnmpSettingsShown(const SnmpOptions& options) {
     std::string value = taken ? *taken : ModuleDefault(row.setting);
     std::string whence;
     switch (options.source[static_cast<size_t>(row.setting)]) {
-      case SettingSource::CommandLine: whence = "from " + std::string(row.option); break;
-      case SettingSource::Environment: whence = "from the environment"; break;
-      case SettingSource::Scanhost: whence = "scanhost's own"; break;
-      case SettingSource::None: whence = value.empty() ? "unset" : "the modules' own"; break;
+      case SettingSource::CommandLine:
+        whence = "from " + std::string(row.option);
+        break;
+      case SettingSource::Environment:
+        whence = "from the environment";
+        break;
+      case SettingSource::Scanhost:
+        whence = "scanhost's own";
+        break;
+      case SettingSource::None:
+        whence = value.empty() ? "unset" : "the modules' own";
+        break;
     }
     if (row.secret && !value.empty()) value = kSecretMask;
     lines += "  " + Padded(row.name, 26) + Padded(row.option, 22) +

@@ -3,8 +3,8 @@
 // columns (as --columns lists them), the address its hardware address moved
 // from, and each column's earlier cell where it changed.
 #include "scanhost/output/row_writer.h"
-#include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"
+#include "scanhost/targets/address_set.h"
 
 namespace {
 

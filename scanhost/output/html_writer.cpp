@@ -237,12 +237,14 @@ class HtmlWriter : public RowWriter {
       out_ << "<dt>Version</dt><dd>scanhost " << HtmlText(run.version) << "</dd>\n";
     if (!run.targets.empty()) {
       std::string targets;
-      for (const std::string& target : run.targets) targets += (targets.empty() ? "" : " ") + target;
+      for (const std::string& target : run.targets)
+        targets += (targets.empty() ? "" : " ") + target;
       out_ << "<dt>Targets</dt><dd>" << HtmlText(targets) << "</dd>\n";
     }
     out_ << "</dl>\n";
     out_ << "<p>";
-    if (run.addresses > 0) out_ << "Scan of " << Plural(run.addresses, " address. ", " addresses. ");
+    if (run.addresses > 0)
+      out_ << "Scan of " << Plural(run.addresses, " address. ", " addresses. ");
     out_ << "<span id=\"listed\"></span></p>\n"
             "<noscript><p class=\"note\">JavaScript is off: the address grid and sorting by a "
             "column need it. The rows below are complete.</p></noscript>\n"
@@ -271,8 +273,7 @@ class HtmlWriter : public RowWriter {
     out_ << "<tr id=\"a" << address << "\" data-address=\"" << address << '"'
          << (mark.empty() ? "" : " class=\"" + mark + '"') << "><td>" << FormatAddress(address)
          << "</td>";
-    if (comparing_)
-      out_ << "<td>" << HtmlText(ChangeLabel(change)) << "</td>";
+    if (comparing_) out_ << "<td>" << HtmlText(ChangeLabel(change)) << "</td>";
     std::vector<bool> changed(texts.size(), false);
     for (const size_t at : change.changed)
       if (at < changed.size()) changed[at] = true;
@@ -280,7 +281,8 @@ class HtmlWriter : public RowWriter {
       std::string tag = i < cellTags_.size() ? cellTags_[i] : "<td>";
       if (changed[i]) {
         const bool free = tag != "<td>";
-        tag = std::string(free ? "<td class=\"free changed\" tabindex=\"0\"" : "<td class=\"changed\"") +
+        tag = std::string(free ? "<td class=\"free changed\" tabindex=\"0\""
+                               : "<td class=\"changed\"") +
               " data-old=\"" + HtmlText(i < change.old.size() ? change.old[i] : "") + "\">";
       }
       out_ << tag << HtmlText(texts[i]) << "</td>";

@@ -7,9 +7,9 @@
 // ("change", "changed", "old", "moved_from") and "scan" the counts.
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/output/row_writer.h"
-#include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"
 #include "scanhost/output/typed_values.h"
+#include "scanhost/targets/address_set.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ std::string JsonList(const std::vector<std::string>& texts) {
 std::string UnfinishedMember(const ScanRecord& run) {
   if (!run.interrupted) return "";
   std::vector<std::string> intervals;
-  for (const AddressInterval& interval : run.unfinished) intervals.push_back(FormatInterval(interval));
+  for (const AddressInterval& interval : run.unfinished)
+    intervals.push_back(FormatInterval(interval));
   return ",\"unfinished\":" + JsonList(intervals);
 }
 
@@ -48,7 +49,8 @@ std::string ComparedMember(const ScanRecord& run) {
   if (tally.file.empty()) return "";
   return ",\"compared\":{\"file\":" + JsonString(tally.file) +
          ",\"started\":" + JsonString(tally.started) + ",\"new\":" + std::to_string(tally.added) +
-         ",\"gone\":" + std::to_string(tally.gone) + ",\"changed\":" + std::to_string(tally.changed) +
+         ",\"gone\":" + std::to_string(tally.gone) +
+         ",\"changed\":" + std::to_string(tally.changed) +
          ",\"moved\":" + std::to_string(tally.moved) + "}";
 }
 

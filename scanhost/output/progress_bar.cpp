@@ -41,10 +41,11 @@ std::string FormatDiscoveryProgress(const SweepProgress& progress, size_t width)
   // Once every address was asked: late answers, or the kernel's checks of
   // STALE neighbour entries, which take seconds.
   if (progress.waiting)
-    numbers += (progress.checks > 0 ? "; " + Count(progress.checks) +
-                                          (progress.checks == 1 ? " neighbour check" : " neighbour checks")
-                                    : std::string("; late answers")) +
-               ", left " + Duration(progress.waitLeft);
+    numbers +=
+        (progress.checks > 0 ? "; " + Count(progress.checks) +
+                                   (progress.checks == 1 ? " neighbour check" : " neighbour checks")
+                             : std::string("; late answers")) +
+        ", left " + Duration(progress.waitLeft);
   return WithBar(progress.asked, progress.total, numbers, width);
 }
 

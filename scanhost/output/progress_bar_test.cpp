@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/output/progress_bar.h"
 #include "scanhost/columns/scan_estimate.h"
+#include "scanhost/output/progress_bar.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -18,13 +18,12 @@ struct ProgressCase {
   double seconds;
   size_t width;
   std::string line;
-  double finishBy = 0;  // when every wait is over; 0: unknown
+  double finishBy = 0;         // when every wait is over; 0: unknown
   std::string waitingOn = "";  // the tail: what the calls left wait on
 };
 
 const ProgressCase kLines[] = {
-    {"start", 0, 1024, 0.0, 79,
-     "[........................................] 0/1024  0/s  left ?"},
+    {"start", 0, 1024, 0.0, 79, "[........................................] 0/1024  0/s  left ?"},
     {"half", 512, 1024, 5.0, 79,
      "[####################....................] 512/1024  102/s  left 0:05"},
     {"done", 1024, 1024, 10.0, 79,
@@ -49,16 +48,17 @@ const ProgressCase kLines[] = {
     {"tail_of_several_leaves_no_room_for_a_bar", 250, 256, 9.0, 79,
      " 250/256  waiting for 6 addresses: SNMP wait 10 s, Name calls, left 0:02", 10.5,
      "SNMP wait 10 s, Name calls"},
-    {"tail_over", 8, 8, 11.0, 79,
-     "[########################################] 8/8  1/s  left 0:00", 11.0, "SNMP wait 10 s"},
+    {"tail_over", 8, 8, 11.0, 79, "[########################################] 8/8  1/s  left 0:00",
+     11.0, "SNMP wait 10 s"},
 };
 
 class ProgressTable : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressTable, Line) {
   const ProgressCase& row = GetParam();
-  EXPECT_EQ(FormatProgress(row.done, row.total, row.seconds, row.width, row.finishBy, row.waitingOn),
-            row.line);
+  EXPECT_EQ(
+      FormatProgress(row.done, row.total, row.seconds, row.width, row.finishBy, row.waitingOn),
+      row.line);
   EXPECT_LE(row.line.size(), row.width);
 }
 
@@ -98,7 +98,8 @@ TEST_P(DiscoveryTable, Line) {
   EXPECT_EQ(FormatDiscoveryProgress(row.progress, row.width), row.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, DiscoveryTable, ::testing::ValuesIn(kDiscoveryLines), CaseName());
+INSTANTIATE_TEST_SUITE_P(Progress, DiscoveryTable, ::testing::ValuesIn(kDiscoveryLines),
+                         CaseName());
 
 // The bound: the waves of waiting calls, or the start of the last address
 // plus one wait, whichever ends later; nothing without a wait to go by.
@@ -112,10 +113,8 @@ struct BoundCase {
 };
 
 const BoundCase kBounds[] = {
-    {"one_wave", 256, 1, 10.0, 4096.0, 10.0625},
-    {"three_waves", 4096, 3, 10.0, 4096.0, 30.0},
-    {"slow_starts", 100, 1, 10.0, 10.0, 20.0},
-    {"with_retries", 16, 1, 20.0, 0, 20.0},
+    {"one_wave", 256, 1, 10.0, 4096.0, 10.0625}, {"three_waves", 4096, 3, 10.0, 4096.0, 30.0},
+    {"slow_starts", 100, 1, 10.0, 10.0, 20.0},   {"with_retries", 16, 1, 20.0, 0, 20.0},
     {"no_wait_known", 256, 1, 0, 4096.0, 0},
 };
 

@@ -3,11 +3,16 @@
 
 const char* MarkText(RowMark mark) {
   switch (mark) {
-    case RowMark::Same: return "";
-    case RowMark::New: return "new";
-    case RowMark::Gone: return "gone";
-    case RowMark::Changed: return "changed";
-    case RowMark::Moved: return "moved";
+    case RowMark::Same:
+      return "";
+    case RowMark::New:
+      return "new";
+    case RowMark::Gone:
+      return "gone";
+    case RowMark::Changed:
+      return "changed";
+    case RowMark::Moved:
+      return "moved";
   }
   return "";
 }

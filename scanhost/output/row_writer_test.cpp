@@ -14,12 +14,13 @@ namespace {
 
 // What an agent may send to take over a terminal: a title change (OSC ... BEL),
 // a screen clear, and the one-byte CSI.
-const std::string kHostile = "x\x1b]0;owned\x07\x1b[2J\x9b" "31m=end";
+const std::string kHostile =
+    "x\x1b]0;owned\x07\x1b[2J\x9b"
+    "31m=end";
 
 std::string Write(const std::string& format, const WriterSettings& settings,
                   const std::vector<std::string>& columns,
-                  const std::vector<std::vector<std::string>>& rows,
-                  const ScanRecord& run = {}) {
+                  const std::vector<std::vector<std::string>>& rows, const ScanRecord& run = {}) {
   std::ostringstream out;
   const auto writer = FormatNamed(format)->make(out, settings);
   writer->Begin(columns, run);
@@ -32,8 +33,8 @@ std::string Write(const std::string& format, const WriterSettings& settings,
 // The closing line of JSON Lines for an empty record with these columns.
 std::string ScanLine(const std::string& columns) {
   return "{\"scan\":{\"format\":1,\"version\":\"\",\"command\":\"\",\"started\":\"\","
-         "\"finished\":\"\",\"targets\":[],\"addresses\":0,\"columns\":" + columns +
-         ",\"interrupted\":false}}\n";
+         "\"finished\":\"\",\"targets\":[],\"addresses\":0,\"columns\":" +
+         columns + ",\"interrupted\":false}}\n";
 }
 
 struct TerminalCase {
@@ -58,17 +59,18 @@ const TerminalCase kTerminalCases[] = {
     {"csv_to_terminal_escapes", "csv", true,
      "address,SysDescr\r\n198.18.0.10,x\\x1b]0;owned\\x07\\x1b[2J\\x9b31m=end\r\n"},
     {"jsonl_either_way", "jsonl", false,
-     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m=end\"},\"values\":{}}\n" +
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b["
+     "2J\\u009b31m=end\"},\"values\":{}}\n" +
          ScanLine("[\"SysDescr\"]")},
     {"jsonl_to_terminal", "jsonl", true,
-     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m=end\"},\"values\":{}}\n" +
+     "{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\\u001b]0;owned\\u0007\\u001b["
+     "2J\\u009b31m=end\"},\"values\":{}}\n" +
          ScanLine("[\"SysDescr\"]")},
     {"table_to_file_escapes_too", "table", false,
      "Address      SysDescr\n198.18.0.10  x\\x1b]0;owned\\x07\\x1b[2J\\x9b31m=end\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminalCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminalCases), CaseName());
 
 TEST(CsvWriter, SafeModeDisarmsFormulas) {
   WriterSettings settings;
@@ -78,8 +80,7 @@ TEST(CsvWriter, SafeModeDisarmsFormulas) {
             "address,'=Col\r\n198.18.0.10,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n198.18.0.11,'-1\r\n"
             "198.18.0.12,'@SUM(A1)\r\n198.18.0.13,a=b\r\n198.18.0.14,\r\n");
   settings.csvSafe = false;
-  EXPECT_EQ(Write("csv", settings, {"C"}, {{"-1"}}),
-            "address,C\r\n198.18.0.10,-1\r\n");
+  EXPECT_EQ(Write("csv", settings, {"C"}, {{"-1"}}), "address,C\r\n198.18.0.10,-1\r\n");
 }
 
 TEST(JsonWriter, JsonLinesHasOneObjectPerLineThenTheScan) {
@@ -101,12 +102,14 @@ TEST(JsonWriter, OneObjectWithTheRowsThenWhatTheRunWas) {
   run.interrupted = true;
   // The addresses left, as targets name them.
   run.unfinished = {{0xC612000B, 0xC612000B}, {0xC612000D, 0xC6120014}};
-  EXPECT_EQ(Write("json", {}, {"SysDescr"}, {{"x"}}, run),
-            "{\"rows\":[\n{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\"},\"values\":{}}\n],\n"
-            "\"scan\":{\"format\":1,\"version\":\"1.0.0\",\"command\":\"scanhost -f json 198.18.0.10\","
-            "\"started\":\"2026-12-12T10:00:00Z\",\"finished\":\"2026-12-12T10:00:10Z\","
-            "\"targets\":[\"198.18.0.10-20\"],\"addresses\":11,\"columns\":[\"SysDescr\"],"
-            "\"interrupted\":true,\"unfinished\":[\"198.18.0.11\",\"198.18.0.13-198.18.0.20\"]}}\n");
+  EXPECT_EQ(
+      Write("json", {}, {"SysDescr"}, {{"x"}}, run),
+      "{\"rows\":[\n{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\"},\"values\":{}}\n],"
+      "\n"
+      "\"scan\":{\"format\":1,\"version\":\"1.0.0\",\"command\":\"scanhost -f json 198.18.0.10\","
+      "\"started\":\"2026-12-12T10:00:00Z\",\"finished\":\"2026-12-12T10:00:10Z\","
+      "\"targets\":[\"198.18.0.10-20\"],\"addresses\":11,\"columns\":[\"SysDescr\"],"
+      "\"interrupted\":true,\"unfinished\":[\"198.18.0.11\",\"198.18.0.13-198.18.0.20\"]}}\n");
 }
 
 // Typed values from the known columns' texts; texts not of the column's form
@@ -165,12 +168,13 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
   for (const std::string& piece : std::vector<std::string>{
            "<dt>Date</dt><dd>2026-12-12T10:00:00Z</dd>",
            "<dt>Command</dt><dd>scanhost -o &#39;a&lt;b&gt;.html&#39; 198.18.0.0/30</dd>",
-           "<dt>Version</dt><dd>scanhost 1.0.0</dd>",
-           "<dt>Targets</dt><dd>198.18.0.0/30</dd>",
+           "<dt>Version</dt><dd>scanhost 1.0.0</dd>", "<dt>Targets</dt><dd>198.18.0.0/30</dd>",
            "<td>  14 days 06:56:07</td><td class=\"free\" tabindex=\"0\">x</td>",
-           "<p class=\"outcome interrupted\">The scan was interrupted at 2026-12-12T10:00:03Z: 2 of 4 "
+           "<p class=\"outcome interrupted\">The scan was interrupted at 2026-12-12T10:00:03Z: 2 "
+           "of 4 "
            "addresses were not scanned",
-           "<script type=\"application/json\" id=\"unfinished\">[[3323068428,3323068429]]</script>"})
+           "<script type=\"application/json\" "
+           "id=\"unfinished\">[[3323068428,3323068429]]</script>"})
     EXPECT_NE(page.find(piece), std::string::npos) << piece;
 }
 
@@ -188,14 +192,20 @@ const std::string kDescription = "Linux lab-host 6.1.0-13-amd64 #1 SMP PREEMPT_D
 
 const FitCase kFitCases[] = {
     {"wide_enough", 160,
-     "Address      Name            ARP MAC            Aliases  SysDescr                                                     SystimeUp\n"
-     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  " + kDescription + "    14 days 06:56:07\n"
-     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           " + kDescription + "     3 days 01:00:00\n",
+     "Address      Name            ARP MAC            Aliases  SysDescr                            "
+     "                         SystimeUp\n"
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  " +
+         kDescription +
+         "    14 days 06:56:07\n"
+         "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           " +
+         kDescription + "     3 days 01:00:00\n",
      ""},
     {"description_before_uptime", 100,
      "Address      Name            ARP MAC            Aliases  SysDescr\n"
-     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  Linux lab-host 6.1.0-13-amd64 #1 SMP PRE...\n"
-     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           Linux lab-host 6.1.0-13-amd64 #1 SMP PRE...\n",
+     "198.18.0.10  host.lab.test   0A:1B:2C:3D:4E:10  <alpha>  Linux lab-host 6.1.0-13-amd64 #1 "
+     "SMP PRE...\n"
+     "198.18.0.11  other.lab.test  0A:1B:2C:3D:4E:11           Linux lab-host 6.1.0-13-amd64 #1 "
+     "SMP PRE...\n",
      "left out SystimeUp to fit 100 columns (see all: -o FILE.csv)"},
     {"sought_columns_stay", 80,
      "Address      Name            ARP MAC            SysDescr\n"
@@ -217,10 +227,11 @@ TEST_P(TableFitTable, CutsFreeTextOnlyAndSaysWhatIsLeftOut) {
   settings.lineWidth = row.lineWidth;
   std::string notices;
   settings.notice = [&](const std::string& notice) { notices += notice + "\n"; };
-  EXPECT_EQ(Write("table", settings, {"Name", "ARP MAC", "Aliases", "SysDescr", "SystimeUp"},
-                  {{"host.lab.test", "0A:1B:2C:3D:4E:10", "<alpha>", kDescription, "  14 days 06:56:07"},
-                   {"other.lab.test", "0A:1B:2C:3D:4E:11", "", kDescription, "   3 days 01:00:00"}}),
-            row.table);
+  EXPECT_EQ(
+      Write("table", settings, {"Name", "ARP MAC", "Aliases", "SysDescr", "SystimeUp"},
+            {{"host.lab.test", "0A:1B:2C:3D:4E:10", "<alpha>", kDescription, "  14 days 06:56:07"},
+             {"other.lab.test", "0A:1B:2C:3D:4E:11", "", kDescription, "   3 days 01:00:00"}}),
+      row.table);
   if (row.notice.empty())
     EXPECT_EQ(notices, "");
   else
@@ -233,10 +244,10 @@ TEST(TableWriter, FitsTheLineWidthByCuttingTheWidestColumn) {
   WriterSettings settings;
   settings.lineWidth = 50;
   const std::string description(60, 'd');
-  EXPECT_EQ(Write("table", settings, {"ARP MAC", "SysDescr"},
-                  {{"0A:1B:2C:3D:4E:10", description}}),
+  EXPECT_EQ(Write("table", settings, {"ARP MAC", "SysDescr"}, {{"0A:1B:2C:3D:4E:10", description}}),
             "Address      ARP MAC            SysDescr\n"
-            "198.18.0.10  0A:1B:2C:3D:4E:10  " + std::string(15, 'd') + "...\n");
+            "198.18.0.10  0A:1B:2C:3D:4E:10  " +
+                std::string(15, 'd') + "...\n");
 }
 
 TEST(TableWriter, CutsNothingWithoutALimit) {

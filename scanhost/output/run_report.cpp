@@ -86,24 +86,24 @@ void ReportColumns(const std::vector<std::string>& names, const std::vector<uint
 void ReportDiscovery(const DiscoveryResult& found, uint64_t targets, double seconds) {
   for (const std::string& note : found.notes) Complain(note);
   char figures[160];
-  std::snprintf(figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
-                static_cast<unsigned long long>(found.up.Count()),
-                static_cast<unsigned long long>(targets),
-                static_cast<unsigned long long>(found.probes), seconds);
-  const std::string how =
-      std::string(found.askedOnLink == 0 ? " ("
-                  : found.arpByKernel    ? " (ARP by the kernel; "
-                                         : " (ARP by packet sockets; ") +
-      (found.rawSockets    ? "ICMP echo and TCP SYNs by raw sockets)"
-       : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
-                          : "TCP by connect())");
+  std::snprintf(
+      figures, sizeof figures, "discovery: %llu of %llu addresses up; %llu probes, %.3f s",
+      static_cast<unsigned long long>(found.up.Count()), static_cast<unsigned long long>(targets),
+      static_cast<unsigned long long>(found.probes), seconds);
+  const std::string how = std::string(found.askedOnLink == 0 ? " ("
+                                      : found.arpByKernel    ? " (ARP by the kernel; "
+                                                             : " (ARP by packet sockets; ") +
+                          (found.rawSockets   ? "ICMP echo and TCP SYNs by raw sockets)"
+                           : found.pingSocket ? "ICMP echo by a ping socket, TCP by connect())"
+                                              : "TCP by connect())");
   Complain(figures + how);
 }
 
 bool ReportUnprobed(const DiscoveryResult& found, uint64_t targets) {
   if (found.unprobed == 0) return false;
   Complain("discovery: " + std::to_string(found.unprobed) + " of " + std::to_string(targets) +
-           (targets == 1 ? " address" : " addresses") + " could not be probed: " + found.sendFailure);
+           (targets == 1 ? " address" : " addresses") +
+           " could not be probed: " + found.sendFailure);
   return found.probes == 0;
 }
 

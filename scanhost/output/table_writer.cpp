@@ -8,8 +8,8 @@
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/modules/complaint.h"
 #include "scanhost/output/row_writer.h"
-#include "scanhost/targets/address_set.h"
 #include "scanhost/output/text_escaping.h"
+#include "scanhost/targets/address_set.h"
 
 #include <algorithm>
 
@@ -35,8 +35,7 @@ std::string Fit(const std::string& cell, size_t width) {
 
 class TableWriter : public RowWriter {
  public:
-  TableWriter(std::ostream& out, const WriterSettings& settings)
-      : out_(out), settings_(settings) {}
+  TableWriter(std::ostream& out, const WriterSettings& settings) : out_(out), settings_(settings) {}
   void Begin(const std::vector<std::string>& columns, const ScanRecord& run) override {
     std::vector<std::string> header{"Address"};
     freeText_ = {false};
@@ -57,8 +56,7 @@ class TableWriter : public RowWriter {
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     std::vector<std::string> cells{FormatAddress(address)};
-    if (comparing_)
-      cells.push_back(ChangeLabel(change));
+    if (comparing_) cells.push_back(ChangeLabel(change));
     for (const std::string& text : texts) cells.push_back(TerminalText(text));
     const size_t first = comparing_ ? 2 : 1;
     for (const size_t at : change.changed) {
@@ -76,8 +74,8 @@ class TableWriter : public RowWriter {
     if (settings_.maxWidth > 0)
       for (size_t i = 0; i < widths.size(); ++i)
         if (freeText_[i]) widths[i] = std::min(widths[i], settings_.maxWidth);
-    const TableFit fit = FitTable(widths, freeText_, sought_, settings_.lineWidth,
-                                  kNarrowestColumn, kReadableColumn);
+    const TableFit fit = FitTable(widths, freeText_, sought_, settings_.lineWidth, kNarrowestColumn,
+                                  kReadableColumn);
     SayWhatIsLeftOut(fit);
     for (const auto& cells : rows_) {
       std::string line;

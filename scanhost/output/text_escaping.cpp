@@ -75,13 +75,27 @@ std::string Escaped(const std::string& text, EscapeByte escapeByte, EscapeC1 esc
 // A JSON string's form of an ASCII byte.
 void JsonAsciiByte(std::string* out, uint8_t byte) {
   switch (byte) {
-    case '"': *out += "\\\""; break;
-    case '\\': *out += "\\\\"; break;
-    case '\n': *out += "\\n"; break;
-    case '\r': *out += "\\r"; break;
-    case '\t': *out += "\\t"; break;
-    case '\b': *out += "\\b"; break;
-    case '\f': *out += "\\f"; break;
+    case '"':
+      *out += "\\\"";
+      break;
+    case '\\':
+      *out += "\\\\";
+      break;
+    case '\n':
+      *out += "\\n";
+      break;
+    case '\r':
+      *out += "\\r";
+      break;
+    case '\t':
+      *out += "\\t";
+      break;
+    case '\b':
+      *out += "\\b";
+      break;
+    case '\f':
+      *out += "\\f";
+      break;
     default:
       if (byte < 0x20 || byte == 0x7F)
         AppendHexByte(out, "\\u00", byte);

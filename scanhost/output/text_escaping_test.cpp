@@ -35,9 +35,22 @@ const EscapeCase kCases[] = {
     {"truncated_utf8", "\xe2\x82", "\xe2\x82", "\"\xc3\xa2\\u0082\"", "\\xe2\\x82"},
     // C1 controls: CSI (0x9b) and OSC (0x9d) act like ESC [ and ESC ] on
     // terminals, as one byte or as UTF-8.
-    {"c1_byte", "a\x9b" "2J", "a\x9b" "2J", "\"a\\u009b2J\"", "a\\x9b" "2J"},
-    {"c1_utf8", "a\xc2\x9d" "0;x\x07", "\"a\xc2\x9d" "0;x\x07\"", "\"a\\u009d0;x\\u0007\"",
-     "a\\xc2\\x9d" "0;x\\x07"},
+    {"c1_byte",
+     "a\x9b"
+     "2J",
+     "a\x9b"
+     "2J",
+     "\"a\\u009b2J\"",
+     "a\\x9b"
+     "2J"},
+    {"c1_utf8",
+     "a\xc2\x9d"
+     "0;x\x07",
+     "\"a\xc2\x9d"
+     "0;x\x07\"",
+     "\"a\\u009d0;x\\u0007\"",
+     "a\\xc2\\x9d"
+     "0;x\\x07"},
     {"osc_title", "\x1b]0;owned\x07", "\"\x1b]0;owned\x07\"", "\"\\u001b]0;owned\\u0007\"",
      "\\x1b]0;owned\\x07"},
     {"after_c1_utf8_kept", "\xc2\xa0|\xc2\x7f", "\"\xc2\xa0|\xc2\x7f\"",
@@ -53,8 +66,7 @@ TEST_P(EscapeTable, EveryOutput) {
   EXPECT_EQ(TerminalText(row.text), row.terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EscapeTable, ::testing::ValuesIn(kCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeTable, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(LooksLikeFormula, TheCharactersSpreadsheetsRun) {
   for (const char* formula : {"=1+1", "+1", "-1", "@SUM(A1)", "\tx", "\rx"})

@@ -52,11 +52,16 @@ std::string HardwareAddress(const std::string& text) {
 
 std::string ReadTypedValue(TypedValue value, const std::string& text) {
   switch (value) {
-    case TypedValue::None: return "";
-    case TypedValue::UptimeSeconds: return UptimeSeconds(text);
-    case TypedValue::Aliases: return AliasList(text);
-    case TypedValue::PingMilliseconds: return PingMilliseconds(text);
-    case TypedValue::HardwareAddress: return HardwareAddress(text);
+    case TypedValue::None:
+      return "";
+    case TypedValue::UptimeSeconds:
+      return UptimeSeconds(text);
+    case TypedValue::Aliases:
+      return AliasList(text);
+    case TypedValue::PingMilliseconds:
+      return PingMilliseconds(text);
+    case TypedValue::HardwareAddress:
+      return HardwareAddress(text);
   }
   return "";
 }

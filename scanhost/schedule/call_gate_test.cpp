@@ -18,8 +18,8 @@ enum class Kind { Start, Answer, Silent };
 
 struct GateEvent {
   Kind kind;
-  double at;         // ms
-  int count;         // calls started, or the oldest running calls returned
+  double at;  // ms
+  int count;  // calls started, or the oldest running calls returned
   size_t column = 0;
   bool newAddress = true;
 };
@@ -27,10 +27,10 @@ struct GateEvent {
 struct GateCase {
   std::string name;
   std::vector<GateEvent> events;
-  size_t column;       // the next call's column
+  size_t column;  // the next call's column
   bool newAddress;
-  double asked;        // ms
-  double start;        // ms, or kAfterAReturn
+  double asked;  // ms
+  double start;  // ms, or kAfterAReturn
   GateSettings settings = {};
   std::vector<uint32_t> descriptors = {1, 1};
 };
@@ -63,67 +63,146 @@ const GateCase kCases[] = {
     {"first_burst_counts_a_quarter_second", {{Kind::Start, 0, 64}}, 0, true, 0, 250},
     {"the_other_column_has_its_own_pace", {{Kind::Start, 0, 64}}, 1, false, 0, 0},
     {"calls_that_came_back_free_the_pace",
-     {{Kind::Start, 0, 64}, {Kind::Silent, 1, 64}}, 0, true, 1, 1},
+     {{Kind::Start, 0, 64}, {Kind::Silent, 1, 64}},
+     0,
+     true,
+     1,
+     1},
     // Still nothing back: each further burst counts half as long.
     {"further_silent_bursts_count_half_as_long",
-     {{Kind::Start, 0, 64}, {Kind::Start, 250, 64}}, 0, true, 250, 375},
+     {{Kind::Start, 0, 64}, {Kind::Start, 250, 64}},
+     0,
+     true,
+     250,
+     375},
     {"a_silent_column_settles_at_15_ms",
-     {{Kind::Start, 0, 1}, {Kind::Start, 2000, 64}}, 0, true, 2000, 2015},
+     {{Kind::Start, 0, 1}, {Kind::Start, 2000, 64}},
+     0,
+     true,
+     2000,
+     2015},
     {"a_settled_silent_range_starts_64_per_15_ms",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}}, 0, true, 2000, 2015},
+     {kSettledA, kSettledB, {Kind::Start, 2000, 64}},
+     0,
+     true,
+     2000,
+     2015},
     // The mixed network: silent addresses and a /24 of agents whose answers
     // all come 50 ms late. Late by the same time each is a long path, not
     // a queue: the silent addresses after them start as fast as before.
     {"agents_answering_50_ms_late_keep_the_pace",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 2050, 64},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 2050, 64},
       {Kind::Start, 2050, 64}},
-     0, true, 2050, 2065},
+     0,
+     true,
+     2050,
+     2065},
     {"agents_answering_50_ms_late_in_a_run_keep_the_pace",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Start, 2015, 64},
-      {Kind::Answer, 2050, 64}, {Kind::Start, 2050, 64}, {Kind::Answer, 2065, 64},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Start, 2015, 64},
+      {Kind::Answer, 2050, 64},
+      {Kind::Start, 2050, 64},
+      {Kind::Answer, 2065, 64},
       {Kind::Start, 2065, 64}},
-     0, true, 2065, 2080},
+     0,
+     true,
+     2065,
+     2080},
     {"quick_answers_keep_the_pace",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 2001, 64},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 2001, 64},
       {Kind::Start, 2001, 64}},
-     0, true, 2001, 2016},
+     0,
+     true,
+     2001,
+     2016},
     // Answers later and later: a queue at the agent. A start then counts
     // for four times the spread (here 4 x 55 ms), so the queue is not added to.
     {"answers_later_and_later_hold_the_pace",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 2005, 32},
-      {Kind::Answer, 2060, 32}, {Kind::Start, 2060, 64}},
-     0, true, 2060, 2280},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 2005, 32},
+      {Kind::Answer, 2060, 32},
+      {Kind::Start, 2060, 64}},
+     0,
+     true,
+     2060,
+     2280},
     {"a_long_queue_holds_a_start_at_most_a_quarter_second",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 2001, 32},
-      {Kind::Answer, 2400, 32}, {Kind::Start, 2400, 64}},
-     0, true, 2400, 2650},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 2001, 32},
+      {Kind::Answer, 2400, 32},
+      {Kind::Start, 2400, 64}},
+     0,
+     true,
+     2400,
+     2650},
     // Closed ports (quick, no answer) among late agents are no queue.
     {"closed_ports_among_late_agents_keep_the_pace",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Silent, 2001, 32},
-      {Kind::Answer, 2050, 32}, {Kind::Start, 2050, 64}},
-     0, true, 2050, 2065},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Silent, 2001, 32},
+      {Kind::Answer, 2050, 32},
+      {Kind::Start, 2050, 64}},
+     0,
+     true,
+     2050,
+     2065},
     {"a_queue_is_forgotten_once_answers_stop",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 2005, 32},
-      {Kind::Answer, 2060, 32}, {Kind::Start, 5000, 64}},
-     0, true, 5000, 5015},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 2005, 32},
+      {Kind::Answer, 2060, 32},
+      {Kind::Start, 5000, 64}},
+     0,
+     true,
+     5000,
+     5015},
     // A full wait is no answer and tells nothing of a queue.
     {"a_full_wait_is_no_answer",
-     {kSettledA, kSettledB, {Kind::Start, 2000, 64}, {Kind::Answer, 12000, 64},
+     {kSettledA,
+      kSettledB,
+      {Kind::Start, 2000, 64},
+      {Kind::Answer, 12000, 64},
       {Kind::Start, 12000, 64}},
-     0, true, 12000, 12015},
+     0,
+     true,
+     12000,
+     12015},
     // The descriptor budget.
-    {"budget_full_waits_for_a_return", {{Kind::Start, 0, 3}}, 0, true, 0, kAfterAReturn,
-     Budget(3)},
-    {"a_return_makes_room", {{Kind::Start, 0, 3}, {Kind::Silent, 5, 1}}, 0, true, 5, 5,
-     Budget(3)},
-    {"room_for_a_small_call_not_for_a_large_one", {{Kind::Start, 0, 3}, {Kind::Silent, 5, 1}},
-     1, false, 5, kAfterAReturn, Budget(3), {1, 2}},
+    {"budget_full_waits_for_a_return", {{Kind::Start, 0, 3}}, 0, true, 0, kAfterAReturn, Budget(3)},
+    {"a_return_makes_room", {{Kind::Start, 0, 3}, {Kind::Silent, 5, 1}}, 0, true, 5, 5, Budget(3)},
+    {"room_for_a_small_call_not_for_a_large_one",
+     {{Kind::Start, 0, 3}, {Kind::Silent, 5, 1}},
+     1,
+     false,
+     5,
+     kAfterAReturn,
+     Budget(3),
+     {1, 2}},
     {"a_call_larger_than_the_budget_runs_alone", {}, 0, true, 0, 0, Budget(1), {4}},
     {"and_nothing_beside_it", {{Kind::Start, 0, 1}}, 0, true, 0, kAfterAReturn, Budget(1), {4}},
     // --rate counts addresses: the next address waits, the address's other
     // columns do not.
     {"rate_spaces_the_addresses", {{Kind::Start, 0, 1}}, 0, true, 0, 10, Rate(100)},
-    {"rate_lets_the_addresss_columns_start_together", {{Kind::Start, 0, 1}}, 1, false, 0, 0,
+    {"rate_lets_the_addresss_columns_start_together",
+     {{Kind::Start, 0, 1}},
+     1,
+     false,
+     0,
+     0,
      Rate(100)},
     {"rate_spaces_a_burst", {{Kind::Start, 0, 3}}, 0, true, 0, 30, Rate(100)},
     {"rate_saves_no_credit_while_idle", {{Kind::Start, 0, 1}}, 0, true, 1000, 1000, Rate(100)},
@@ -137,9 +216,7 @@ GateTime At(double ms) {
          std::chrono::duration_cast<GateDuration>(std::chrono::duration<double, std::milli>(ms));
 }
 
-double Ms(GateTime time) {
-  return std::chrono::duration<double, std::milli>(time - At(0)).count();
-}
+double Ms(GateTime time) { return std::chrono::duration<double, std::milli>(time - At(0)).count(); }
 
 class GateTable : public ::testing::TestWithParam<GateCase> {};
 

@@ -9,9 +9,9 @@
 
 // What the machine gives this scan.
 struct MachineLimits {
-  uint64_t descriptors = 0;   // descriptors the calls may hold at once (after the host's own)
-  uint64_t threads = 0;       // threads the process may still start
-  uint64_t memoryBytes = 0;   // memory for the workers
+  uint64_t descriptors = 0;  // descriptors the calls may hold at once (after the host's own)
+  uint64_t threads = 0;      // threads the process may still start
+  uint64_t memoryBytes = 0;  // memory for the workers
 };
 
 // The memory one worker costs: its touched stack, its thread record and

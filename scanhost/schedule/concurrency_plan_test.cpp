@@ -27,15 +27,30 @@ const ConcurrencyCase kConcurrency[] = {
     // A /20 with all four columns under a hard limit of 20000 descriptors:
     // 7 descriptors per address would need 28672; the gate holds them
     // exactly, so the pool may grow to every call.
-    {"slash20_four_columns_20000_files", 4096, {1, 1, 2, 3}, {19984, kPlenty, kPlenty}, 16384,
-     "", 28672},
+    {"slash20_four_columns_20000_files",
+     4096,
+     {1, 1, 2, 3},
+     {19984, kPlenty, kPlenty},
+     16384,
+     "",
+     28672},
     // A /20 under a hard limit of 1024 files (1008 for calls), four columns
     // and Name: no more than 1008 one-descriptor calls can run at once, and
     // one more worker waits for the next descriptor.
-    {"slash20_five_columns_1024_files", 4096, {2, 1, 1, 2, 3}, {1008, kPlenty, kPlenty}, 1009,
-     "descriptors", 36864},
+    {"slash20_five_columns_1024_files",
+     4096,
+     {2, 1, 1, 2, 3},
+     {1008, kPlenty, kPlenty},
+     1009,
+     "descriptors",
+     36864},
     // 64 files: 48 for calls of two SNMP columns.
-    {"sixty_four_files_two_snmp_columns", 254, {1, 1}, {48, kPlenty, kPlenty}, 49, "descriptors",
+    {"sixty_four_files_two_snmp_columns",
+     254,
+     {1, 1},
+     {48, kPlenty, kPlenty},
+     49,
+     "descriptors",
      508},
     // Calls of only large modules: the budget over the smallest call.
     {"large_calls_only", 1000, {3, 4}, {1000, kPlenty, kPlenty}, 334, "descriptors", 7000},

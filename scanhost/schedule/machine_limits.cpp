@@ -74,8 +74,7 @@ uint64_t RaiseOpenFileLimit() {
 
 MachineLimits ReadMachineLimits(uint64_t openFileLimit) {
   MachineLimits limits;
-  limits.descriptors =
-      Room(openFileLimit, CountEntries("/proc/self/fd") + kHostDescriptors);
+  limits.descriptors = Room(openFileLimit, CountEntries("/proc/self/fd") + kHostDescriptors);
 
   uint64_t threadLimit = std::min(ReadNumber("/proc/sys/kernel/threads-max", 32768),
                                   ReadNumber("/proc/sys/kernel/pid_max", 32768));
@@ -84,8 +83,9 @@ MachineLimits ReadMachineLimits(uint64_t openFileLimit) {
     threadLimit = std::min<uint64_t>(threadLimit, processes.rlim_cur);
   uint64_t room = Room(threadLimit, TasksNow());
   // Each thread's stack is two mappings: the stack and its guard page.
-  const uint64_t maps = Room(ReadNumber("/proc/sys/vm/max_map_count", 65530),
-                             CountLines("/proc/self/maps") + 1024) / 2;
+  const uint64_t maps =
+      Room(ReadNumber("/proc/sys/vm/max_map_count", 65530), CountLines("/proc/self/maps") + 1024) /
+      2;
   room = std::min(room * 3 / 4, maps);
   limits.threads = room;
   limits.memoryBytes = AvailableMemory() / 4;

@@ -93,10 +93,10 @@ class ScanRun {
   CallGate gate_;
   std::vector<ColumnFigures> figures_;
   std::vector<uint64_t> inFlight_;  // calls inside a module, per column
-  size_t waiting_ = 0;  // workers free for the next task, or on their way to it
-  size_t enRoute_ = 0;  // workers started that have not yet looked for a task
-  size_t active_ = 0;   // workers still running
-  size_t started_ = 0;  // workers started
+  size_t waiting_ = 0;              // workers free for the next task, or on their way to it
+  size_t enRoute_ = 0;              // workers started that have not yet looked for a task
+  size_t active_ = 0;               // workers still running
+  size_t started_ = 0;              // workers started
   int threadError_ = 0;
   bool stopping_ = false;
   uint64_t rows_ = 0;
@@ -115,8 +115,8 @@ bool ScanRun::TakeKnown(const ScanTask& next) {
   if (!known(addresses_.At(next.index), knownText_.data(), settings_.textSize)) return false;
   tasks_.Take();
   ++figures_[next.column].known;
-  if (tasks_.Complete(next, std::string(knownText_.data(),
-                                        strnlen(knownText_.data(), knownText_.size()))))
+  if (tasks_.Complete(
+          next, std::string(knownText_.data(), strnlen(knownText_.data(), knownText_.size()))))
     rowReady_.notify_one();
   return true;
 }
@@ -323,9 +323,9 @@ ScanSummary RunScan(const AddressSet& addresses, const std::vector<ScanColumn>& 
                     const ScanSettings& settings, const std::atomic<bool>& stop,
                     const RowHandler& onRow, const ProgressHandler& onProgress) {
   const uint64_t tasks = addresses.Count() * columns.size();
-  const size_t threadLimit = static_cast<size_t>(std::min<uint64_t>(
-      settings.threads == 0 ? DefaultThreadCount(tasks) : settings.threads,
-      std::max<uint64_t>(tasks, 1)));
+  const size_t threadLimit = static_cast<size_t>(
+      std::min<uint64_t>(settings.threads == 0 ? DefaultThreadCount(tasks) : settings.threads,
+                         std::max<uint64_t>(tasks, 1)));
   const size_t columnCount = std::max<size_t>(columns.size(), 1);
   // Enough addresses in flight that every worker has a task even while the
   // oldest address waits out its slowest column.

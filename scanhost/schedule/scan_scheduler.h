@@ -23,8 +23,8 @@ using KnownText = std::function<bool(uint32_t address, char* text, int32_t textS
 // One column of the scan: a module's Scan and what it needs.
 struct ScanColumn {
   ScanFunction scan = nullptr;
-  std::string module;        // the module's file, as messages name it
-  uint32_t descriptors = 1;  // descriptors one call may hold at once
+  std::string module;         // the module's file, as messages name it
+  uint32_t descriptors = 1;   // descriptors one call may hold at once
   KnownText known = nullptr;  // unset: every address is called
 };
 
@@ -33,7 +33,7 @@ struct ScanSettings {
   int32_t textSize = 1024;  // the size of each call's text buffer
   size_t window = 0;        // addresses in flight at most; 0: from threads
   size_t stackBytes = 512 * 1024;
-  GateSettings gate;        // descriptor budget, address rate, pace
+  GateSettings gate;  // descriptor budget, address rate, pace
 };
 
 constexpr size_t kDefaultThreads = 1024;

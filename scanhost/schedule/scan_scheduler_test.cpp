@@ -32,7 +32,8 @@ constexpr int32_t kTextSize = 64;
 // the calls finish out of order.
 int32_t ScanCommon(uint32_t address, char* text, int32_t textSize, const char* tag) {
   const int now = ++running;
-  for (int seen = mostRunning.load(); now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
+  for (int seen = mostRunning.load();
+       now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
   }
   const int call = ++calls;
   if (call == stopAfter.load()) stopRequest.store(true);
@@ -76,14 +77,15 @@ class ScanSchedulerTest : public ::testing::Test {
     settings.threads = threads;
     settings.window = window;
     settings.textSize = kTextSize;
-    return RunScan(addresses, {{ScanA, "a.so", 1}, {ScanB, "b.so", 1}}, settings, stopRequest,
-                   [&](uint32_t address, const std::vector<std::string>& texts) {
-                     rows.push_back({address, texts});
-                   },
-                   [&](const ScanProgress& progress) {
-                     lastDone = progress.done;
-                     lastTotal = progress.total;
-                   });
+    return RunScan(
+        addresses, {{ScanA, "a.so", 1}, {ScanB, "b.so", 1}}, settings, stopRequest,
+        [&](uint32_t address, const std::vector<std::string>& texts) {
+          rows.push_back({address, texts});
+        },
+        [&](const ScanProgress& progress) {
+          lastDone = progress.done;
+          lastTotal = progress.total;
+        });
   }
   void ExpectRowsWhole() {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -195,11 +197,11 @@ int32_t ScanQuick(uint32_t, char* text, int32_t textSize) {
 }
 int32_t ScanFirstQuick(uint32_t address, char* text, int32_t textSize) {
   return (ntohl(address) & 0xff) == 1 ? ScanQuick(address, text, textSize)
-                                       : ScanHeld(address, text, textSize);
+                                      : ScanHeld(address, text, textSize);
 }
 int32_t ScanLastHeld(uint32_t address, char* text, int32_t textSize) {
   return (ntohl(address) & 0xff) == 3 ? ScanHeld(address, text, textSize)
-                                       : ScanQuick(address, text, textSize);
+                                      : ScanQuick(address, text, textSize);
 }
 // A call that fails for want of a descriptor, as socket() does at the limit.
 int32_t ScanShort(uint32_t, char*, int32_t) {
@@ -245,15 +247,16 @@ TEST(ScanSchedulerProgress, TheTailNamesTheColumnsOfTheCallsInFlight) {
   settings.threads = 4;
   released = false;
   std::vector<ScanProgress> seen;
-  RunScan(set, {{ScanQuick, "quick.so", 1}, {ScanLastHeld, "held.so", 1}}, settings, stop,
-          [](uint32_t, const std::vector<std::string>&) {},
-          [&](const ScanProgress& progress) {
-            seen.push_back(progress);
-            // Once only the held call is left, it may end.
-            if (progress.allStarted && progress.done == 2 &&
-                progress.inFlight == std::vector<uint64_t>{0, 1})
-              released = true;
-          });
+  RunScan(
+      set, {{ScanQuick, "quick.so", 1}, {ScanLastHeld, "held.so", 1}}, settings, stop,
+      [](uint32_t, const std::vector<std::string>&) {},
+      [&](const ScanProgress& progress) {
+        seen.push_back(progress);
+        // Once only the held call is left, it may end.
+        if (progress.allStarted && progress.done == 2 &&
+            progress.inFlight == std::vector<uint64_t>{0, 1})
+          released = true;
+      });
   EXPECT_TRUE(released.load());
   for (const ScanProgress& each : seen) {
     if (!each.allStarted) {
@@ -274,9 +277,9 @@ TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {
   std::atomic<bool> stop{false};
   ScanSettings settings;
   settings.threads = 3;
-  const ScanSummary summary =
-      RunScan(set, {{ScanQuick, "quick.so", 1}, {ScanShort, "short.so", 1}}, settings, stop,
-              [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+  const ScanSummary summary = RunScan(
+      set, {{ScanQuick, "quick.so", 1}, {ScanShort, "short.so", 1}}, settings, stop,
+      [](uint32_t, const std::vector<std::string>&) {}, nullptr);
   ASSERT_EQ(summary.columns.size(), 2u);
   EXPECT_EQ(summary.columns[0].localShortages, 0u);
   EXPECT_EQ(summary.columns[1].localShortages, 10u);
@@ -304,8 +307,9 @@ TEST(ScanSchedulerRate, CallsStartNoCloserThanTheRateAllows) {
   settings.gate.addressRate = 200;  // one address per 5 ms at most
   starts.clear();
   const auto before = std::chrono::steady_clock::now();
-  RunScan(set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,
-          [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+  RunScan(
+      set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,
+      [](uint32_t, const std::vector<std::string>&) {}, nullptr);
   ASSERT_EQ(starts.size(), 12u);
   // A lower bound only, and one that load cannot break: the twelfth start
   // is granted no sooner than eleven intervals after the scan began. (The

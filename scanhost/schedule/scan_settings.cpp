@@ -4,9 +4,8 @@
 #include "scanhost/schedule/machine_limits.h"
 
 ScanSettings ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
-                                const std::vector<ScanColumn>& columns,
-                                ConcurrencyChoice* choice, uint64_t* freeDescriptors,
-                                uint64_t* waves) {
+                                const std::vector<ScanColumn>& columns, ConcurrencyChoice* choice,
+                                uint64_t* freeDescriptors, uint64_t* waves) {
   ScanSettings settings;
   settings.textSize = asked.textSize;
   settings.gate.addressRate = asked.rate;

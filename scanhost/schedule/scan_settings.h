@@ -13,7 +13,7 @@
 struct ScanAsked {
   size_t threads = 0;  // 0: chosen here
   int32_t textSize = 1024;
-  double rate = 0;     // addresses begun per second; 0: no bound
+  double rate = 0;  // addresses begun per second; 0: no bound
 };
 
 // The settings for `addresses` scanned with `columns`: `choice` says why
@@ -21,6 +21,5 @@ struct ScanAsked {
 // calls may hold, `waves` how many rounds of calls the workers need at
 // most (for the progress line).
 ScanSettings ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
-                                const std::vector<ScanColumn>& columns,
-                                ConcurrencyChoice* choice, uint64_t* freeDescriptors,
-                                uint64_t* waves);
+                                const std::vector<ScanColumn>& columns, ConcurrencyChoice* choice,
+                                uint64_t* freeDescriptors, uint64_t* waves);

@@ -20,14 +20,14 @@ struct ColumnFigures {
 };
 
 struct ScanSummary {
-  uint64_t rows = 0;         // addresses handed back, all columns scanned
-  uint64_t addresses = 0;    // addresses in the set
-  size_t threads = 0;        // workers started, at most threadLimit
-  size_t threadLimit = 0;    // workers the scan could grow to
-  int threadError = 0;       // why a further worker could not start, if one could not
-  bool interrupted = false;  // stopped before every address was scanned
-  bool callsRunning = false; // stopped with calls still running (never joined)
-  double seconds = 0;        // from the first start to the last return
+  uint64_t rows = 0;                   // addresses handed back, all columns scanned
+  uint64_t addresses = 0;              // addresses in the set
+  size_t threads = 0;                  // workers started, at most threadLimit
+  size_t threadLimit = 0;              // workers the scan could grow to
+  int threadError = 0;                 // why a further worker could not start, if one could not
+  bool interrupted = false;            // stopped before every address was scanned
+  bool callsRunning = false;           // stopped with calls still running (never joined)
+  double seconds = 0;                  // from the first start to the last return
   std::vector<ColumnFigures> columns;  // in the order of the columns
   GateFigures gate;
 };

@@ -36,9 +36,7 @@ bool TaskWindow::Complete(const ScanTask& task, std::string text) {
   return true;
 }
 
-bool TaskWindow::HeadWhole() const {
-  return head_ < Begun() && SlotOf(head_).remaining == 0;
-}
+bool TaskWindow::HeadWhole() const { return head_ < Begun() && SlotOf(head_).remaining == 0; }
 
 uint64_t TaskWindow::PopHead(std::vector<std::string>* texts) {
   texts->clear();

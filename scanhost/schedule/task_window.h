@@ -58,4 +58,3 @@ class TaskWindow {
   uint64_t head_ = 0;  // the first address not yet handed back
   uint64_t whole_ = 0;
 };
-

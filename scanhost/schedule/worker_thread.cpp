@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-int StartWorkerThread(void* (*entry)(void*), void* argument, size_t stackBytes,
-                      pthread_t* thread) {
+int StartWorkerThread(void* (*entry)(void*), void* argument, size_t stackBytes, pthread_t* thread) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, std::max<size_t>(stackBytes, PTHREAD_STACK_MIN));

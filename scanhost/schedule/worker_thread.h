@@ -8,5 +8,4 @@
 
 // Starts `entry(argument)` on a new thread with a stack of `stackBytes` (at
 // least the system's least). Returns 0, or the error of pthread_create.
-int StartWorkerThread(void* (*entry)(void*), void* argument, size_t stackBytes,
-                      pthread_t* thread);
+int StartWorkerThread(void* (*entry)(void*), void* argument, size_t stackBytes, pthread_t* thread);

@@ -69,9 +69,7 @@ void AddressSet::Add(AddressInterval interval) {
   Reindex();
 }
 
-void AddressSet::Remove(AddressInterval gone) {
-  *this = AddressSet(intervals_, {gone});
-}
+void AddressSet::Remove(AddressInterval gone) { *this = AddressSet(intervals_, {gone}); }
 
 void AddressSet::Reindex() {
   startIndex_.clear();

@@ -54,7 +54,8 @@ bool LooksNumeric(const std::string& text) {
   std::string last = text;
   while (!last.empty() && last.back() == '.') last.pop_back();
   last = last.substr(last.rfind('.') == std::string::npos ? 0 : last.rfind('.') + 1);
-  return (!last.empty() && IsNumber(last)) || text.find_first_not_of("0123456789.") == std::string::npos;
+  return (!last.empty() && IsNumber(last)) ||
+         text.find_first_not_of("0123456789.") == std::string::npos;
 }
 
 bool IsHostName(const std::string& text) {
@@ -96,7 +97,8 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
     if (!ParseAddress(text.substr(0, slash), &base)) return fail("not an IPv4 address before '/'");
     if (!ParseSmallNumber(text.substr(slash + 1), 32, &prefix))
       return fail("prefix length must be 0 to 32");
-    const uint32_t hostBits = prefix == 0 ? 0xFFFFFFFFu : (prefix == 32 ? 0u : (1u << (32 - prefix)) - 1);
+    const uint32_t hostBits =
+        prefix == 0 ? 0xFFFFFFFFu : (prefix == 32 ? 0u : (1u << (32 - prefix)) - 1);
     *interval = {base & ~hostBits, (base & ~hostBits) | hostBits};
     return true;
   }

@@ -15,9 +15,9 @@ constexpr uint64_t kLargeRange = 65536;
 // and list files ("-" is standard input), read as streams.
 struct TargetSources {
   std::vector<std::string> targets;
-  std::vector<std::string> lists;          // -iL
-  std::vector<std::string> excluded;       // --exclude
-  std::vector<std::string> excludeLists;   // --exclude-file
+  std::vector<std::string> lists;         // -iL
+  std::vector<std::string> excluded;      // --exclude
+  std::vector<std::string> excludeLists;  // --exclude-file
 };
 
 // Parses every target into `set` and takes every excluded address out of

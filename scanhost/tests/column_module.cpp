@@ -27,8 +27,8 @@ constexpr Column kColumns[] = {
     {"Ping", "<1 ms"},
 };
 constexpr Column kColumn = kColumns[COLUMN_KIND];
-constexpr PluginIdentity kIdentity{kColumn.name, "Column\ntest column", "tests",
-                                   "https://probe-columns.org/", "none", "Column"};
+constexpr PluginIdentity kIdentity{
+    kColumn.name, "Column\ntest column", "tests", "https://probe-columns.org/", "none", "Column"};
 
 }  // namespace
 

@@ -51,41 +51,83 @@ class DiscoveryNetwork : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!PrivateNetworkReady()) return;
     const std::string p = Prefix();
-    std::string script =
-        "for n in arp router icmp closed open mute; do ip netns add " + p + "$n; "
-        "ip -n " + p + "$n link set lo up; done\n"
-        // The on-link host.
-        "ip link add " + p + "l type veth peer name eth0 netns " + p + "arp\n"
-        "ip addr add 198.18.5.1/24 dev " + p + "l; ip link set " + p + "l up\n"
-        "ip -n " + p + "arp addr add 198.18.5.10/24 dev eth0; ip -n " + p + "arp link set eth0 up\n"
-        "ip -n " + p + "arp rule add prio 100 blackhole\n"
-        // The router and its bridge.
-        "ip link add " + p + "r type veth peer name up0 netns " + p + "router\n"
-        "ip addr add 198.18.6.1/30 dev " + p + "r; ip link set " + p + "r up\n"
-        "ip route add 198.18.7.0/24 via 198.18.6.2\n"
-        "ip -n " + p + "router addr add 198.18.6.2/30 dev up0; ip -n " + p + "router link set up0 up\n"
-        "ip -n " + p + "router link add br0 type bridge; ip -n " + p + "router link set br0 up\n"
-        "ip -n " + p + "router addr add 198.18.7.1/24 dev br0\n"
-        "ip -n " + p + "router route add blackhole 198.18.7.20/32\n"
-        "ip netns exec " + p + "router sysctl -qw net.ipv4.ip_forward=1\n";
+    std::string script = "for n in arp router icmp closed open mute; do ip netns add " + p +
+                         "$n; "
+                         "ip -n " +
+                         p +
+                         "$n link set lo up; done\n"
+                         // The on-link host.
+                         "ip link add " +
+                         p + "l type veth peer name eth0 netns " + p +
+                         "arp\n"
+                         "ip addr add 198.18.5.1/24 dev " +
+                         p + "l; ip link set " + p +
+                         "l up\n"
+                         "ip -n " +
+                         p + "arp addr add 198.18.5.10/24 dev eth0; ip -n " + p +
+                         "arp link set eth0 up\n"
+                         "ip -n " +
+                         p +
+                         "arp rule add prio 100 blackhole\n"
+                         // The router and its bridge.
+                         "ip link add " +
+                         p + "r type veth peer name up0 netns " + p +
+                         "router\n"
+                         "ip addr add 198.18.6.1/30 dev " +
+                         p + "r; ip link set " + p +
+                         "r up\n"
+                         "ip route add 198.18.7.0/24 via 198.18.6.2\n"
+                         "ip -n " +
+                         p + "router addr add 198.18.6.2/30 dev up0; ip -n " + p +
+                         "router link set up0 up\n"
+                         "ip -n " +
+                         p + "router link add br0 type bridge; ip -n " + p +
+                         "router link set br0 up\n"
+                         "ip -n " +
+                         p +
+                         "router addr add 198.18.7.1/24 dev br0\n"
+                         "ip -n " +
+                         p +
+                         "router route add blackhole 198.18.7.20/32\n"
+                         "ip netns exec " +
+                         p + "router sysctl -qw net.ipv4.ip_forward=1\n";
     const std::map<std::string, std::string> hosts{
         {"icmp", "10"}, {"closed", "11"}, {"open", "12"}, {"mute", "13"}};
     for (const auto& [name, octet] : hosts) {
-      script += "ip -n " + p + "router link add d" + octet + " type veth peer name eth0 netns " + p + name + "\n"
-                "ip -n " + p + "router link set d" + octet + " master br0 up\n"
-                "ip -n " + p + name + " addr add 198.18.7." + octet + "/24 dev eth0\n"
-                "ip -n " + p + name + " link set eth0 up\n"
-                "ip -n " + p + name + " route add default via 198.18.7.1\n";
+      script += "ip -n " + p + "router link add d" + octet + " type veth peer name eth0 netns " +
+                p + name +
+                "\n"
+                "ip -n " +
+                p + "router link set d" + octet +
+                " master br0 up\n"
+                "ip -n " +
+                p + name + " addr add 198.18.7." + octet +
+                "/24 dev eth0\n"
+                "ip -n " +
+                p + name +
+                " link set eth0 up\n"
+                "ip -n " +
+                p + name + " route add default via 198.18.7.1\n";
     }
-    script +=
-        "ip -n " + p + "icmp rule add prio 100 ipproto tcp blackhole\n"
-        "ip netns exec " + p + "closed sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
-        "ip netns exec " + p + "open sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
-        "ip -n " + p + "open rule add prio 100 ipproto tcp sport 1-442 blackhole\n"
-        "ip -n " + p + "open rule add prio 101 ipproto tcp sport 444-9999 blackhole\n"
-        "ip -n " + p + "mute rule add prio 100 blackhole\n"
-        // Ping sockets for every group, for the runs without raw sockets.
-        "sysctl -qw net.ipv4.ping_group_range='0 2147483647'\n";
+    script += "ip -n " + p +
+              "icmp rule add prio 100 ipproto tcp blackhole\n"
+              "ip netns exec " +
+              p +
+              "closed sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
+              "ip netns exec " +
+              p +
+              "open sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
+              "ip -n " +
+              p +
+              "open rule add prio 100 ipproto tcp sport 1-442 blackhole\n"
+              "ip -n " +
+              p +
+              "open rule add prio 101 ipproto tcp sport 444-9999 blackhole\n"
+              "ip -n " +
+              p +
+              "mute rule add prio 100 blackhole\n"
+              // Ping sockets for every group, for the runs without raw sockets.
+              "sysctl -qw net.ipv4.ping_group_range='0 2147483647'\n";
     ready_ = RunScript(script) == 0 && Listen(p + "open", 443);
   }
 
@@ -93,10 +135,10 @@ class DiscoveryNetwork : public ::testing::Test {
     if (listener_ >= 0) close(listener_);
     listener_ = -1;
     const std::string p = Prefix();
-    const int removed = std::system(("for n in arp router icmp closed open mute; do ip netns del " + p +
-                 "$n 2>/dev/null; done; ip link del " + p + "l 2>/dev/null; ip link del " + p +
-                 "r 2>/dev/null; true")
-                    .c_str());
+    const int removed = std::system(("for n in arp router icmp closed open mute; do ip netns del " +
+                                     p + "$n 2>/dev/null; done; ip link del " + p +
+                                     "l 2>/dev/null; ip link del " + p + "r 2>/dev/null; true")
+                                        .c_str());
     (void)removed;  // whatever was left is gone either way
   }
 
@@ -196,30 +238,34 @@ TEST_F(DiscoveryNetwork, AnInterfaceLimitsArpToItsSubnet) {
 // The program: rows for the hosts found up only, each with its Ping text;
 // -Pn calls the module for every address and leaves Ping blank.
 TEST_F(DiscoveryNetwork, PingColumnInTheTableAndPnAsBefore) {
-  const ScanhostRun found = RunScanhost(
-      {"-q", "-n", "--plugin", HOSTILE_MODULE, "--columns", "Ping", "198.18.5.2-40", "198.18.7.2-40"});
+  const ScanhostRun found = RunScanhost({"-q", "-n", "--plugin", HOSTILE_MODULE, "--columns",
+                                         "Ping", "198.18.5.2-40", "198.18.7.2-40"});
   ASSERT_EQ(found.status, 0) << found.errors;
   const std::regex row("(198\\.18\\.[57]\\.\\d+) +(<1|\\d+) ms");
   std::vector<std::string> listed;
   std::string lines = found.output;
   EXPECT_EQ(lines.substr(0, lines.find('\n')), "Address      Ping") << lines;
-  for (auto at = std::sregex_iterator(lines.begin(), lines.end(), row); at != std::sregex_iterator(); ++at)
+  for (auto at = std::sregex_iterator(lines.begin(), lines.end(), row);
+       at != std::sregex_iterator(); ++at)
     listed.push_back((*at)[1]);
   EXPECT_EQ(listed, kExpectedUp) << lines;
 
   // The hostile module answers every address it is called for; under -Pn
   // Ping shows only when named, and blank.
-  const ScanhostRun every = RunScanhost({"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format",
-                                         "csv", "198.18.7.12-14"});
+  const ScanhostRun every = RunScanhost(
+      {"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format", "csv", "198.18.7.12-14"});
   ASSERT_EQ(every.status, 0) << every.errors;
   EXPECT_EQ(every.output.rfind("address,\"Hostile", 0), 0u) << every.output;
-  const ScanhostRun named = RunScanhost({"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format",
-                                         "csv", "--columns", "Ping,Hostile, \"col\"", "198.18.7.12-14"});
+  const ScanhostRun named =
+      RunScanhost({"-q", "-n", "-Pn", "--plugin", HOSTILE_MODULE, "--format", "csv", "--columns",
+                   "Ping,Hostile, \"col\"", "198.18.7.12-14"});
   ASSERT_EQ(named.status, 0) << named.errors;
   EXPECT_EQ(named.output.rfind("address,Ping,\"Hostile", 0), 0u) << named.output;
   for (const char* address : {"198.18.7.12", "198.18.7.13", "198.18.7.14"})
-    EXPECT_NE(named.output.find(std::string("\n") + address + ",,\"a,b"), std::string::npos) << named.output;
-  const ScanhostRun unknown = RunScanhost({"-e", "nosuch0", "--plugin", HOSTILE_MODULE, "198.18.7.12"});
+    EXPECT_NE(named.output.find(std::string("\n") + address + ",,\"a,b"), std::string::npos)
+        << named.output;
+  const ScanhostRun unknown =
+      RunScanhost({"-e", "nosuch0", "--plugin", HOSTILE_MODULE, "198.18.7.12"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.errors, "scanhost: -e: no interface named 'nosuch0' (see ip link)\n");
 }
@@ -246,8 +292,9 @@ struct HardwareFigures {
   int fromDiscovery = 0;
 };
 HardwareFigures HardwareFiguresOf(const std::string& errors) {
-  static const std::regex line("column ARP MAC: \\d+ of \\d+ addresses answered; (\\d+) calls,"
-                               "[^;\n]*(; (\\d+) from discovery)?\n");
+  static const std::regex line(
+      "column ARP MAC: \\d+ of \\d+ addresses answered; (\\d+) calls,"
+      "[^;\n]*(; (\\d+) from discovery)?\n");
   std::smatch found;
   HardwareFigures figures;
   if (!std::regex_search(errors, found, line)) return figures;
@@ -278,16 +325,16 @@ TEST_F(DiscoveryNetwork, HardwareAddressFromDiscoveryOnlyWhereItSawOne) {
   };
   std::string firstOutput;
   for (const HardwareRun& run : runs) {
-    std::vector<std::string> arguments{"-v", "-n", "--all", "--format", "csv", "--plugin",
-                                       LINKADDR_MODULE, "--columns", "ARP MAC"};
+    std::vector<std::string> arguments{"-v",     "-n",       "--all",         "--format",
+                                       "csv",    "--plugin", LINKADDR_MODULE, "--columns",
+                                       "ARP MAC"};
     arguments.insert(arguments.end(), run.options.begin(), run.options.end());
     arguments.push_back("198.18.5.10");
     arguments.push_back("198.18.7.10");
     const std::vector<std::string> launcher =
-        run.unprivileged
-            ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                       "--"}
-            : std::vector<std::string>{};
+        run.unprivileged ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534",
+                                                    "--clear-groups", "--"}
+                         : std::vector<std::string>{};
     if (run.unprivileged && geteuid() != 0) continue;  // already without the right
     const ScanhostRun done = RunScanhost(arguments, {}, launcher);
     ASSERT_EQ(done.status, 0) << run.name << "\n" << done.errors;

@@ -16,20 +16,20 @@
 
 namespace {
 
-
 // In this process's own namespace: down0, a link that is down; part0, up
 // with 198.18.10.1/24 (its peer silent); 198.18.11.0/24 unreachable.
 class SendFailures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!PrivateNetworkReady()) return;
-    ready_ = RunScript(
-                 "ip link add down0 type veth peer name down1\n"
-                 "ip link add part0 type veth peer name part1\n"
-                 "ip addr add 198.18.10.1/24 dev part0; ip link set part0 up; ip link set part1 up\n"
-                 "ip route add unreachable 198.18.11.0/24\n"
-                 // Ping sockets for every group, for the runs as nobody.
-                 "sysctl -qw net.ipv4.ping_group_range='0 2147483647'\n") == 0;
+    ready_ =
+        RunScript(
+            "ip link add down0 type veth peer name down1\n"
+            "ip link add part0 type veth peer name part1\n"
+            "ip addr add 198.18.10.1/24 dev part0; ip link set part0 up; ip link set part1 up\n"
+            "ip route add unreachable 198.18.11.0/24\n"
+            // Ping sockets for every group, for the runs as nobody.
+            "sysctl -qw net.ipv4.ping_group_range='0 2147483647'\n") == 0;
   }
 
   static void TearDownTestSuite() {

@@ -50,7 +50,8 @@ class HostileNeighbour : public ScriptedPeer {
       : ScriptedPeer(Command(space, std::move(arguments)), "hostile-neighbour") {}
 
  private:
-  static std::vector<std::string> Command(const std::string& space, std::vector<std::string> arguments) {
+  static std::vector<std::string> Command(const std::string& space,
+                                          std::vector<std::string> arguments) {
     std::vector<std::string> argv{"ip", "netns", "exec", space, "python3", HOSTILE_NEIGHBOURS};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
@@ -59,7 +60,8 @@ class HostileNeighbour : public ScriptedPeer {
 
 std::vector<std::string> Addresses(const std::string& network, int first, int last) {
   std::vector<std::string> addresses;
-  for (int octet = first; octet <= last; ++octet) addresses.push_back(network + std::to_string(octet));
+  for (int octet = first; octet <= last; ++octet)
+    addresses.push_back(network + std::to_string(octet));
   return addresses;
 }
 
@@ -75,15 +77,27 @@ class OneNeighbour : public ::testing::TestWithParam<Row> {
                    const std::string& more) {
     if (!PrivateNetworkReady()) return;
     const std::string n = Space();
-    ready_ = RunScript("ip netns add " + n + "; ip -n " + n + " link set lo up\n"
-                       "ip link add " + n + " type veth peer name eth0 netns " + n + "\n"
-                       "ip addr add " + scannerAddress + " dev " + n + "; ip link set " + n + " up\n"
-                       "ip -n " + n + " addr add " + neighbourAddress + " dev eth0\n"
-                       "ip -n " + n + " link set eth0 up\n"
-                       "SPACE=" + n + "\n" + more) == 0;
+    ready_ = RunScript("ip netns add " + n + "; ip -n " + n +
+                       " link set lo up\n"
+                       "ip link add " +
+                       n + " type veth peer name eth0 netns " + n +
+                       "\n"
+                       "ip addr add " +
+                       scannerAddress + " dev " + n + "; ip link set " + n +
+                       " up\n"
+                       "ip -n " +
+                       n + " addr add " + neighbourAddress +
+                       " dev eth0\n"
+                       "ip -n " +
+                       n +
+                       " link set eth0 up\n"
+                       "SPACE=" +
+                       n + "\n" + more) == 0;
   }
 
-  static void TearDownTestSuite() { RemoveAll("ip netns del " + Space() + "; ip link del " + Space()); }
+  static void TearDownTestSuite() {
+    RemoveAll("ip netns del " + Space() + "; ip link del " + Space());
+  }
 
   void SetUp() override {
     if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
@@ -183,16 +197,22 @@ class SplitRoutes : public ::testing::Test {
     const std::string p = Prefix();
     std::string script;
     for (const char* name : {"r1", "r2", "h1", "h2", "h3"})
-      script += "ip netns add " + p + name + "; ip -n " + p + name + " link set lo up\n"
-                "ip netns exec " + p + name + " sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n";
-    const auto link = [&](const std::string& a, const std::string& aName, const std::string& aAddress,
-                          const std::string& b, const std::string& bAddress) {
+      script += "ip netns add " + p + name + "; ip -n " + p + name +
+                " link set lo up\n"
+                "ip netns exec " +
+                p + name + " sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n";
+    const auto link = [&](const std::string& a, const std::string& aName,
+                          const std::string& aAddress, const std::string& b,
+                          const std::string& bAddress) {
       // `a` empty: the scanner's own namespace.
       const std::string in = a.empty() ? "" : "-n " + p + a + " ";
-      script += "ip " + in + "link add " + aName + " type veth peer name eth0 netns " + p + b + "\n"
-                "ip " + in + "addr add " + aAddress + " dev " + aName + "; ip " + in + "link set " +
-                aName + " up\n"
-                "ip -n " + p + b + " addr add " + bAddress + " dev eth0; ip -n " + p + b +
+      script += "ip " + in + "link add " + aName + " type veth peer name eth0 netns " + p + b +
+                "\n"
+                "ip " +
+                in + "addr add " + aAddress + " dev " + aName + "; ip " + in + "link set " + aName +
+                " up\n"
+                "ip -n " +
+                p + b + " addr add " + bAddress + " dev eth0; ip -n " + p + b +
                 " link set eth0 up\n";
     };
     link("", p + "1", "198.18.48.1/30", "r1", "198.18.48.2/30");
@@ -200,11 +220,20 @@ class SplitRoutes : public ::testing::Test {
     link("r1", "d1", "198.18.50.1/25", "h1", "198.18.50.10/25");
     link("r1", "d3", "198.18.51.254/24", "h3", "198.18.51.10/24");
     link("r2", "d2", "198.18.50.129/25", "h2", "198.18.50.140/25");
-    script += "ip -n " + p + "h1 route add default via 198.18.50.1\n"
-              "ip -n " + p + "h3 route add default via 198.18.51.254\n"
-              "ip -n " + p + "h2 route add default via 198.18.50.129\n"
-              "ip netns exec " + p + "r1 sysctl -qw net.ipv4.ip_forward=1\n"
-              "ip netns exec " + p + "r2 sysctl -qw net.ipv4.ip_forward=1\n"
+    script += "ip -n " + p +
+              "h1 route add default via 198.18.50.1\n"
+              "ip -n " +
+              p +
+              "h3 route add default via 198.18.51.254\n"
+              "ip -n " +
+              p +
+              "h2 route add default via 198.18.50.129\n"
+              "ip netns exec " +
+              p +
+              "r1 sysctl -qw net.ipv4.ip_forward=1\n"
+              "ip netns exec " +
+              p +
+              "r2 sysctl -qw net.ipv4.ip_forward=1\n"
               "ip route add 198.18.50.0/24 via 198.18.48.2\n"
               "ip route add 198.18.51.0/24 via 198.18.48.2\n"
               "ip route add 198.18.50.128/25 via 198.18.49.2\n"
@@ -228,7 +257,7 @@ class SplitRoutes : public ::testing::Test {
 
 TEST_F(SplitRoutes, EveryHostFoundAsWhenScannedAlone) {
   // The routers' own addresses answer SYNs too.
-  const std::vector<std::string> hosts{"198.18.50.1",  "198.18.50.10",  "198.18.50.129",
+  const std::vector<std::string> hosts{"198.18.50.1",   "198.18.50.10", "198.18.50.129",
                                        "198.18.50.140", "198.18.51.10", "198.18.51.254"};
   for (const std::string& host : hosts) {
     const Listing alone = ScanUp({host});

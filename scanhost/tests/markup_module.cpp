@@ -9,8 +9,9 @@
 #include "plugin_api/plugin_identity.h"
 
 namespace {
-constexpr PluginIdentity kIdentity{"<i>Mark</i>&up", "Markup\ntest column", "tests",
-                                   "https://probe-columns.org/", "none", "Markup"};
+constexpr PluginIdentity kIdentity{"<i>Mark</i>&up", "Markup\ntest column",
+                                   "tests",          "https://probe-columns.org/",
+                                   "none",           "Markup"};
 constexpr const char* kScriptText =
     "<script>document.title=\"hijacked\"</script><b>bold</b> & 'q' \x01";
 }  // namespace
@@ -27,9 +28,14 @@ int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcep
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);  // network order: the last octet last
   switch (octets[3] % 3) {
-    case 0: WriteText(text, textSize, kScriptText); break;
-    case 1: WriteText(text, textSize, "TimeOut"); break;
-    default: break;
+    case 0:
+      WriteText(text, textSize, kScriptText);
+      break;
+    case 1:
+      WriteText(text, textSize, "TimeOut");
+      break;
+    default:
+      break;
   }
   return 1;
 }

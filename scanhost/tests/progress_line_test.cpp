@@ -31,7 +31,8 @@ TEST(ProgressLine, DiscoveryThenATailThatSaysWhatItWaitsOn) {
   size_t drawn = 0;
   for (size_t start = 0; start < run.output.size();) {
     const size_t end = run.output.find_first_of("\r\n", start);
-    const std::string piece = run.output.substr(start, end == std::string::npos ? end : end - start);
+    const std::string piece =
+        run.output.substr(start, end == std::string::npos ? end : end - start);
     const size_t erase = piece.find("\033[K");
     if (erase != std::string::npos && erase > 0) {
       ++drawn;

@@ -1,7 +1,7 @@
 // The scan engine seen from the command line: a module that crashes or
 // calls exit, a module whose Init fails, an output that fails, the SNMP
-// settings (the command line over the environment), scans under a small descriptor limit, and one agent asked by a
-// whole /24 (in the test's own network namespace).
+// settings (the command line over the environment), scans under a small descriptor limit, and one
+// agent asked by a whole /24 (in the test's own network namespace).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -33,12 +33,21 @@ struct CrashCase {
 };
 
 const CrashCase kCrashes[] = {
-    {"segfault", CRASHING_MODULE, {"127.0.0.1-3"}, 128 + SIGSEGV,
+    {"segfault",
+     CRASHING_MODULE,
+     {"127.0.0.1-3"},
+     128 + SIGSEGV,
      "scanhost: module " CRASHING_MODULE " crashed (SIGSEGV) while scanning 127.0.0.3\n"},
-    {"abort", CRASHING_MODULE, {"127.0.0.1-2", "127.0.0.4"}, 128 + SIGABRT,
+    {"abort",
+     CRASHING_MODULE,
+     {"127.0.0.1-2", "127.0.0.4"},
+     128 + SIGABRT,
      "scanhost: module " CRASHING_MODULE " crashed (SIGABRT) while scanning 127.0.0.4\n"},
     // exit(0) inside Scan would end the scan as a success without its rows.
-    {"exit", EXITING_MODULE, {"127.0.0.1-5"}, 1,
+    {"exit",
+     EXITING_MODULE,
+     {"127.0.0.1-5"},
+     1,
      "scanhost: module " EXITING_MODULE " called exit while scanning 127.0.0.3; the scan is "
      "unfinished\n"},
 };
@@ -48,8 +57,8 @@ class CrashTable : public ::testing::TestWithParam<CrashCase> {};
 TEST_P(CrashTable, OneLineNamesModuleAndAddressAndTheRowsWrittenStay) {
   const CrashCase& row = GetParam();
   // One worker: the addresses before the crash are scanned and written first.
-  std::vector<std::string> arguments{"--plugin", row.module, "--threads", "1", "--format",
-                                     "csv", "-q", "-n"};
+  std::vector<std::string> arguments{"--plugin", row.module, "--threads", "1",
+                                     "--format", "csv",      "-q",        "-n"};
   arguments.insert(arguments.end(), row.targets.begin(), row.targets.end());
   const ScanhostRun run = RunScanhost(arguments);
   EXPECT_EQ(run.status, row.status) << run.errors;
@@ -121,7 +130,7 @@ struct SettingCase {
 };
 
 // The v3 settings but the passwords, as options.
-const std::vector<std::string> kVersion3User{"--snmp-version", "3", "--snmp-user", "ops",
+const std::vector<std::string> kVersion3User{"--snmp-version",       "3",  "--snmp-user", "ops",
                                              "--snmp-auth-protocol", "MD5"};
 
 const SettingCase kSettings[] = {
@@ -132,38 +141,65 @@ const SettingCase kSettings[] = {
     {"fine_wait", {"--snmp-wait", "0.0001"}, "at most 3 decimals"},
     {"negative_retries", {"--snmp-retries", "-1"}, "scanhost: --snmp-retries: give a whole number"},
     {"many_retries", {"--snmp-retries", "11"}, "0 to 10"},
-    {"version_two", {"--snmp-version", "2"}, "scanhost: --snmp-version (PROBE_SNMP_VERSION): give 1, 2c or 3"},
-    {"user_below_three", {"--snmp-user", "ops"}, "scanhost: --snmp-user (PROBE_SNMP_USER): only with --snmp-version 3"},
-    {"three_without_user", {"--snmp-version", "3"}, "scanhost: --snmp-user (PROBE_SNMP_USER): SNMPv3 needs a user"},
-    {"unknown_auth", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA3", "--snmp-auth-password", "12345678"},
+    {"version_two",
+     {"--snmp-version", "2"},
+     "scanhost: --snmp-version (PROBE_SNMP_VERSION): give 1, 2c or 3"},
+    {"user_below_three",
+     {"--snmp-user", "ops"},
+     "scanhost: --snmp-user (PROBE_SNMP_USER): only with --snmp-version 3"},
+    {"three_without_user",
+     {"--snmp-version", "3"},
+     "scanhost: --snmp-user (PROBE_SNMP_USER): SNMPv3 needs a user"},
+    {"unknown_auth",
+     {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA3",
+      "--snmp-auth-password", "12345678"},
      "scanhost: --snmp-auth-protocol (PROBE_SNMP_AUTH_PROTOCOL): give MD5, SHA"},
-    {"short_auth_password", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "1234567"},
+    {"short_auth_password",
+     {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5",
+      "--snmp-auth-password", "1234567"},
      "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): give 8 to 255 characters"},
-    {"priv_without_auth", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-priv-protocol", "AES", "--snmp-priv-password", "12345678"},
+    {"priv_without_auth",
+     {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-priv-protocol", "AES",
+      "--snmp-priv-password", "12345678"},
      "scanhost: --snmp-priv-protocol (PROBE_SNMP_PRIV_PROTOCOL)"},
-    {"short_priv_password", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "12345678",
-      "--snmp-priv-protocol", "DES", "--snmp-priv-password", "short"},
+    {"short_priv_password",
+     {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5",
+      "--snmp-auth-password", "12345678", "--snmp-priv-protocol", "DES", "--snmp-priv-password",
+      "short"},
      "scanhost: --snmp-priv-password (PROBE_SNMP_PRIV_PASSWORD): give 8 to 255 characters"},
     {"zero_rate", {"--rate", "0"}, "--rate"},
     // The environment alone: checked as the options are, the variable named.
-    {"variable_empty_community", {}, "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is empty",
+    {"variable_empty_community",
+     {},
+     "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is empty",
      {"PROBE_SNMP_COMMUNITY="}},
-    {"variable_100k_community", {}, "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is longer than 255 bytes",
+    {"variable_100k_community",
+     {},
+     "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is longer than 255 bytes",
      {"PROBE_SNMP_COMMUNITY=" + std::string(100 * 1024, 'c')}},
-    {"variable_zero_wait", {}, "scanhost: PROBE_SNMP_WAIT in the environment: give seconds above 0",
+    {"variable_zero_wait",
+     {},
+     "scanhost: PROBE_SNMP_WAIT in the environment: give seconds above 0",
      {"PROBE_SNMP_WAIT=0"}},
-    {"variable_empty_retries", {}, "scanhost: PROBE_SNMP_RETRIES in the environment: give a whole number 0 to 10",
+    {"variable_empty_retries",
+     {},
+     "scanhost: PROBE_SNMP_RETRIES in the environment: give a whole number 0 to 10",
      {"PROBE_SNMP_RETRIES="}},
-    {"variable_version_two", {}, "scanhost: PROBE_SNMP_VERSION in the environment: give 1, 2c or 3",
+    {"variable_version_two",
+     {},
+     "scanhost: PROBE_SNMP_VERSION in the environment: give 1, 2c or 3",
      {"PROBE_SNMP_VERSION=2"}},
-    {"variable_short_auth_password", kVersion3User,
+    {"variable_short_auth_password",
+     kVersion3User,
      "scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment: give 8 to 255 characters",
      {"PROBE_SNMP_AUTH_PASSWORD=sh0rt!"}},
-    {"variable_priv_password_alone", kVersion3User,
+    {"variable_priv_password_alone",
+     kVersion3User,
      "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): give 8 to 255 characters",
      {"PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"}},
     // The command line's own contradiction is still refused.
-    {"option_below_three_beside_variable", {"--snmp-version", "2c", "--snmp-auth-password", "auth-secret-256"},
+    {"option_below_three_beside_variable",
+     {"--snmp-version", "2c", "--snmp-auth-password", "auth-secret-256"},
      "scanhost: --snmp-auth-password (PROBE_SNMP_AUTH_PASSWORD): only with --snmp-version 3",
      {"PROBE_SNMP_VERSION=3"}},
 };
@@ -196,13 +232,14 @@ TEST(ScanhostSettings, TheSnmpSettingsReachTheSnmpModules) {
   SnmpAgent agent("127.0.0.1", "Agent of varnek");  // answers community varnek only
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
   // Another community: the agent stays silent, and the short wait ends it.
-  const ScanhostRun other = RunScanhost({"-Pn", "--community", "public", "--snmp-wait", "0.5",
-                                         "--snmp-retries", "1", "--plugin", AGENTLABEL_MODULE,
-                                         "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"});
+  const ScanhostRun other = RunScanhost(
+      {"-Pn", "--community", "public", "--snmp-wait", "0.5", "--snmp-retries", "1", "--plugin",
+       AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"});
   EXPECT_EQ(other.status, 0) << other.errors;
   EXPECT_NE(other.output.find("127.0.0.1,TimeOut\r\n"), std::string::npos) << other.output;
-  const ScanhostRun same = RunScanhost({"-Pn", "--community", "varnek", "--snmp-wait", "2", "--plugin",
-                                        AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
+  const ScanhostRun same =
+      RunScanhost({"-Pn", "--community", "varnek", "--snmp-wait", "2", "--plugin",
+                   AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "-n", "-n", "127.0.0.1"});
   EXPECT_EQ(same.status, 0) << same.errors;
   EXPECT_NE(same.output.find("127.0.0.1,Agent of varnek\r\n"), std::string::npos) << same.output;
 }
@@ -217,10 +254,13 @@ struct PrecedenceCase {
 };
 
 const PrecedenceCase kPrecedence[] = {
-    {"v3_password_exported_then_v2c", {"--snmp-version", "2c", "--community", "varnek"},
+    {"v3_password_exported_then_v2c",
+     {"--snmp-version", "2c", "--community", "varnek"},
      {"PROBE_SNMP_AUTH_PASSWORD=auth-secret-256"},
-     {"scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version 3\n"}},
-    {"v3_exported_then_version_1", {"--snmp-version", "1"},
+     {"scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version "
+      "3\n"}},
+    {"v3_exported_then_version_1",
+     {"--snmp-version", "1"},
      {"PROBE_SNMP_VERSION=3", "PROBE_SNMP_USER=ops", "PROBE_SNMP_AUTH_PROTOCOL=SHA-256",
       "PROBE_SNMP_AUTH_PASSWORD=auth-secret-256", "PROBE_SNMP_PRIV_PROTOCOL=AES",
       "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"},
@@ -228,10 +268,15 @@ const PrecedenceCase kPrecedence[] = {
       "scanhost: PROBE_SNMP_AUTH_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
       "scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version 3\n",
       "scanhost: PROBE_SNMP_PRIV_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
-      "scanhost: PROBE_SNMP_PRIV_PASSWORD in the environment ignored: only with --snmp-version 3\n"}},
-    {"community_option_over_variable", {"--community", "varnek"}, {"PROBE_SNMP_COMMUNITY=public"}, {}},
+      "scanhost: PROBE_SNMP_PRIV_PASSWORD in the environment ignored: only with --snmp-version "
+      "3\n"}},
+    {"community_option_over_variable",
+     {"--community", "varnek"},
+     {"PROBE_SNMP_COMMUNITY=public"},
+     {}},
     {"wait_option_over_bad_variable", {"--snmp-wait", "2"}, {"PROBE_SNMP_WAIT=0"}, {}},
-    {"version_option_over_variable", {"--snmp-version", "2c"},
+    {"version_option_over_variable",
+     {"--snmp-version", "2c"},
      {"PROBE_SNMP_VERSION=3", "PROBE_SNMP_USER=ops"},
      {"scanhost: PROBE_SNMP_USER in the environment ignored: only with --snmp-version 3\n"}},
 };
@@ -259,15 +304,33 @@ TEST(ScanhostSettings, TheCommandLineWinsAndVariablesOfAnotherVersionAreLeftOut)
 // list), checked by scanhost at start, and -v telling an agent's Report.
 TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
-  SnmpAgent agent("127.0.0.1", "Agent of ops", {}, "",
-                  "createUser ops SHA-256 \"auth-secret-256\" AES \"priv-secret-aes\"\nrouser ops priv\n");
+  SnmpAgent agent(
+      "127.0.0.1", "Agent of ops", {}, "",
+      "createUser ops SHA-256 \"auth-secret-256\" AES \"priv-secret-aes\"\nrouser ops priv\n");
   ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
-  const std::vector<std::string> arguments = {
-      "-Pn", "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
-      "--snmp-priv-protocol", "AES", "--snmp-wait", "2", "--plugin", AGENTLABEL_MODULE,
-      "--format", "csv", "-q", "-n", "-n", "-n", "--all", "127.0.0.1"};
-  const ScanhostRun right = RunScanhost(
-      arguments, {"PROBE_SNMP_AUTH_PASSWORD=auth-secret-256", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
+  const std::vector<std::string> arguments = {"-Pn",
+                                              "--snmp-version",
+                                              "3",
+                                              "--snmp-user",
+                                              "ops",
+                                              "--snmp-auth-protocol",
+                                              "SHA-256",
+                                              "--snmp-priv-protocol",
+                                              "AES",
+                                              "--snmp-wait",
+                                              "2",
+                                              "--plugin",
+                                              AGENTLABEL_MODULE,
+                                              "--format",
+                                              "csv",
+                                              "-q",
+                                              "-n",
+                                              "-n",
+                                              "-n",
+                                              "--all",
+                                              "127.0.0.1"};
+  const ScanhostRun right = RunScanhost(arguments, {"PROBE_SNMP_AUTH_PASSWORD=auth-secret-256",
+                                                    "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
   EXPECT_EQ(right.status, 0) << right.errors;
   EXPECT_NE(right.output.find("127.0.0.1,Agent of ops\r\n"), std::string::npos) << right.output;
   // Too short in the environment: refused before anything is sent.
@@ -279,8 +342,8 @@ TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
       << shortOne.errors;
   std::vector<std::string> verbose = arguments;
   verbose.push_back("-v");
-  const ScanhostRun wrong = RunScanhost(
-      verbose, {"PROBE_SNMP_AUTH_PASSWORD=not-the-secret", "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
+  const ScanhostRun wrong = RunScanhost(verbose, {"PROBE_SNMP_AUTH_PASSWORD=not-the-secret",
+                                                  "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
   EXPECT_EQ(wrong.status, 0) << wrong.errors;
   EXPECT_NE(wrong.output.find("127.0.0.1,\r\n"), std::string::npos) << wrong.output;
   EXPECT_NE(wrong.errors.find("SNMP 127.0.0.1: Report: wrong digest\n"), std::string::npos)

@@ -17,15 +17,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "scanhost/tests/scanhost_process.h"
-#include "scanhost/tests/silent_link.h"
 #include "scanhost/tests/scanhost_terminal.h"
+#include "scanhost/tests/silent_link.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_sandbox.h"
 #include "tests/support/scratch_dir.h"
@@ -41,7 +41,8 @@ std::string Module(const std::string& column) {
 // Every stand-in column: fixed-width ones and free text (-n would leave
 // Aliases out unless named).
 std::vector<std::string> AllColumns() {
-  std::vector<std::string> arguments{"--columns", "Ping,ARP MAC,Aliases,SysDescr,SystimeUp,SysObjectID"};
+  std::vector<std::string> arguments{"--columns",
+                                     "Ping,ARP MAC,Aliases,SysDescr,SystimeUp,SysObjectID"};
   for (const char* column : {"ping", "mac", "aliases", "description", "uptime", "objectid"}) {
     arguments.push_back("--plugin");
     arguments.push_back(Module(column));
@@ -61,9 +62,8 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string CheckAgainstSchema(const std::string& file, const std::string& kind,
                                const std::string& end) {
   const std::string verdict = file + ".verdict";
-  const std::string command = std::string("python3 ") + CHECK_SCAN_JSON + " " +
-                              SCAN_OUTPUT_SCHEMA + " " + file + " " + kind + " " + end + " >" +
-                              verdict + " 2>&1";
+  const std::string command = std::string("python3 ") + CHECK_SCAN_JSON + " " + SCAN_OUTPUT_SCHEMA +
+                              " " + file + " " + kind + " " + end + " >" + verdict + " 2>&1";
   const int status = std::system(command.c_str());
   return ReadWholeFile(verdict) + (status == 0 ? "" : "(exit " + std::to_string(status) + ")");
 }
@@ -128,10 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Columns, TerminalWidth,
                          });
 
 TEST(ScanOutput, JsonAndJsonLinesFitTheSchemaWithTypedValues) {
-  if (!SchemaCheckerReady()) GTEST_SKIP() << "python3 with jsonschema is missing (tools/install-deps.sh)";
+  if (!SchemaCheckerReady())
+    GTEST_SKIP() << "python3 with jsonschema is missing (tools/install-deps.sh)";
   ScratchDir dir("scan-json");
-  std::vector<std::string> arguments{"-n", "-q", "--all", "-o", dir.File("scan.json"), "-o",
-                                     dir.File("scan.jsonl")};
+  std::vector<std::string> arguments{
+      "-n", "-q", "--all", "-o", dir.File("scan.json"), "-o", dir.File("scan.jsonl")};
   for (const std::string& each : AllColumns()) arguments.push_back(each);
   arguments.push_back("127.0.0.1-4");
   const ScanhostRun run = RunScanhost(arguments);
@@ -146,12 +147,15 @@ TEST(ScanOutput, JsonAndJsonLinesFitTheSchemaWithTypedValues) {
                          "\"Ping\":\"<1 ms\""),
       std::regex("\"ping_ms\":[0-9]+"), "\"ping_ms\":0");
   for (const std::string& value :
-       {std::string("{\"address\":\"127.0.0.2\",\"cells\":{\"Ping\":\"<1 ms\",\"ARP MAC\":\"0A:1B:2C:3D:4E:02\","
+       {std::string("{\"address\":\"127.0.0.2\",\"cells\":{\"Ping\":\"<1 ms\",\"ARP "
+                    "MAC\":\"0A:1B:2C:3D:4E:02\","
                     "\"Aliases\":\"<alpha.lab.test><beta.lab.test>\""),
-        std::string("\"values\":{\"ping_ms\":0,\"mac\":\"0A:1B:2C:3D:4E:02\",\"aliases\":[\"alpha.lab.test\","
+        std::string("\"values\":{\"ping_ms\":0,\"mac\":\"0A:1B:2C:3D:4E:02\",\"aliases\":[\"alpha."
+                    "lab.test\","
                     "\"beta.lab.test\"],\"uptime_seconds\":1234567}}"),
         // No aliases on odd addresses: no "aliases" value either.
-        std::string("\"values\":{\"ping_ms\":0,\"mac\":\"0A:1B:2C:3D:4E:03\",\"uptime_seconds\":1234567}}"),
+        std::string(
+            "\"values\":{\"ping_ms\":0,\"mac\":\"0A:1B:2C:3D:4E:03\",\"uptime_seconds\":1234567}}"),
         std::string("\"targets\":[\"127.0.0.1-4\"],\"addresses\":4,")})
     EXPECT_NE(json.find(value), std::string::npos) << value << "\n" << json;
 }
@@ -169,8 +173,8 @@ TEST(ScanOutput, RepeatedOutputsTakeTheirFormatFromTheExtension) {
                                          {"scan.jsonl", "{\"address\":\"127.0.0.1\",\"cells\""},
                                          {"scan.json", "{\"rows\":[\n{\"address\":\"127.0.0.1\""},
                                          {"scan.txt", "Address    ARP MAC\n127.0.0.1  0A:1B"}};
-  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--columns", "ARP MAC", "--plugin",
-                                     Module("mac")};
+  std::vector<std::string> arguments{"-Pn",     "-n",       "-q",         "--columns",
+                                     "ARP MAC", "--plugin", Module("mac")};
   for (const ExtensionCase& each : cases) {
     arguments.push_back("-o");
     arguments.push_back(dir.File(each.file));
@@ -179,7 +183,8 @@ TEST(ScanOutput, RepeatedOutputsTakeTheirFormatFromTheExtension) {
   const ScanhostRun run = RunScanhost(arguments);
   ASSERT_EQ(run.status, 0) << run.errors;
   for (const ExtensionCase& each : cases)
-    EXPECT_EQ(ReadWholeFile(dir.File(each.file)).substr(0, each.starts.size()), each.starts) << each.file;
+    EXPECT_EQ(ReadWholeFile(dir.File(each.file)).substr(0, each.starts.size()), each.starts)
+        << each.file;
 }
 
 // -o - is standard output; --format gives a file any name.
@@ -193,9 +198,14 @@ struct NamedOutputCase {
 const NamedOutputCase kNamedOutputs[] = {
     {"dash_alone", {"-o", "-"}, "Address    ARP MAC\n127.0.0.1  0A:1B", ""},
     {"dash_with_format", {"--format", "csv", "-o", "-"}, "address,ARP MAC\r\n127.0.0.1,0A:1B", ""},
-    {"dash_beside_a_file", {"-o", "FILE.json", "-o", "-"}, "Address    ARP MAC\n127.0.0.1  0A:1B",
+    {"dash_beside_a_file",
+     {"-o", "FILE.json", "-o", "-"},
+     "Address    ARP MAC\n127.0.0.1  0A:1B",
      "{\"rows\":[\n{\"address\":\"127.0.0.1\""},
-    {"format_forces_any_name", {"--format", "csv", "-o", "FILE.xlsx"}, "", "address,ARP MAC\r\n127.0.0.1,0A:1B"},
+    {"format_forces_any_name",
+     {"--format", "csv", "-o", "FILE.xlsx"},
+     "",
+     "address,ARP MAC\r\n127.0.0.1,0A:1B"},
     {"no_extension_takes_the_format", {"-o", "FILE"}, "", "Address    ARP MAC\n127.0.0.1  0A:1B"},
 };
 
@@ -205,16 +215,16 @@ TEST_P(NamedOutputTable, GoesWhereItsNameSays) {
   const NamedOutputCase& row = GetParam();
   ScratchDir dir("named-outputs");
   std::string file;
-  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--columns", "ARP MAC", "--plugin",
-                                     Module("mac")};
+  std::vector<std::string> arguments{"-Pn",     "-n",       "-q",         "--columns",
+                                     "ARP MAC", "--plugin", Module("mac")};
   for (std::string each : row.arguments) {
     if (each.rfind("FILE", 0) == 0) each = file = dir.File("scan" + each.substr(4));
     arguments.push_back(each);
   }
   arguments.push_back("127.0.0.1-2");
   // Run in the scratch folder, where no file named - may appear.
-  const ScanhostRun run = RunScanhost(arguments, {},
-                                      {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.path()});
+  const ScanhostRun run =
+      RunScanhost(arguments, {}, {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.path()});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output.substr(0, row.output.size()), row.output);
   if (row.output.empty()) {
@@ -229,20 +239,22 @@ TEST_P(NamedOutputTable, GoesWhereItsNameSays) {
 INSTANTIATE_TEST_SUITE_P(Outputs, NamedOutputTable, ::testing::ValuesIn(kNamedOutputs), CaseName());
 
 TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
-  const ScanhostRun answered =
-      RunScanhost({"-Pn", "-n", "--columns", "Aliases", "--plugin", Module("aliases"), "127.0.0.1-4"});
+  const ScanhostRun answered = RunScanhost(
+      {"-Pn", "-n", "--columns", "Aliases", "--plugin", Module("aliases"), "127.0.0.1-4"});
   ASSERT_EQ(answered.status, 0) << answered.errors;
   EXPECT_NE(answered.errors.find("scanhost: 4 addresses scanned in "), std::string::npos)
       << answered.errors;
   EXPECT_NE(answered.errors.find(" s, 2 answered\n"), std::string::npos) << answered.errors;
   // Loopback has no SNMP agent: nothing answers, and the line says what was
   // asked and how to see the addresses anyway.
-  const ScanhostRun silent = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1-3"});
+  const ScanhostRun silent =
+      RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1-3"});
   ASSERT_EQ(silent.status, 0) << silent.errors;
-  EXPECT_NE(silent.errors.find(" s, 0 answered; no SNMP agent answered (SNMP version 1, community "
-                               "varnek (the default), port 161, wait 0.45 s, 5 retries); --all lists "
-                               "every address scanned\n"),
-            std::string::npos)
+  EXPECT_NE(
+      silent.errors.find(" s, 0 answered; no SNMP agent answered (SNMP version 1, community "
+                         "varnek (the default), port 161, wait 0.45 s, 5 retries); --all lists "
+                         "every address scanned\n"),
+      std::string::npos)
       << silent.errors;
   // The settings as given: the port asked, and the modules' own retries
   // beside a wait of the user's.
@@ -258,9 +270,9 @@ TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
 }
 
 TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
-  const ScanhostRun unnamed = RunScanhost(
-      {"-Pn", "-n", "-q", "-v", "--format", "csv", "--plugin", Module("mac"), "--plugin",
-       Module("aliases"), "127.0.0.2"});
+  const ScanhostRun unnamed =
+      RunScanhost({"-Pn", "-n", "-q", "-v", "--format", "csv", "--plugin", Module("mac"),
+                   "--plugin", Module("aliases"), "127.0.0.2"});
   ASSERT_EQ(unnamed.status, 0) << unnamed.errors;
   EXPECT_EQ(unnamed.output, "address,ARP MAC,Vendor\r\n127.0.0.2,0A:1B:2C:3D:4E:02,\r\n");
   EXPECT_NE(unnamed.errors.find("(column Aliases; -n: not scanned unless --columns names it)"),
@@ -270,9 +282,11 @@ TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
       RunScanhost({"-Pn", "-n", "-q", "--format", "csv", "--columns", "ARP MAC,Aliases", "--plugin",
                    Module("mac"), "--plugin", Module("aliases"), "127.0.0.2"});
   ASSERT_EQ(named.status, 0) << named.errors;
-  EXPECT_EQ(named.output,
-            "address,ARP MAC,Aliases\r\n127.0.0.2,0A:1B:2C:3D:4E:02,<alpha.lab.test><beta.lab.test>\r\n");
-  const ScanhostRun nothing = RunScanhost({"-Pn", "-n", "--plugin", Module("aliases"), "127.0.0.2"});
+  EXPECT_EQ(
+      named.output,
+      "address,ARP MAC,Aliases\r\n127.0.0.2,0A:1B:2C:3D:4E:02,<alpha.lab.test><beta.lab.test>\r\n");
+  const ScanhostRun nothing =
+      RunScanhost({"-Pn", "-n", "--plugin", Module("aliases"), "127.0.0.2"});
   EXPECT_EQ(nothing.status, 2);
   EXPECT_NE(nothing.errors.find("scanhost: no column to scan: -n leaves out"), std::string::npos)
       << nothing.errors;
@@ -327,19 +341,28 @@ struct SilenceCase {
 };
 
 const SilenceCase kSilences[] = {
-    {"up_but_silent", {"--community", "wrong-secret", "--snmp-wait", "0.5"}, "127.0.2.1-3",
+    {"up_but_silent",
+     {"--community", "wrong-secret", "--snmp-wait", "0.5"},
+     "127.0.2.1-3",
      "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n127.0.2.2,TimeOut,TimeOut\r\n"
      "127.0.2.3,TimeOut,TimeOut\r\n",
      ", 3 up, 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait "
      "0.5 s, no retry)\n"},
     {"up_but_silent_v2c",
-     {"--snmp-version", "2c", "--community=wrong-secret", "--snmp-wait", "0.25", "--snmp-retries", "1"},
-     "127.0.2.1", "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n",
+     {"--snmp-version", "2c", "--community=wrong-secret", "--snmp-wait", "0.25", "--snmp-retries",
+      "1"},
+     "127.0.2.1",
+     "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n",
      ", 1 up, 0 answered; no SNMP agent answered (SNMP version 2c, community ****, port 161, wait "
      "0.25 s, 1 retry)\n"},
-    {"nothing_up", {"--snmp-wait", "0.5"}, "198.18.3.2-4", "address,SysName,SysDescr\r\n",
+    {"nothing_up",
+     {"--snmp-wait", "0.5"},
+     "198.18.3.2-4",
+     "address,SysName,SysDescr\r\n",
      ", 0 up, 0 answered; nothing was found up (-Pn calls the modules for every address)\n"},
-    {"no_discovery", {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25"}, "127.0.2.1",
+    {"no_discovery",
+     {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25"},
+     "127.0.2.1",
      "address,SysName,SysDescr\r\n",
      ", 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait 0.25 s, "
      "no retry); --all lists every address scanned\n"},
@@ -374,8 +397,8 @@ class Interrupted : public SilentLinkTest {
   // Scans 8 loopback addresses (done at once) and 16 silent ones, stops it
   // with Ctrl-C and gives what it wrote.
   std::string ScanAndInterrupt(const std::string& format) {
-    ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", Module("mac"), "--threads",
-                          "2", "--format", format, "-q", "--all", "-n", "127.0.0.1-8",
+    ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", Module("mac"),
+                          "--threads", "2", "--format", format, "-q", "--all", "-n", "127.0.0.1-8",
                           "198.18.2.2-17"});
     EXPECT_TRUE(scan.WaitForOutput("127.0.0.8", 10)) << scan.Output() << scan.Errors();
     scan.Signal(SIGINT);
@@ -385,7 +408,8 @@ class Interrupted : public SilentLinkTest {
 };
 
 TEST_F(Interrupted, JsonSaysSoAndStillFitsTheSchema) {
-  if (!SchemaCheckerReady()) GTEST_SKIP() << "python3 with jsonschema is missing (tools/install-deps.sh)";
+  if (!SchemaCheckerReady())
+    GTEST_SKIP() << "python3 with jsonschema is missing (tools/install-deps.sh)";
   ScratchDir dir("scan-interrupted");
   for (const std::string kind : {"json", "jsonl"}) {
     const std::string file = dir.Write("scan." + kind, ScanAndInterrupt(kind));
@@ -431,11 +455,13 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
   EXPECT_NE(page.find("id=\"unfinished\">[[2130706691,2130706692]]</script>"), std::string::npos);
   for (const std::string kind : {"json", "jsonl"}) {
     const std::string file = dir.File("x." + kind);
-    EXPECT_NE(ReadWholeFile(file).find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]}"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadWholeFile(file).find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]}"),
+        std::string::npos)
         << ReadWholeFile(file);
     if (SchemaCheckerReady()) {
-      EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n") << ReadWholeFile(file);
+      EXPECT_EQ(CheckAgainstSchema(file, kind, "interrupted"), "ok: 2 rows\n")
+          << ReadWholeFile(file);
     }
   }
 }
@@ -447,13 +473,21 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
 class Compared : public ::testing::Test {
  protected:
   std::vector<std::string> Scan(std::vector<std::string> more) const {
-    std::vector<std::string> arguments{"-Pn",     "-n", "-q", "--columns", "ARP MAC,SysDescr", "--plugin",
-                                       HARDWARE_MODULE, "--plugin", Module("description")};
+    std::vector<std::string> arguments{"-Pn",
+                                       "-n",
+                                       "-q",
+                                       "--columns",
+                                       "ARP MAC,SysDescr",
+                                       "--plugin",
+                                       HARDWARE_MODULE,
+                                       "--plugin",
+                                       Module("description")};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
   }
   static void Replace(std::string* text, const std::string& from, const std::string& to) {
-    for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+    for (size_t at = text->find(from); at != std::string::npos;
+         at = text->find(from, at + to.size()))
       text->replace(at, from.size(), to);
   }
   // The earlier scan in `kind` (json, jsonl, csv), edited.
@@ -472,20 +506,21 @@ class Compared : public ::testing::Test {
 };
 
 const char kNow[] = "Linux lab-host 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64";
-const char kBefore[] = "Linux lab-host 6.1.0-12-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64";
+const char kBefore[] =
+    "Linux lab-host 6.1.0-12-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64";
 
 TEST_F(Compared, EachFormatOfTheEarlierScan) {
   const std::string expected =
-      std::string("address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old SysDescr\r\n") +
-      "127.0.0.1,00:00:0C:00:00:01," + kNow + ",new,,,,\r\n" +
-      "127.0.0.2,02:00:0C:00:00:02," + kNow + ",changed,SysDescr,,," + kBefore + "\r\n" +
-      "127.0.0.3,20:85:93:A0:00:04," + kBefore + ",gone,,,,\r\n" +
-      "127.0.0.4,20:85:93:A0:00:04," + kNow + ",moved,,127.0.0.3,,\r\n";
+      std::string(
+          "address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old SysDescr\r\n") +
+      "127.0.0.1,00:00:0C:00:00:01," + kNow + ",new,,,,\r\n" + "127.0.0.2,02:00:0C:00:00:02," +
+      kNow + ",changed,SysDescr,,," + kBefore + "\r\n" + "127.0.0.3,20:85:93:A0:00:04," + kBefore +
+      ",gone,,,,\r\n" + "127.0.0.4,20:85:93:A0:00:04," + kNow + ",moved,,127.0.0.3,,\r\n";
   for (const std::string kind : {"json", "jsonl", "csv"}) {
     SCOPED_TRACE(kind);
     const std::string old = Earlier(kind);
-    const ScanhostRun run =
-        RunScanhost(Scan({"--only", "ARP MAC", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+    const ScanhostRun run = RunScanhost(
+        Scan({"--only", "ARP MAC", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
     EXPECT_EQ(run.status, 3) << run.errors;
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.errors, "scanhost: 1 new, 1 gone, 1 changed, 1 moved since " + old + "\n");
@@ -505,13 +540,14 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
   const std::string html = ReadWholeFile(page);
   for (const std::string& piece :
        {std::string("<th data-role=\"mark\">Change</th>"),
-        std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
-        std::string("<td class=\"free changed\" tabindex=\"0\" data-old=\"") + kBefore + "\">" + kNow,
+        std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" "
+                    "class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
+        std::string("<td class=\"free changed\" tabindex=\"0\" data-old=\"") + kBefore + "\">" +
+            kNow,
         std::string("<td>moved from 127.0.0.3</td>")})
     EXPECT_NE(html.find(piece), std::string::npos) << piece;
   // The table shows the mark and the earlier text beside the new one.
-  const ScanhostRun table =
-      RunScanhost(Scan({"--only", "ARP MAC", "--compare", old, "127.0.0.2"}));
+  const ScanhostRun table = RunScanhost(Scan({"--only", "ARP MAC", "--compare", old, "127.0.0.2"}));
   EXPECT_EQ(table.status, 3) << table.errors;
   EXPECT_NE(table.output.find(std::string("127.0.0.2  changed  02:00:0C:00:00:02  ") + kBefore +
                               " \u2192 " + kNow),
@@ -519,8 +555,8 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
       << table.output;
   // The comparison's own output is the scan it was (its gone row left out);
   // read before -o writes the same file again.
-  const ScanhostRun again = RunScanhost(
-      Scan({"--only", "ARP MAC", "--compare", json, "-o", json, "127.0.0.1-4"}));
+  const ScanhostRun again =
+      RunScanhost(Scan({"--only", "ARP MAC", "--compare", json, "-o", json, "127.0.0.1-4"}));
   EXPECT_EQ(again.status, 0) << again.errors;
   EXPECT_EQ(again.errors, "scanhost: 0 new, 0 gone, 0 changed, 0 moved since " + json + "\n");
   EXPECT_NE(ReadWholeFile(json).find("\"compared\":{\"file\":\"" + json + "\""), std::string::npos);
@@ -536,7 +572,8 @@ TEST_F(Compared, AFileThatIsNoScanIsNamedWithExitStatus2) {
   const std::string json = ReadWholeFile(Earlier("json"));
   const std::vector<BadEarlierCase> cases{
       {"missing", "", "cannot read: No such file or directory"},
-      {"notes.txt", "198.18.0.1 is up\n", "not a scan written by scanhost (JSON, JSON Lines or CSV)"},
+      {"notes.txt", "198.18.0.1 is up\n",
+       "not a scan written by scanhost (JSON, JSON Lines or CSV)"},
       {"cut.json", json.substr(0, json.size() / 2), "the JSON ends early at byte "},
   };
   for (const BadEarlierCase& each : cases) {
@@ -552,8 +589,8 @@ TEST_F(Compared, AFileThatIsNoScanIsNamedWithExitStatus2) {
   // A device (or a FIFO) is refused before any read: it might never end.
   const ScanhostRun device = RunScanhost(Scan({"--compare", "/dev/zero", "127.0.0.1-4"}));
   EXPECT_EQ(device.status, 2);
-  EXPECT_EQ(device.errors.rfind("scanhost: --compare /dev/zero: cannot read: not a regular file", 0),
-            0u)
+  EXPECT_EQ(
+      device.errors.rfind("scanhost: --compare /dev/zero: cannot read: not a regular file", 0), 0u)
       << device.errors;
 }
 

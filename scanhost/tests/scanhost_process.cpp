@@ -22,8 +22,8 @@ ScanhostProcess::ScanhostProcess(const std::vector<std::string>& arguments,
   std::vector<std::string> argv = launcher;
   argv.push_back(SCANHOST_PROGRAM);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  process_ = std::make_unique<ChildProcess>(argv, environment, dir_.File("stdout"),
-                                            dir_.File("stderr"));
+  process_ =
+      std::make_unique<ChildProcess>(argv, environment, dir_.File("stdout"), dir_.File("stderr"));
 }
 
 bool ScanhostProcess::WaitForOutput(const std::string& piece, int seconds) {

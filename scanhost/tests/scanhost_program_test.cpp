@@ -3,8 +3,8 @@
 // addresses that never answer (in the test's own network namespace).
 #include <gtest/gtest.h>
 
-#include "tests/support/case_name.h"
 #include <signal.h>
+#include "tests/support/case_name.h"
 
 #include <unistd.h>
 
@@ -19,10 +19,10 @@
 
 #include "scanhost/tests/hostile_text.h"
 #include "scanhost/tests/scanhost_process.h"
-#include "scanhost/tests/silent_link.h"
 #include "scanhost/tests/scanhost_terminal.h"
-#include "tests/support/scratch_dir.h"
+#include "scanhost/tests/silent_link.h"
 #include "tests/support/network_sandbox.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/snmp_agent.h"
 
 namespace {
@@ -66,27 +66,26 @@ std::vector<Record> ReadCsv(const std::string& text) {
 }
 
 TEST(ScanhostOutput, HostileTextSurvivesCsv) {
-  const ScanhostRun run =
-      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
+  const ScanhostRun run = RunScanhost(
+      {"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "csv", "127.0.0.3", "127.0.0.1"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  const std::vector<Record> expected{{"address", kHostileColumnName},
-                                     {"127.0.0.1", kHostileText},
-                                     {"127.0.0.3", kHostileText}};
+  const std::vector<Record> expected{
+      {"address", kHostileColumnName}, {"127.0.0.1", kHostileText}, {"127.0.0.3", kHostileText}};
   EXPECT_EQ(ReadCsv(run.output), expected);
 }
 
 TEST(ScanhostOutput, HostileTextSurvivesJson) {
-  const ScanhostRun run =
-      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
+  const ScanhostRun run = RunScanhost(
+      {"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "json", "127.0.0.1", "127.0.0.2"});
   ASSERT_EQ(run.status, 0) << run.errors;
   // Control bytes escaped, the Latin-1 byte and FF turned into UTF-8, the
   // real UTF-8 character kept.
   const std::string text =
       "\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"";
   const std::string key = "\"Hostile, \\\"col\\\"\"";
-  const std::string rows = "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{" + key + ":" + text +
-                           "},\"values\":{}},\n{\"address\":\"127.0.0.2\",\"cells\":{" + key + ":" +
-                           text + "},\"values\":{}}\n],\n\"scan\":{";
+  const std::string rows = "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{" + key + ":" +
+                           text + "},\"values\":{}},\n{\"address\":\"127.0.0.2\",\"cells\":{" +
+                           key + ":" + text + "},\"values\":{}}\n],\n\"scan\":{";
   EXPECT_EQ(run.output.substr(0, rows.size()), rows);
 }
 
@@ -106,9 +105,9 @@ TEST(ScanhostOutput, TableCutsWideCellsOnlyWhenAsked) {
 }
 
 TEST(ScanhostPlugins, LoadingErrorsNameTheFileSkipThePluginAndFail) {
-  const ScanhostRun run =
-      RunScanhost({"--plugin", "/nonexistent/none.so", "--plugin", NO_FINALIZE_MODULE, "--plugin",
-                   REFUSING_MODULE, "--plugin", HOSTILE_MODULE, "--format", "csv", "-n", "127.0.0.1"});
+  const ScanhostRun run = RunScanhost({"--plugin", "/nonexistent/none.so", "--plugin",
+                                       NO_FINALIZE_MODULE, "--plugin", REFUSING_MODULE, "--plugin",
+                                       HOSTILE_MODULE, "--format", "csv", "-n", "127.0.0.1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("/nonexistent/none.so: cannot load"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(std::string(NO_FINALIZE_MODULE) + ": missing export Finalize"),
@@ -170,20 +169,31 @@ const UsageCase kUsage[] = {
     {"reversed_range", {"198.18.0.9-1"}, 2, "ends before it starts"},
     {"slash0_without_allowance", {"0.0.0.0/0"}, 2, "--allow-large"},
     {"version_short", {"-V"}, 0, "scanhost "},
-    {"unknown_option", {"--frobnicate", "127.0.0.1"}, 2,
+    {"unknown_option",
+     {"--frobnicate", "127.0.0.1"},
+     2,
      "scanhost: unknown option --frobnicate; scanhost --help lists the options\n"},
-    {"near_miss_option", {"--formt", "csv", "127.0.0.1"}, 2,
+    {"near_miss_option",
+     {"--formt", "csv", "127.0.0.1"},
+     2,
      "scanhost: unknown option --formt (did you mean --format?)\n"},
     {"near_miss_with_value", {"--exlude=127.0.0.1", "127.0.0.1"}, 2, "did you mean --exclude?"},
     // Every unknown option, in the order given, each with the nearest one.
-    {"unknown_options_in_order", {"--zzz", "--colums", "Name", "-y", "--port", "161", "127.0.0.1"}, 2,
+    {"unknown_options_in_order",
+     {"--zzz", "--colums", "Name", "-y", "--port", "161", "127.0.0.1"},
+     2,
      "scanhost: unknown options --zzz, --colums (did you mean --columns?), -y, --port (did you "
      "mean --snmp-port?); scanhost --help lists the options\n"},
-    {"value_is_no_unknown_option", {"--threads", "-1", "--colums", "Name", "127.0.0.1"}, 2,
+    {"value_is_no_unknown_option",
+     {"--threads", "-1", "--colums", "Name", "127.0.0.1"},
+     2,
      "scanhost: unknown option --colums (did you mean --columns?)\n"},
     {"zero_threads", {"--threads", "0", "127.0.0.1"}, 2, "threads"},
     {"negative_threads", {"--threads", "-1", "127.0.0.1"}, 2, "scanhost: --threads"},
-    {"too_many_threads", {"--threads", "99999999999999999999", "127.0.0.1"}, 2, "scanhost: --threads"},
+    {"too_many_threads",
+     {"--threads", "99999999999999999999", "127.0.0.1"},
+     2,
+     "scanhost: --threads"},
     {"negative_max_width", {"--max-width", "-5", "127.0.0.1"}, 2, "scanhost: --max-width"},
     {"huge_max_width", {"--max-width", "65537", "127.0.0.1"}, 2, "scanhost: --max-width"},
     {"zero_text_size", {"--text-size", "0", "127.0.0.1"}, 2, "scanhost: --text-size"},
@@ -194,93 +204,206 @@ const UsageCase kUsage[] = {
     {"octal_looking_target", {"010.0.0.1"}, 2, "invalid target '010.0.0.1'"},
     {"short_target", {"127.1"}, 2, "invalid target '127.1'"},
     {"bad_target_in_list", {"127.0.0.1,127.1"}, 2, "invalid target '127.1'"},
-    {"bad_exclusion", {"--exclude", "127.0.0.300", "127.0.0.1"}, 2, "--exclude: invalid target '127.0.0.300'"},
-    {"unreadable_target_list", {"-iL", "/nonexistent/targets"}, 2, "scanhost: -iL: cannot read /nonexistent/targets"},
-    {"unreadable_exclude_file", {"--exclude-file", "/nonexistent/x", "127.0.0.1"}, 2, "scanhost: --exclude-file: cannot read /nonexistent/x"},
+    {"bad_exclusion",
+     {"--exclude", "127.0.0.300", "127.0.0.1"},
+     2,
+     "--exclude: invalid target '127.0.0.300'"},
+    {"unreadable_target_list",
+     {"-iL", "/nonexistent/targets"},
+     2,
+     "scanhost: -iL: cannot read /nonexistent/targets"},
+    {"unreadable_exclude_file",
+     {"--exclude-file", "/nonexistent/x", "127.0.0.1"},
+     2,
+     "scanhost: --exclude-file: cannot read /nonexistent/x"},
     {"target_list_is_a_folder", {"-iL", "/"}, 2, "scanhost: -iL: cannot read /: Is a directory"},
     {"empty_target_list", {"-iL", "/dev/null"}, 2, "no target given"},
-    {"unknown_column", {"--plugin", HOSTILE_MODULE, "--columns", "Name,Nope", "127.0.0.1"}, 2, "--columns: no column named 'Nope'"},
-    {"name_column_without_names", {"-n", "--plugin", HOSTILE_MODULE, "--columns", "Name", "127.0.0.1"}, 2, "-n leaves out Name"},
+    {"unknown_column",
+     {"--plugin", HOSTILE_MODULE, "--columns", "Name,Nope", "127.0.0.1"},
+     2,
+     "--columns: no column named 'Nope'"},
+    {"name_column_without_names",
+     {"-n", "--plugin", HOSTILE_MODULE, "--columns", "Name", "127.0.0.1"},
+     2,
+     "-n leaves out Name"},
     {"jsonl_is_a_format", {"--format", "jsonl", "--help"}, 0, "jsonl"},
     {"unknown_format", {"--format", "xml", "127.0.0.1"}, 2, "xml"},
     {"unknown_only_column", {"--plugin", HOSTILE_MODULE, "--only", "Nope", "127.0.0.1"}, 2, "Nope"},
-    {"unwritable_output", {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
-     1, "scanhost: cannot write /nonexistent/out.csv: No such file or directory"},
-    {"unreadable_vendor_file", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/nonexistent/oui.txt", "127.0.0.1"},
-     2, "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
-    {"vendor_without_arp_mac", {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
-     2, "--columns: no column named 'Vendor'"},
-    {"vendor_file_without_entries", {"--plugin", HARDWARE_MODULE, "--vendor-file", SCAN_OUTPUT_SCHEMA, "127.0.0.1"},
-     2, "scanhost: --vendor-file: " SCAN_OUTPUT_SCHEMA " holds no registry entries"},
-    {"vendor_file_device", {"--plugin", HARDWARE_MODULE, "--vendor-file", VENDOR_FIXTURE, "--vendor-file", "/dev/null", "127.0.0.1"},
-     2, "scanhost: --vendor-file: cannot read /dev/null: not a regular file\n"},
-    {"vendor_file_endless", {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/zero", "127.0.0.1"},
-     2, "scanhost: --vendor-file: cannot read /dev/zero: not a regular file\n"},
+    {"unwritable_output",
+     {"--plugin", HOSTILE_MODULE, "-o", "/nonexistent/out.csv", "127.0.0.1"},
+     1,
+     "scanhost: cannot write /nonexistent/out.csv: No such file or directory"},
+    {"unreadable_vendor_file",
+     {"--plugin", HARDWARE_MODULE, "--vendor-file", "/nonexistent/oui.txt", "127.0.0.1"},
+     2,
+     "scanhost: --vendor-file: cannot read /nonexistent/oui.txt: No such file or directory\n"},
+    {"vendor_without_arp_mac",
+     {"--plugin", HOSTILE_MODULE, "--columns", "Vendor", "127.0.0.1"},
+     2,
+     "--columns: no column named 'Vendor'"},
+    {"vendor_file_without_entries",
+     {"--plugin", HARDWARE_MODULE, "--vendor-file", SCAN_OUTPUT_SCHEMA, "127.0.0.1"},
+     2,
+     "scanhost: --vendor-file: " SCAN_OUTPUT_SCHEMA " holds no registry entries"},
+    {"vendor_file_device",
+     {"--plugin", HARDWARE_MODULE, "--vendor-file", VENDOR_FIXTURE, "--vendor-file", "/dev/null",
+      "127.0.0.1"},
+     2,
+     "scanhost: --vendor-file: cannot read /dev/null: not a regular file\n"},
+    {"vendor_file_endless",
+     {"--plugin", HARDWARE_MODULE, "--vendor-file", "/dev/zero", "127.0.0.1"},
+     2,
+     "scanhost: --vendor-file: cannot read /dev/zero: not a regular file\n"},
     // -o: an extension that names no format, standard output once.
-    {"output_xlsx", {"--plugin", HOSTILE_MODULE, "-o", "scan.xlsx", "127.0.0.1"}, 2,
+    {"output_xlsx",
+     {"--plugin", HOSTILE_MODULE, "-o", "scan.xlsx", "127.0.0.1"},
+     2,
      "scanhost: -o scan.xlsx: .xlsx names no output format; name the file .txt (table), .csv, "
      ".json, .jsonl, .html or .htm, or give the format with --format table|csv|json|jsonl|html\n"},
-    {"output_xml", {"--plugin", HOSTILE_MODULE, "-o", "x.xml", "127.0.0.1"}, 2,
+    {"output_xml",
+     {"--plugin", HOSTILE_MODULE, "-o", "x.xml", "127.0.0.1"},
+     2,
      "scanhost: -o x.xml: .xml names no output format; name the file .txt (table)"},
-    {"standard_output_twice", {"--plugin", HOSTILE_MODULE, "-o", "-", "-o", "-", "127.0.0.1"}, 2,
+    {"standard_output_twice",
+     {"--plugin", HOSTILE_MODULE, "-o", "-", "-o", "-", "127.0.0.1"},
+     2,
      "scanhost: -o -: standard output named twice\n"},
     // nmap's habits: each gets one line that says what to do instead.
-    {"nmap_xml", {"-oX", "out.xml", "127.0.0.1"}, 2, "scanhost: -oX: scanhost writes no XML; -o FILE.json"},
-    {"nmap_normal", {"-oN", "out.nmap", "127.0.0.1"}, 2, "scanhost: -oN: write the table to a file with -o FILE.txt"},
-    {"nmap_grepable", {"-oG", "out.gnmap", "127.0.0.1"}, 2, "scanhost: -oG: no grepable output; -o FILE.csv"},
-    {"nmap_all_formats", {"-oA", "out", "127.0.0.1"}, 2, "scanhost: -oA: repeat -o, one file per format"},
-    {"nmap_ipv6_flag", {"-6", "::1"}, 2, "scanhost: -6: IPv4 only: the modules' interface carries IPv4 addresses only"},
-    {"nmap_ports", {"-p", "161", "127.0.0.1"}, 2, "scanhost: -p: scanhost scans no port list; --snmp-port PORT"},
-    {"nmap_ports_joined", {"-p161,1161", "127.0.0.1"}, 2, "scanhost: -p: scanhost scans no port list"},
+    {"nmap_xml",
+     {"-oX", "out.xml", "127.0.0.1"},
+     2,
+     "scanhost: -oX: scanhost writes no XML; -o FILE.json"},
+    {"nmap_normal",
+     {"-oN", "out.nmap", "127.0.0.1"},
+     2,
+     "scanhost: -oN: write the table to a file with -o FILE.txt"},
+    {"nmap_grepable",
+     {"-oG", "out.gnmap", "127.0.0.1"},
+     2,
+     "scanhost: -oG: no grepable output; -o FILE.csv"},
+    {"nmap_all_formats",
+     {"-oA", "out", "127.0.0.1"},
+     2,
+     "scanhost: -oA: repeat -o, one file per format"},
+    {"nmap_ipv6_flag",
+     {"-6", "::1"},
+     2,
+     "scanhost: -6: IPv4 only: the modules' interface carries IPv4 addresses only"},
+    {"nmap_ports",
+     {"-p", "161", "127.0.0.1"},
+     2,
+     "scanhost: -p: scanhost scans no port list; --snmp-port PORT"},
+    {"nmap_ports_joined",
+     {"-p161,1161", "127.0.0.1"},
+     2,
+     "scanhost: -p: scanhost scans no port list"},
     {"nmap_ping_scan", {"-sn", "127.0.0.1"}, 2, "scanhost: -sn: discovery alone is --columns Ping"},
-    {"nmap_list_scan", {"-sL", "127.0.0.1"}, 2, "scanhost: -sL: to list the targets with their names and send them nothing: -Pn --all --columns Name"},
+    {"nmap_list_scan",
+     {"-sL", "127.0.0.1"},
+     2,
+     "scanhost: -sL: to list the targets with their names and send them nothing: -Pn --all "
+     "--columns Name"},
     {"nmap_udp_scan", {"-sU", "127.0.0.1"}, 2, "scanhost: -sU: the SNMP columns ask every host"},
     {"nmap_timing", {"-T4", "127.0.0.1"}, 2, "scanhost: -T: no timing templates"},
     {"nmap_arp_ping", {"-PR", "127.0.0.1"}, 2, "scanhost: -PR: discovery asks by ARP"},
-    {"nmap_syn_ping", {"-PS22,80", "127.0.0.1"}, 2, "scanhost: -P: discovery picks its probes by itself"},
+    {"nmap_syn_ping",
+     {"-PS22,80", "127.0.0.1"},
+     2,
+     "scanhost: -P: discovery picks its probes by itself"},
     {"nmap_max_rate", {"--max-rate=100", "127.0.0.1"}, 2, "scanhost: --max-rate: --rate N"},
-    {"nmap_exclude_file", {"--excludefile", "/nonexistent/x", "127.0.0.1"}, 2, "scanhost: --exclude-file: cannot read /nonexistent/x"},
+    {"nmap_exclude_file",
+     {"--excludefile", "/nonexistent/x", "127.0.0.1"},
+     2,
+     "scanhost: --exclude-file: cannot read /nonexistent/x"},
     {"timeout", {"--timeout", "2", "127.0.0.1"}, 2, "scanhost: --timeout: --snmp-wait SECONDS"},
-    {"fping_generate", {"-a", "-g", "198.18.0.0/24"}, 2, "scanhost: -g: give the range as a target"},
+    {"fping_generate",
+     {"-a", "-g", "198.18.0.0/24"},
+     2,
+     "scanhost: -g: give the range as a target"},
     {"arp_scan_interface", {"-I", "eth0", "127.0.0.1"}, 2, "scanhost: -I: -e IFACE (--interface)"},
     {"arp_scan_localnet", {"--localnet"}, 2, "scanhost: --localnet: give the subnet as a target"},
-    {"snmp_version_joined", {"-v2c", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
+    {"snmp_version_joined",
+     {"-v2c", "127.0.0.1"},
+     2,
+     "scanhost: -v: --snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
     {"snmp_version_apart", {"-v", "1", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3"},
     {"snmp_version_3", {"-v3", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version"},
     {"snmp_community", {"-c", "public", "127.0.0.1"}, 2, "scanhost: -c: --community NAME"},
     {"snmp_retries", {"-r", "3", "127.0.0.1"}, 2, "scanhost: -r: --snmp-retries N"},
     {"snmp_user", {"-u", "admin", "127.0.0.1"}, 2, "scanhost: -u: --snmp-user NAME"},
-    {"snmp_level", {"-l", "authPriv", "127.0.0.1"}, 2, "scanhost: -l: the security level follows from what is given"},
-    {"snmp_auth_protocol", {"-a", "SHA", "127.0.0.1"}, 2, "scanhost: -a: --snmp-auth-protocol PROTOCOL"},
-    {"snmp_auth_protocol_joined", {"-aSHA-256", "127.0.0.1"}, 2, "scanhost: -a: --snmp-auth-protocol"},
+    {"snmp_level",
+     {"-l", "authPriv", "127.0.0.1"},
+     2,
+     "scanhost: -l: the security level follows from what is given"},
+    {"snmp_auth_protocol",
+     {"-a", "SHA", "127.0.0.1"},
+     2,
+     "scanhost: -a: --snmp-auth-protocol PROTOCOL"},
+    {"snmp_auth_protocol_joined",
+     {"-aSHA-256", "127.0.0.1"},
+     2,
+     "scanhost: -a: --snmp-auth-protocol"},
     // The password joined to -A stays out of the answer.
-    {"snmp_auth_password", {"-As3cr3t-pass", "127.0.0.1"}, 2,
+    {"snmp_auth_password",
+     {"-As3cr3t-pass", "127.0.0.1"},
+     2,
      "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment\n"},
-    {"snmp_priv_protocol", {"-x", "AES", "127.0.0.1"}, 2, "scanhost: -x: --snmp-priv-protocol PROTOCOL"},
-    {"snmp_priv_password", {"-X", "s3cr3t-pass", "127.0.0.1"}, 2, "scanhost: -X: --snmp-priv-password"},
-    {"address_with_port", {"198.18.0.10:1161"}, 2,
+    {"snmp_priv_protocol",
+     {"-x", "AES", "127.0.0.1"},
+     2,
+     "scanhost: -x: --snmp-priv-protocol PROTOCOL"},
+    {"snmp_priv_password",
+     {"-X", "s3cr3t-pass", "127.0.0.1"},
+     2,
+     "scanhost: -X: --snmp-priv-password"},
+    {"address_with_port",
+     {"198.18.0.10:1161"},
+     2,
      "scanhost: invalid target '198.18.0.10:1161': a port is no part of a target; give 198.18.0.10 "
      "--snmp-port 1161 (the port the SNMP columns ask)\n"},
-    {"port_zero", {"--snmp-port", "0", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port 1 to 65535\n"},
-    {"port_too_high", {"--snmp-port", "65536", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port 1 to 65535\n"},
-    {"port_not_a_number", {"--snmp-port", "snmp", "127.0.0.1"}, 2, "scanhost: --snmp-port: give a port"},
+    {"port_zero",
+     {"--snmp-port", "0", "127.0.0.1"},
+     2,
+     "scanhost: --snmp-port: give a port 1 to 65535\n"},
+    {"port_too_high",
+     {"--snmp-port", "65536", "127.0.0.1"},
+     2,
+     "scanhost: --snmp-port: give a port 1 to 65535\n"},
+    {"port_not_a_number",
+     {"--snmp-port", "snmp", "127.0.0.1"},
+     2,
+     "scanhost: --snmp-port: give a port"},
     // Our own -v, -a and -p stay ours.
     {"verbose_stays", {"-v", "--version"}, 0, "scanhost "},
-    {"plugin_stays", {"-p", "/nonexistent/161.so", "127.0.0.1"}, 1, "/nonexistent/161.so: cannot load"},
-    {"ipv6_target", {"::1"}, 2, "invalid target '::1': an IPv6 address; the modules' interface carries IPv4 addresses only"},
+    {"plugin_stays",
+     {"-p", "/nonexistent/161.so", "127.0.0.1"},
+     1,
+     "/nonexistent/161.so: cannot load"},
+    {"ipv6_target",
+     {"::1"},
+     2,
+     "invalid target '::1': an IPv6 address; the modules' interface carries IPv4 addresses only"},
     {"ipv6_block", {"-n", "127.0.0.1,fe80::/64"}, 2, "invalid target 'fe80::/64': an IPv6 address"},
-    {"format_against_extension", {"--plugin", HOSTILE_MODULE, "--format", "json", "-o", "out.csv", "127.0.0.1"},
-     2, "scanhost: --format json, but -o out.csv names csv by its extension"},
+    {"format_against_extension",
+     {"--plugin", HOSTILE_MODULE, "--format", "json", "-o", "out.csv", "127.0.0.1"},
+     2,
+     "scanhost: --format json, but -o out.csv names csv by its extension"},
     // Ranges as a person writes them.
     {"rate_zero", {"--rate", "0", "127.0.0.1"}, 2, "--rate: Value 0 not in range 0.001 to 1000000"},
     {"rate_not_a_number", {"--rate", "fast", "127.0.0.1"}, 2, "--rate: fast is not a number"},
     {"threads_range", {"--threads", "0", "127.0.0.1"}, 2, "not in range 1 to 65536"},
     // Column names in another letter case or misspelt.
-    {"column_in_lower_case", {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdescr", "127.0.0.1"}, 2,
+    {"column_in_lower_case",
+     {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdescr", "127.0.0.1"},
+     2,
      "--columns: no column named 'sysdescr'; did you mean 'SysDescr'?"},
-    {"column_misspelt", {"--plugin", AGENTLABEL_MODULE, "--columns", "SysDesc", "127.0.0.1"}, 2,
+    {"column_misspelt",
+     {"--plugin", AGENTLABEL_MODULE, "--columns", "SysDesc", "127.0.0.1"},
+     2,
      "did you mean 'SysDescr'?"},
-    {"only_in_lower_case", {"--plugin", AGENTLABEL_MODULE, "--only", "sysdescr", "127.0.0.1"}, 2,
+    {"only_in_lower_case",
+     {"--plugin", AGENTLABEL_MODULE, "--only", "sysdescr", "127.0.0.1"},
+     2,
      "--only: no column named 'sysdescr'; did you mean 'SysDescr'?"},
 };
 
@@ -299,8 +422,7 @@ TEST_P(UsageTable, ExitStatusAndMessage) {
   EXPECT_EQ(said.find("s3cr3t"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(CommandLine, UsageTable, ::testing::ValuesIn(kUsage), CaseName());
 
 // A community or password, given as an option (--opt VALUE, --opt=VALUE) or
 // in the environment, reaches no output and no message: the command that
@@ -316,12 +438,22 @@ struct SecretCase {
 const std::string kSecretValues[] = {"c0mmunity-s3cret", "auth-s3cret-256", "priv-s3cret-aes",
                                      "env-c0mmunity"};
 
-const std::vector<std::string> kVersion3Secrets{
-    "--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "SHA-256",
-    "--snmp-auth-password", "auth-s3cret-256", "--snmp-priv-protocol", "AES",
-    "--snmp-priv-password=priv-s3cret-aes", "--community", "c0mmunity-s3cret"};
+const std::vector<std::string> kVersion3Secrets{"--snmp-version",
+                                                "3",
+                                                "--snmp-user",
+                                                "ops",
+                                                "--snmp-auth-protocol",
+                                                "SHA-256",
+                                                "--snmp-auth-password",
+                                                "auth-s3cret-256",
+                                                "--snmp-priv-protocol",
+                                                "AES",
+                                                "--snmp-priv-password=priv-s3cret-aes",
+                                                "--community",
+                                                "c0mmunity-s3cret"};
 const std::vector<std::string> kVersion3Masked{
-    " --snmp-auth-password **** --snmp-priv-protocol AES --snmp-priv-password=**** --community **** ",
+    " --snmp-auth-password **** --snmp-priv-protocol AES --snmp-priv-password=**** --community "
+    "**** ",
     "scanhost: --community ignored: SNMPv3 sends no community\n"};
 
 const SecretCase kSecretCases[] = {
@@ -330,14 +462,25 @@ const SecretCase kSecretCases[] = {
     {"html", kVersion3Secrets, {}, "html", kVersion3Masked},
     {"csv", kVersion3Secrets, {}, "csv", {kVersion3Masked[1]}},
     {"table", kVersion3Secrets, {}, "table", {kVersion3Masked[1]}},
-    {"json_attached_community", {"--snmp-version", "2c", "--community=c0mmunity-s3cret"}, {}, "json",
+    {"json_attached_community",
+     {"--snmp-version", "2c", "--community=c0mmunity-s3cret"},
+     {},
+     "json",
      {" --community=**** ", "(SNMP version 2c, community ****, port 161"}},
-    {"html_community", {"--community", "c0mmunity-s3cret"}, {}, "html",
+    {"html_community",
+     {"--community", "c0mmunity-s3cret"},
+     {},
+     "html",
      {"<dt>Command</dt><dd>", " --community **** ", "(SNMP version 1, community ****, port 161"}},
-    {"table_environment", {}, {"PROBE_SNMP_COMMUNITY=env-c0mmunity"}, "table",
+    {"table_environment",
+     {},
+     {"PROBE_SNMP_COMMUNITY=env-c0mmunity"},
+     "table",
      {"(SNMP version 1, community ****, port 161"}},
-    {"jsonl_environment_v3", {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5"},
-     {"PROBE_SNMP_AUTH_PASSWORD=auth-s3cret-256", "PROBE_SNMP_COMMUNITY=env-c0mmunity"}, "jsonl",
+    {"jsonl_environment_v3",
+     {"--snmp-version", "3", "--snmp-user", "ops", "--snmp-auth-protocol", "MD5"},
+     {"PROBE_SNMP_AUTH_PASSWORD=auth-s3cret-256", "PROBE_SNMP_COMMUNITY=env-c0mmunity"},
+     "jsonl",
      {"scanhost: PROBE_SNMP_COMMUNITY in the environment ignored: SNMPv3 sends no community\n"}},
 };
 
@@ -347,8 +490,8 @@ TEST_P(SecretTable, ShownAsStarsNeverAsThemselves) {
   const SecretCase& row = GetParam();
   std::vector<std::string> arguments = row.arguments;
   // Loopback's closed port: every call ends at once, unanswered.
-  arguments.insert(arguments.end(), {"-Pn", "-n", "-v", "--plugin", AGENTLABEL_MODULE, "--snmp-wait",
-                                     "0.2", "--format", row.format, "127.0.0.1"});
+  arguments.insert(arguments.end(), {"-Pn", "-n", "-v", "--plugin", AGENTLABEL_MODULE,
+                                     "--snmp-wait", "0.2", "--format", row.format, "127.0.0.1"});
   const ScanhostRun run = RunScanhost(arguments, row.environment);
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string said = run.output + run.errors;
@@ -371,15 +514,16 @@ TEST(ScanhostHelp, FitsEightyColumnsInGroupsWithoutParserLeftovers) {
        start = end + 1, end = run.output.find('\n', start)) {
     const std::string line = run.output.substr(start, end - start);
     EXPECT_LE(line.size(), 80u) << line;
-    if (!line.empty() && line.back() == ':' && line.find_first_of("abcdefghijklmnopqrstuvwxyz") ==
-                                                  std::string::npos)
+    if (!line.empty() && line.back() == ':' &&
+        line.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
       headings.push_back(line);
   }
   const std::vector<std::string> groups{"TARGETS:", "HOST DISCOVERY:", "COLUMNS AND PLUG-INS:",
-                                        "SNMP:", "OUTPUT:", "TIMING AND PERFORMANCE:", "MISC:"};
+                                        "SNMP:",    "OUTPUT:",         "TIMING AND PERFORMANCE:",
+                                        "MISC:"};
   EXPECT_EQ(headings, groups);
-  for (const char* leftover :
-       {"UINT", "INT ", "TEXT:", ":DIR", "FLOAT", "[1 - ", "VALUE", "Excludes", "Needs", "REQUIRED"})
+  for (const char* leftover : {"UINT", "INT ", "TEXT:", ":DIR", "FLOAT", "[1 - ", "VALUE",
+                               "Excludes", "Needs", "REQUIRED"})
     EXPECT_EQ(run.output.find(leftover), std::string::npos) << leftover << "\n" << run.output;
   // Each group holds its own options.
   for (const std::vector<std::string>& order :
@@ -433,8 +577,9 @@ TEST_P(AgentPortTable, AnswersOnTheGivenPort) {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
   ASSERT_TRUE(agentUp) << "snmpd did not answer on 1161; see " << agent->log();
   const AgentPortCase& row = GetParam();
-  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--all", "--plugin", AGENTLABEL_MODULE,
-                                     "--snmp-wait", "2", "--format", "csv"};
+  std::vector<std::string> arguments{
+      "-Pn",         "-n", "-q",       "--all", "--plugin", AGENTLABEL_MODULE,
+      "--snmp-wait", "2",  "--format", "csv"};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   arguments.push_back("127.0.0.9");
   const ScanhostRun run = RunScanhost(arguments, row.environment);
@@ -447,10 +592,10 @@ INSTANTIATE_TEST_SUITE_P(Ports, AgentPortTable, ::testing::ValuesIn(kAgentPorts)
 // --options of an SNMP column: the module's own text as it is, then the
 // settings this run hands the modules, passwords masked.
 TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
-  const ScanhostRun run = RunScanhost(
-      {"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-port", "1161",
-       "--snmp-version", "3", "--snmp-user", "watcher", "--snmp-auth-protocol", "SHA"},
-      {"PROBE_SNMP_COMMUNITY=lab", "PROBE_SNMP_AUTH_PASSWORD=s3cr3t-pass"});
+  const ScanhostRun run =
+      RunScanhost({"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-port", "1161",
+                   "--snmp-version", "3", "--snmp-user", "watcher", "--snmp-auth-protocol", "SHA"},
+                  {"PROBE_SNMP_COMMUNITY=lab", "PROBE_SNMP_AUTH_PASSWORD=s3cr3t-pass"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output.rfind("SysDescr: There are no options for this plugin.\n"
                              "Settings the SNMP modules read at Init, as this run sets them:\n",
@@ -479,7 +624,8 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
            "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n"})
     EXPECT_NE(waitOnly.output.find(line), std::string::npos) << line << waitOnly.output;
   // A column that reads none: its own text alone.
-  const ScanhostRun other = RunScanhost({"--plugin", HOSTILE_MODULE, "--options", "Hostile, \"col\""});
+  const ScanhostRun other =
+      RunScanhost({"--plugin", HOSTILE_MODULE, "--options", "Hostile, \"col\""});
   EXPECT_EQ(other.status, 0) << other.errors;
   EXPECT_EQ(other.output.find("PROBE_SNMP"), std::string::npos) << other.output;
 }
@@ -501,9 +647,9 @@ TEST(ScanhostTargets, ListFileCommasAndExclusions) {
   ScratchDir dir("scanhost-targets");
   const std::string list = dir.Write("targets", "# loopback\n127.0.0.4\n127.0.0.1-3, 127.0.0.9\n");
   const std::string skip = dir.Write("skip", "127.0.0.2 # not this one\n");
-  const ScanhostRun run =
-      RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl", "-iL", list,
-                   "--exclude-file", skip, "--exclude", "127.0.0.9,127.0.0.4", "127.0.0.7,127.0.0.8"});
+  const ScanhostRun run = RunScanhost({"-Pn", "-n", "--plugin", HOSTILE_MODULE, "--format", "jsonl",
+                                       "-iL", list, "--exclude-file", skip, "--exclude",
+                                       "127.0.0.9,127.0.0.4", "127.0.0.7,127.0.0.8"});
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string addresses;
   for (size_t at = run.output.find("\"address\":\""); at != std::string::npos;
@@ -519,9 +665,9 @@ TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
   ASSERT_EQ(run.status, 0) << run.errors;
   for (const std::string& piece : std::vector<std::string>{
            "scanhost: loaded " + std::string(AGENTLABEL_MODULE) + " (column SysDescr)\n",
-        "scanhost: loaded " + std::string(HOSTILE_MODULE) + " (column Hostile, \"col\")\n",
-        "scanhost: column SysDescr: 0 of 2 addresses answered; 2 calls, ",
-        "scanhost: column Hostile, \"col\": 2 of 2 addresses answered; 2 calls, "})
+           "scanhost: loaded " + std::string(HOSTILE_MODULE) + " (column Hostile, \"col\")\n",
+           "scanhost: column SysDescr: 0 of 2 addresses answered; 2 calls, ",
+           "scanhost: column Hostile, \"col\": 2 of 2 addresses answered; 2 calls, "})
     EXPECT_NE(run.errors.find(piece), std::string::npos) << piece << "\n" << run.errors;
 }
 
@@ -536,37 +682,51 @@ struct VendorCase {
 };
 
 const VendorCase kVendors[] = {
-    {"csv", {"--all", "--format", "csv"},
+    {"csv",
+     {"--all", "--format", "csv"},
      "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\"Cisco Systems, Inc\"\r\n"
      "127.0.0.2,02:00:0C:00:00:02,\r\n127.0.0.3,,\r\n"
      "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
      true},
-    {"json", {"--all", "--format", "json"},
+    {"json",
+     {"--all", "--format", "json"},
      "{\"rows\":[\n"
-     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}},\n"
-     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
+     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
+     "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}},\n"
+     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
      "{\"address\":\"127.0.0.3\",\"cells\":{\"ARP MAC\":\"\",\"Vendor\":\"\"},\"values\":{}},\n"
-     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n],\n",
+     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
+     "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n],\n",
      false},
-    {"jsonl", {"--format", "jsonl"},
-     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}}\n"
-     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
-     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n{\"scan\":",
+    {"jsonl",
+     {"--format", "jsonl"},
+     "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
+     "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}}\n"
+     "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
+     "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
+     "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n{\"scan\":",
      false},
-    {"table", {"--all"},
+    {"table",
+     {"--all"},
      "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
      "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
      true},
-    {"html", {"--format", "html"},
+    {"html",
+     {"--format", "html"},
      "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
-     "<tr id=\"a2130706433\" data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
+     "<tr id=\"a2130706433\" "
+     "data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
      "<td class=\"free\" tabindex=\"0\">Cisco Systems, Inc</td></tr>\n",
      false},
     // Vendor alone still asks ARP MAC, and lists what it found.
-    {"vendor_alone", {"--columns", "Vendor", "--format", "csv"},
+    {"vendor_alone",
+     {"--columns", "Vendor", "--format", "csv"},
      "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.4,\"H3 Industries, Inc.\"\r\n",
      true},
-    {"only_vendor", {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
+    {"only_vendor",
+     {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
      "address,Vendor,ARP MAC\r\n127.0.0.1,\"Cisco Systems, Inc\",00:00:0C:00:00:01\r\n"
      "127.0.0.4,\"H3 Industries, Inc.\",20:85:93:A0:00:04\r\n",
      true},
@@ -576,8 +736,8 @@ class VendorTable : public ::testing::TestWithParam<VendorCase> {};
 
 TEST_P(VendorTable, ShowsTheRegisteredOrganisation) {
   const VendorCase& row = GetParam();
-  std::vector<std::string> arguments{"-Pn", "-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file",
-                                     VENDOR_FIXTURE};
+  std::vector<std::string> arguments{
+      "-Pn", "-n", "-q", "--plugin", HARDWARE_MODULE, "--vendor-file", VENDOR_FIXTURE};
   arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
   arguments.push_back("127.0.0.1-4");
   const ScanhostRun run = RunScanhost(arguments);
@@ -594,14 +754,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, VendorTable, ::testing::ValuesIn(kVendors), Ca
 TEST(ScanhostVendor, WithoutTheRegistryTheColumnIsBlankAndVerboseSaysWhy) {
   std::vector<std::string> launcher;
   if (access("/usr/share/ieee-data", F_OK) == 0) {
-    if (geteuid() != 0) GTEST_SKIP() << "hiding the installed registry needs root (a mount namespace)";
+    if (geteuid() != 0)
+      GTEST_SKIP() << "hiding the installed registry needs root (a mount namespace)";
     // An empty folder over the registry, seen by this run alone.
-    launcher = {"unshare", "-m", "--", "sh", "-c",
-                "mount -t tmpfs none /usr/share/ieee-data && exec \"$0\" \"$@\""};
+    launcher = {"unshare", "-m", "--",
+                "sh",      "-c", "mount -t tmpfs none /usr/share/ieee-data && exec \"$0\" \"$@\""};
   }
-  const ScanhostRun run = RunScanhost({"-Pn", "-v", "-n", "-q", "--plugin", HARDWARE_MODULE,
-                                       "--format", "csv", "127.0.0.1"},
-                                      {}, launcher);
+  const ScanhostRun run = RunScanhost(
+      {"-Pn", "-v", "-n", "-q", "--plugin", HARDWARE_MODULE, "--format", "csv", "127.0.0.1"}, {},
+      launcher);
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\r\n");
   const std::string note =
@@ -623,16 +784,24 @@ struct TerminalCase {
   std::string expected;
 };
 
-const std::string kTerminalText = "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
+const std::string kTerminalText =
+    "a,b \"q\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>";
 
 const TerminalCase kTerminal[] = {
-    {"csv", {"--format", "csv"},
-     "address,\"Hostile, \"\"col\"\"\"\r\n127.0.0.1,\"a,b \"\"q\"\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>\"\r\n"},
-    {"json", {"--format", "json"},
-     "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{\"Hostile, \\\"col\\\"\":\"a,b \\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"},\"values\":{}}\n],\n\"scan\":{"},
-    {"table_fits_40_columns", {"--format", "table"},
+    {"csv",
+     {"--format", "csv"},
+     "address,\"Hostile, \"\"col\"\"\"\r\n127.0.0.1,\"a,b "
+     "\"\"q\"\"\\r\\nline2\\x01\\x1b[31m\\xe9|\xc3\xa9|\\xff\\\\\\t<end>\"\r\n"},
+    {"json",
+     {"--format", "json"},
+     "{\"rows\":[\n{\"address\":\"127.0.0.1\",\"cells\":{\"Hostile, \\\"col\\\"\":\"a,b "
+     "\\\"q\\\"\\r\\nline2\\u0001\\u001b[31m\xc3\xa9|\xc3\xa9|\xc3\xbf\\\\\\t<end>\"},\"values\":{}"
+     "}\n],\n\"scan\":{"},
+    {"table_fits_40_columns",
+     {"--format", "table"},
      "Address    Hostile, \"col\"\n127.0.0.1  a,b \"q\"\\r\\nline2\\x01\\x1b[3...\n"},
-    {"table_max_width_wins", {"--max-width", "12"},
+    {"table_max_width_wins",
+     {"--max-width", "12"},
      "Address    Hostile, ...\n127.0.0.1  a,b \"q\"\\r...\n"},
 };
 
@@ -684,8 +853,8 @@ TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
   const InterruptCase& row = GetParam();
   // Two workers: the eight loopback addresses (port closed) end at once, then
   // both workers wait on silent addresses when the signal comes.
-  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format", row.format,
-                        "-q", "--all", "-n", "127.0.0.1-8", "198.18.1.2-17"});
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "2", "--format",
+                        row.format, "-q", "--all", "-n", "127.0.0.1-8", "198.18.1.2-17"});
   if (row.format == "table") {
     // The table shows only at the end: its loopback rows take milliseconds,
     // the silent ones 10 s each.
@@ -717,8 +886,8 @@ TEST_P(InterruptTable, EndsAtOnceWithTheRowsSoFar) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTable, ::testing::ValuesIn(kInterrupts), CaseName());
 
 TEST_F(SilentNetwork, JsonLinesHoldWholeObjectsAfterAnInterrupt) {
-  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE, "--threads",
-                        "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
+  ScanhostProcess scan({"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", HOSTILE_MODULE,
+                        "--threads", "2", "--format", "jsonl", "-q", "--all", "-n", "127.0.0.1-8",
                         "198.18.1.2-17"});
   ASSERT_TRUE(scan.WaitForOutput("\"127.0.0.8\"", 10)) << scan.Output() << scan.Errors();
   scan.Signal(SIGINT);

@@ -13,8 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 
-ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments,
-                                  unsigned short columns,
+ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments, unsigned short columns,
                                   const std::vector<std::string>& environment) {
   std::vector<std::string> argv{SCANHOST_PROGRAM};
   argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -11,6 +11,5 @@
 // `columns` columns (output processing off, so bytes arrive as written),
 // at most 60 s, with extra "NAME=value" entries in its environment.
 // `errors` is empty: both streams arrive in `output`.
-ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments,
-                                  unsigned short columns,
+ScanhostRun RunScanhostOnTerminal(const std::vector<std::string>& arguments, unsigned short columns,
                                   const std::vector<std::string>& environment = {});

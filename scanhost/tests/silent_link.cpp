@@ -35,9 +35,9 @@ SilentAgent::~SilentAgent() {
 void SilentLinkTest::SetUp() {
   if (!PrivateNetworkReady()) GTEST_SKIP() << PrivateNetworkProblem();
   const std::string peer = PeerOf(name_);
-  ASSERT_EQ(std::system(("ip link add " + name_ + " type veth peer name " + peer + " && ip addr add " +
-                         address_ + " dev " + name_ + " && ip link set " + name_ +
-                         " up && ip link set " + peer + " up")
+  ASSERT_EQ(std::system(("ip link add " + name_ + " type veth peer name " + peer +
+                         " && ip addr add " + address_ + " dev " + name_ + " && ip link set " +
+                         name_ + " up && ip link set " + peer + " up")
                             .c_str()),
             0);
 }

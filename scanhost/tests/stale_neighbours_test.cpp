@@ -39,16 +39,28 @@ class StaleNeighbours : public ::testing::Test {
     for (const char* host : kHosts) {
       const std::string name = p + host;
       const std::string side = "sb" + std::to_string(octet);
-      script += "ip netns add " + name + "; ip -n " + name + " link set lo up\n"
-                "ip link add " + side + " type veth peer name eth0 netns " + name + "\n"
-                "ip link set " + side + " master sb0 up\n"
-                "ip -n " + name + " link set eth0 address 02:00:c6:12:09:" + std::to_string(octet) + "\n"
-                "ip -n " + name + " addr add 198.18.9." + std::to_string(octet) + "/24 dev eth0\n"
-                "ip -n " + name + " link set eth0 up\n";
+      script += "ip netns add " + name + "; ip -n " + name +
+                " link set lo up\n"
+                "ip link add " +
+                side + " type veth peer name eth0 netns " + name +
+                "\n"
+                "ip link set " +
+                side +
+                " master sb0 up\n"
+                "ip -n " +
+                name + " link set eth0 address 02:00:c6:12:09:" + std::to_string(octet) +
+                "\n"
+                "ip -n " +
+                name + " addr add 198.18.9." + std::to_string(octet) +
+                "/24 dev eth0\n"
+                "ip -n " +
+                name + " link set eth0 up\n";
       ++octet;
     }
-    script += "ip netns exec " + p + "tcp sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
-              "ip -n " + p + "arp rule add prio 100 blackhole\n";
+    script += "ip netns exec " + p +
+              "tcp sysctl -qw net.ipv4.icmp_echo_ignore_all=1\n"
+              "ip -n " +
+              p + "arp rule add prio 100 blackhole\n";
     ready_ = RunScript(script) == 0;
   }
 
@@ -97,8 +109,7 @@ const RunCase kRuns[] = {
      "no raw-socket right (CAP_NET_RAW) and no ping socket (net.ipv4.ping_group_range)"},
 };
 
-class StaleNeighbourRuns : public StaleNeighbours,
-                           public ::testing::WithParamInterface<RunCase> {};
+class StaleNeighbourRuns : public StaleNeighbours, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(StaleNeighbourRuns, FindTheSameHosts) {
   const RunCase& row = GetParam();
@@ -115,8 +126,8 @@ TEST_P(StaleNeighbourRuns, FindTheSameHosts) {
        at != std::sregex_iterator(); ++at)
     listed.push_back((*at)[1]);
   // The scanner's own address answers too, over loopback.
-  EXPECT_EQ(listed, (std::vector<std::string>{"198.18.9.1", "198.18.9.10", "198.18.9.11",
-                                              "198.18.9.12"}))
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"198.18.9.1", "198.18.9.10", "198.18.9.11", "198.18.9.12"}))
       << run.output << run.errors;
   if (!row.note.empty()) {
     EXPECT_NE(run.errors.find(row.note), std::string::npos) << run.errors;

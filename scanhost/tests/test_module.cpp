@@ -21,11 +21,13 @@
 
 namespace {
 #if defined(TEST_MODULE_HARDWARE)
-constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses", "tests",
-                                   "https://probe-columns.org/", "none", "Hardware"};
+constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses",
+                                   "tests",   "https://probe-columns.org/",
+                                   "none",    "Hardware"};
 #else
-constexpr PluginIdentity kIdentity{kHostileColumnName, "Hostile\ntest column", "tests",
-                                   "https://probe-columns.org/", "none", "Hostile"};
+constexpr PluginIdentity kIdentity{
+    kHostileColumnName, "Hostile\ntest column", "tests", "https://probe-columns.org/", "none",
+    "Hostile"};
 #endif
 }  // namespace
 

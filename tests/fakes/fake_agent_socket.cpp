@@ -12,8 +12,8 @@
 ScriptedSocket scriptedSocket;
 
 ScriptedEvent DatagramEvent(const std::vector<uint8_t>& bytes) {
-  return ScriptedEvent{IoEvent{IoEventKind::Datagram, static_cast<int32_t>(bytes.size()), 0},
-                       bytes, 0};
+  return ScriptedEvent{IoEvent{IoEventKind::Datagram, static_cast<int32_t>(bytes.size()), 0}, bytes,
+                       0};
 }
 
 ScriptedEvent DatagramFrom(const IoPeer& sender, const std::vector<uint8_t>& bytes,
@@ -29,8 +29,7 @@ ScriptedEvent KindEvent(IoEventKind kind, int32_t code, int64_t elapsed) {
   return ScriptedEvent{IoEvent{kind, 0, code}, {}, elapsed};
 }
 
-ScriptedEvent IcmpEvent(IoEventKind kind, const IoPeer& about, uint32_t offender,
-                        int64_t elapsed) {
+ScriptedEvent IcmpEvent(IoEventKind kind, const IoPeer& about, uint32_t offender, int64_t elapsed) {
   ScriptedEvent scripted = KindEvent(kind, 0, elapsed);
   scripted.event.told = true;
   scripted.event.about = about;
@@ -47,8 +46,8 @@ AgentSocket OpenAgentSocket(int32_t* error) {
   return kScriptedSocket;
 }
 
-int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port,
-                         const uint8_t* bytes, int32_t length) {
+int32_t SendAgentRequest(AgentSocket socket, uint32_t address, uint16_t port, const uint8_t* bytes,
+                         int32_t length) {
   if (socket != kScriptedSocket) return -1;
   scriptedSocket.sends.push_back(
       SentRequest{address, port, std::vector<uint8_t>(bytes, bytes + length)});
@@ -100,7 +99,9 @@ SettingText ReadSettingVariable(const char* name, char* buffer, std::size_t capa
   return {false, nullptr, 0};
 }
 
-void WriteScanNote(const char* text, std::size_t length) { scriptedSocket.notes.append(text, length); }
+void WriteScanNote(const char* text, std::size_t length) {
+  scriptedSocket.notes.append(text, length);
+}
 
 bool RandomBytes(uint8_t* out, std::size_t length) {
   static uint32_t counter = 0x2468ACE0;
@@ -117,5 +118,6 @@ bool RandomBytes(uint8_t* out, std::size_t length) {
 }
 
 void WriteFailureRecord(int32_t channel, const uint8_t* record, std::size_t length) {
-  scriptedSocket.failureRecords.emplace_back(channel, std::vector<uint8_t>(record, record + length));
+  scriptedSocket.failureRecords.emplace_back(channel,
+                                             std::vector<uint8_t>(record, record + length));
 }

@@ -26,8 +26,8 @@ struct SentRequest {
 };
 
 struct ScriptedSocket {
-  int32_t openError = 0;         // non-zero: OpenAgentSocket fails with it
-  int32_t sendError = 0;         // non-zero: every send fails with it
+  int32_t openError = 0;              // non-zero: OpenAgentSocket fails with it
+  int32_t sendError = 0;              // non-zero: every send fails with it
   std::vector<ScriptedEvent> events;  // taken in order; then WaitExpired
   // What the exchange did.
   int opens = 0;

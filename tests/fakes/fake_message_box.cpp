@@ -5,8 +5,7 @@
 
 MessageBoxCall lastMessageBox;
 
-void ShowMessageBox(WindowHandle owner, const char* message, const char* caption,
-                    uint32_t style) {
+void ShowMessageBox(WindowHandle owner, const char* message, const char* caption, uint32_t style) {
   ++lastMessageBox.count;
   lastMessageBox.owner = owner;
   lastMessageBox.message = message;

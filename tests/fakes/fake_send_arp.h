@@ -8,7 +8,7 @@
 
 struct ScriptedArp {
   ArpResult result = ArpResult::NoAnswer;  // unless a test says otherwise
-  std::vector<uint8_t> bytes;  // written into the buffer, whatever the result
+  std::vector<uint8_t> bytes;              // written into the buffer, whatever the result
   // What the last call received.
   int calls = 0;
   uint32_t destination = 0;

@@ -40,10 +40,10 @@ inline constexpr AgentScenario kAgentScenarios[] = {
     {"noSuchInstance", 46, "", "", false},
     {"endOfMibView", 47, "", "", false},
     {"ICMP port unreachable forged by a stranger first", 50, "agent 50", kScenarioUptime, true},
-    {"ICMP port unreachable quoting another destination first", 51, "agent 51",
-     kScenarioUptime, true},
-    {"1,200 forged host unreachables, then the answer at 1.4 s", 52, "agent 52",
-     kScenarioUptime, true},
+    {"ICMP port unreachable quoting another destination first", 51, "agent 51", kScenarioUptime,
+     true},
+    {"1,200 forged host unreachables, then the answer at 1.4 s", 52, "agent 52", kScenarioUptime,
+     true},
 };
 
 // For the local port used again: 127.0.0.60 answers 0.6 s late

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::string whyNot;
-  if (!EnterPrivateNetwork(&whyNot)) std::fprintf(stderr, "skipping network tests: %s\n", whyNot.c_str());
+  if (!EnterPrivateNetwork(&whyNot))
+    std::fprintf(stderr, "skipping network tests: %s\n", whyNot.c_str());
   return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& name);  // created under PROBE_TEST_SCRATCH
-  ~ScratchDir();                                  // removed with everything in it
+  ~ScratchDir();                                 // removed with everything in it
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 

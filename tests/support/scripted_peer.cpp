@@ -6,7 +6,8 @@
 
 #include "tests/support/text_files.h"
 
-ScriptedPeer::ScriptedPeer(const std::vector<std::string>& argv, const std::string& name) : dir_(name) {
+ScriptedPeer::ScriptedPeer(const std::vector<std::string>& argv, const std::string& name)
+    : dir_(name) {
   process_ = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, dir_.File("out.log"));
 }
 

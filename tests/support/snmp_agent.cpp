@@ -14,10 +14,10 @@ SnmpAgent::SnmpAgent(const std::string& address, const std::string& description,
   std::string communities = "rocommunity varnek\n";
   for (const std::string& community : otherCommunities)
     communities += "rocommunity " + community + "\n";
-  const std::string config = dir_.Write(
-      "snmpd.conf", "agentaddress udp:" + (listen.empty() ? address : listen) + ":" +
-                        std::to_string(port) + "\n" + communities + "sysdescr " + description +
-                        "\n" + moreConfig);
+  const std::string config =
+      dir_.Write("snmpd.conf", "agentaddress udp:" + (listen.empty() ? address : listen) + ":" +
+                                   std::to_string(port) + "\n" + communities + "sysdescr " +
+                                   description + "\n" + moreConfig);
   logPath_ = dir_.File("snmpd.log");
   process_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"snmpd", "-f", "-Lo", "-C", "-c", config, "-m", "", "-p",

@@ -18,9 +18,8 @@ class SnmpAgent {
   // where it is asked whether it answers. `moreConfig`: lines added to the
   // configuration as they are (SNMPv3 users, the rest of the system group).
   SnmpAgent(const std::string& address, const std::string& description,
-            const std::vector<std::string>& otherCommunities = {},
-            const std::string& listen = "", const std::string& moreConfig = "",
-            uint16_t port = 161);
+            const std::vector<std::string>& otherCommunities = {}, const std::string& listen = "",
+            const std::string& moreConfig = "", uint16_t port = 161);
 
   // True once the agent has answered a request; waits at most a few seconds.
   bool WaitUntilAnswering();

@@ -37,12 +37,12 @@ Bytes Message(const MessageShape& shape) {
                         join({Tlv(0x02, {shape.requestId}, l), Tlv(0x02, {shape.errorStatus}, l),
                               Tlv(0x02, {0x00}, l), Tlv(0x30, binding, l)}),
                         l);
-  return Tlv(0x30,
-             join({Tlv(0x02, {shape.version}, l), Tlv(0x04, Text(shape.community), l), pdu}), l);
+  return Tlv(0x30, join({Tlv(0x02, {shape.version}, l), Tlv(0x04, Text(shape.community), l), pdu}),
+             l);
 }
 
-Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatus,
-               bool longForm, const std::string& community) {
+Bytes Response(uint8_t arc, uint8_t type, const Bytes& value, uint8_t errorStatus, bool longForm,
+               const std::string& community) {
   MessageShape shape;
   shape.community = community;
   shape.errorStatus = errorStatus;
@@ -66,6 +66,7 @@ ShownReply ShowReply(const SystemColumn& column, const Bytes& datagram, const st
   std::vector<char> text(static_cast<std::size_t>(std::max(textSize, 0)) + 1, '!');
   before.copy(text.data(), before.size());
   text[before.size()] = '\0';
-  if (judgement.verdict == ReplyVerdict::Value) column.write(judgement.value, text.data(), textSize);
+  if (judgement.verdict == ReplyVerdict::Value)
+    column.write(judgement.value, text.data(), textSize);
   return {judgement.verdict, std::string(text.data()), text.back() == '!'};
 }

@@ -9,21 +9,21 @@
 
 // What the stand-ins make happen, in the platform's own terms.
 enum class Happening {
-  Answer,                 // the wait sees a datagram: the reply "seam"
-  NoSocket,               // socket() fails: no descriptor left
-  SendFails,              // sendto fails
-  WaitFails,              // poll/select fails
-  WaitExpires,            // poll/select returns 0
-  PortUnreachable,        // POSIX: IP_RECVERR with ECONNREFUSED; Windows: WSAECONNRESET
-  ReceiveFails,           // readable, then recvfrom fails for a local reason
-  OtherIcmpThenAnswer,    // a host-unreachable first, then the reply
-  InterruptedThenExpires, // a signal cuts the wait short, then the rest passes
-  PendingPortError,       // POSIX: empty error queue, ECONNREFUSED in SO_ERROR
-  VanishedThenAnswer,     // POSIX: readable, recvfrom finds nothing (EAGAIN), then the reply
-  ReceiveUnreachableThenExpires,  // POSIX: recvfrom reports EHOSTUNREACH, then the wait ends
-  StrangerThenAnswer,     // the reply from 127.0.0.99:161 first, then from the agent
-  OtherPortThenAnswer,    // the reply from the agent's address, port 162, first
-  GarbageThenAnswer,      // a datagram from the agent that is no SNMP, then the reply
+  Answer,                  // the wait sees a datagram: the reply "seam"
+  NoSocket,                // socket() fails: no descriptor left
+  SendFails,               // sendto fails
+  WaitFails,               // poll/select fails
+  WaitExpires,             // poll/select returns 0
+  PortUnreachable,         // POSIX: IP_RECVERR with ECONNREFUSED; Windows: WSAECONNRESET
+  ReceiveFails,            // readable, then recvfrom fails for a local reason
+  OtherIcmpThenAnswer,     // a host-unreachable first, then the reply
+  InterruptedThenExpires,  // a signal cuts the wait short, then the rest passes
+  PendingPortError,        // POSIX: empty error queue, ECONNREFUSED in SO_ERROR
+  VanishedThenAnswer,      // POSIX: readable, recvfrom finds nothing (EAGAIN), then the reply
+  ReceiveUnreachableThenExpires,     // POSIX: recvfrom reports EHOSTUNREACH, then the wait ends
+  StrangerThenAnswer,                // the reply from 127.0.0.99:161 first, then from the agent
+  OtherPortThenAnswer,               // the reply from the agent's address, port 162, first
+  GarbageThenAnswer,                 // a datagram from the agent that is no SNMP, then the reply
   ForgedPortUnreachableThenAnswer,   // POSIX: ECONNREFUSED queued, sent by 127.0.0.99
   ForeignPortUnreachableThenAnswer,  // POSIX: ECONNREFUSED quoting a datagram to 127.0.0.98
 };
@@ -35,7 +35,7 @@ struct SocketEventCase {
   IoEventKind deciding;  // the event that settled the outcome
   const char* text;      // after SnmpScan on the text "ab" with textSize 256
   int sends;
-  int waits;             // calls of poll or select
+  int waits;  // calls of poll or select
   // False where Windows has no such event to give: it queues no ICMP error
   // but port unreachable (shown by recvfrom as WSAECONNRESET), and a signal
   // does not cut its select short.
@@ -47,10 +47,10 @@ inline constexpr SocketEventCase kSocketEventCases[] = {
      true},
     {"NoSocket", Happening::NoSocket, QueryOutcome::Failed, IoEventKind::CallFailed, "ab", 0, 0,
      true},
-    {"SendFails", Happening::SendFails, QueryOutcome::Failed, IoEventKind::CallFailed, "ab", 1,
-     0, true},
-    {"WaitFails", Happening::WaitFails, QueryOutcome::Failed, IoEventKind::CallFailed, "ab", 1,
-     1, true},
+    {"SendFails", Happening::SendFails, QueryOutcome::Failed, IoEventKind::CallFailed, "ab", 1, 0,
+     true},
+    {"WaitFails", Happening::WaitFails, QueryOutcome::Failed, IoEventKind::CallFailed, "ab", 1, 1,
+     true},
     {"WaitExpires", Happening::WaitExpires, QueryOutcome::TimedOut, IoEventKind::WaitExpired,
      "abTimeOut", 1, 1, true},
     {"PortUnreachable", Happening::PortUnreachable, QueryOutcome::Failed,
@@ -83,7 +83,7 @@ inline constexpr SocketEventCase kSocketEventCases[] = {
 
 // Who sends what in the rows: a stranger, and the destination another
 // datagram went to (in_addr form).
-inline constexpr uint32_t kSeamStranger = 0x6300007Fu;  // 127.0.0.99
+inline constexpr uint32_t kSeamStranger = 0x6300007Fu;          // 127.0.0.99
 inline constexpr uint32_t kSeamOtherDestination = 0x6200007Fu;  // 127.0.0.98
 
 // A datagram from the agent that is no SNMP message.
