@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include "util/byte_order.h"
+
 namespace {
 
 // Confirmed states, and states that hold an address nobody confirmed lately.
@@ -63,15 +65,6 @@ NetlinkRequest Request(uint16_t type, uint16_t flags, const Body& body, uint32_t
   std::memcpy(request.bytes + NLMSG_HDRLEN, &body, sizeof body);
   request.length = header.nlmsg_len;
   return request;
-}
-
-// An in_addr-form address as a number, first octet highest (what ntohl
-// gives, without a call into the C library).
-uint32_t AddressValue(uint32_t inAddr) {
-  uint8_t octets[4];
-  std::memcpy(octets, &inAddr, 4);
-  return static_cast<uint32_t>(octets[0]) << 24 | static_cast<uint32_t>(octets[1]) << 16 |
-         static_cast<uint32_t>(octets[2]) << 8 | octets[3];
 }
 
 uint32_t HostMask(int prefixLength) {
@@ -221,9 +214,9 @@ bool ReadLinkHardware(const NetlinkMessage& message, int interfaceIndex, uint8_t
 void ConsiderSubnet(const AddressEntry& entry, uint32_t address, uint32_t source,
                     SubnetChoice* choice) {
   if (entry.local == 0 || (source != 0 && entry.local != source)) return;
-  const uint32_t target = AddressValue(address);
+  const uint32_t target = HostOrder(address);
   const uint32_t hostBits = HostMask(entry.prefixLength);
-  const uint32_t own = AddressValue(entry.local);
+  const uint32_t own = HostOrder(entry.local);
   const bool isOwn = own == target;
   const bool inSubnet = (own & ~hostBits) == (target & ~hostBits);
   // The subnet's broadcast address is nobody's hardware address.

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+
 #include "plugin_api/byte_reader.h"
+#include "util/byte_order.h"
 
 namespace {
 
@@ -181,11 +183,7 @@ HostsOrder ParseHostsOrder(FileBytes nsswitch) {
 
 bool HostsFileHasAddress(FileBytes hosts, uint32_t address) {
   if (!hosts.present) return false;
-  uint8_t octets[4];
-  std::memcpy(octets, &address, sizeof octets);
-  const uint32_t wanted = (static_cast<uint32_t>(octets[0]) << 24) |
-                          (static_cast<uint32_t>(octets[1]) << 16) |
-                          (static_cast<uint32_t>(octets[2]) << 8) | octets[3];
+  const uint32_t wanted = HostOrder(address);
   ByteReader file = FileReader(hosts);
   ByteReader line;
   while (NextLine(file, line)) {

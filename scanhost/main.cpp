@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/columns/column_facts.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/columns/hardware_from_discovery.h"
-#include "scanhost/columns/host_resolver.h"
+#include "scanhost/targets/host_resolver.h"
 #include "scanhost/columns/scan_columns.h"
-#include "scanhost/columns/scan_estimate.h"
+#include "scanhost/schedule/scan_estimate.h"
 #include "scanhost/columns/vendor_registry.h"
 #include "scanhost/compare/scan_comparison.h"
 #include "scanhost/discovery/host_discovery.h"
-#include "scanhost/modules/complaint.h"
+#include "util/diagnostics.h"
 #include "scanhost/modules/crash_report.h"
 #include "scanhost/modules/plugin_set.h"
 #include "scanhost/modules/v3_failure_channel.h"
@@ -38,6 +38,7 @@
 #include "scanhost/schedule/scan_scheduler.h"
 #include "scanhost/schedule/scan_settings.h"
 #include "scanhost/targets/target_set.h"
+#include "snmp_query/setting_variables.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
 
   std::string error;
   const TargetSources sources{options.targets, options.inputLists, options.excluded,
-                              options.excludeFiles};
+                              options.excludeFiles, SettingRow(SettingVariable::Port).option};
   if (!BuildTargetSet(sources, options.allowLarge, ResolveHostName, &plan->addresses, &error)) {
     Complain(error);
     return kExitUsage;

@@ -5,7 +5,7 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/community_request.h"
-#include "snmp_query/random_bytes.h"
+#include "util/random_bytes.h"
 
 namespace {
 

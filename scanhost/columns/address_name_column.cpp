@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanhost/columns/host_resolver.h"
+#include "scanhost/targets/host_resolver.h"
 
 int32_t PLUGIN_CALL ScanAddressName(uint32_t address, char* text, int32_t textSize) {
   if (textSize <= 0) return 1;

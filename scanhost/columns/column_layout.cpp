@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "scanhost/modules/known_columns.h"
-#include "scanhost/options/nearest_name.h"
+#include "util/nearest_name.h"
 
 std::vector<size_t> DefaultColumnOrder(const std::vector<std::string>& names) {
   std::vector<size_t> order(names.size());

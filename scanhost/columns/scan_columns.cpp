@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "scanhost/columns/column_facts.h"
-#include "scanhost/columns/host_resolver.h"
-#include "scanhost/options/nearest_name.h"
+#include "scanhost/modules/column_facts.h"
+#include "scanhost/targets/host_resolver.h"
+#include "util/nearest_name.h"
 
 void SortPlugins(PluginList* plugins) {
   std::vector<std::string> names;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "scanhost/columns/regular_file.h"
+#include "util/regular_file.h"
 
 namespace {
 

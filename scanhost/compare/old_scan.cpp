@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanhost/columns/regular_file.h"
+#include "util/regular_file.h"
 #include "scanhost/compare/json_value.h"
 #include "scanhost/output/row_change.h"
 #include "scanhost/targets/target_grammar.h"
@@ -17,7 +17,7 @@ bool ReadAddress(const std::string& text, uint32_t* address) {
   AddressInterval interval{};
   std::string ignored;
   const HostResolver noNames = [](const std::string&, uint32_t*, std::string*) { return false; };
-  if (!ParseTarget(text, noNames, &interval, &ignored) || interval.first != interval.last)
+  if (!ParseTarget(text, noNames, "", &interval, &ignored) || interval.first != interval.last)
     return false;
   *address = interval.first;
   return FormatAddress(*address) == text;

@@ -7,13 +7,9 @@
 
 #include "scanhost/discovery/discovery_plan.h"
 #include "tests/support/case_name.h"
+#include "util/byte_order.h"
 
 namespace {
-
-constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(c) << 8 | d;
-}
 
 LocalInterface Interface(const char* name, uint32_t local, int prefix, bool arp) {
   LocalInterface each;
@@ -25,11 +21,11 @@ LocalInterface Interface(const char* name, uint32_t local, int prefix, bool arp)
 }
 
 const std::vector<LocalInterface> kInterfaces{
-    Interface("lo", Address(127, 0, 0, 1), 8, false),
-    Interface("eth0", Address(198, 18, 5, 1), 24, true),
-    Interface("eth1", Address(198, 18, 64, 1), 18, true),
-    Interface("tun0", Address(198, 18, 9, 1), 24, false),
-    Interface("peer0", Address(198, 18, 10, 1), 31, true),
+    Interface("lo", AddressOf(127, 0, 0, 1), 8, false),
+    Interface("eth0", AddressOf(198, 18, 5, 1), 24, true),
+    Interface("eth1", AddressOf(198, 18, 64, 1), 18, true),
+    Interface("tun0", AddressOf(198, 18, 9, 1), 24, false),
+    Interface("peer0", AddressOf(198, 18, 10, 1), 31, true),
 };
 
 struct ClassifyCase {
@@ -40,17 +36,17 @@ struct ClassifyCase {
 };
 
 const ClassifyCase kClassify[] = {
-    {"on_a_slash_24", "", Address(198, 18, 5, 10), "eth0"},
-    {"longest_prefix_wins", "", Address(198, 18, 5, 200), "eth0"},
-    {"wider_subnet", "", Address(198, 18, 77, 3), "eth1"},
-    {"own_address_answers_over_loopback", "", Address(198, 18, 5, 1), ""},
-    {"routed_elsewhere", "", Address(198, 19, 0, 7), ""},
-    {"loopback_has_no_arp", "", Address(127, 0, 0, 9), ""},
-    {"tunnel_has_no_arp", "", Address(198, 18, 9, 20), ""},
-    {"point_to_point_slash_31", "", Address(198, 18, 10, 0), ""},
-    {"chosen_interface", "eth1", Address(198, 18, 77, 3), "eth1"},
-    {"chosen_interface_only", "eth1", Address(198, 18, 5, 10), ""},
-    {"other_interface_off_link", "eth0", Address(198, 18, 77, 3), ""},
+    {"on_a_slash_24", "", AddressOf(198, 18, 5, 10), "eth0"},
+    {"longest_prefix_wins", "", AddressOf(198, 18, 5, 200), "eth0"},
+    {"wider_subnet", "", AddressOf(198, 18, 77, 3), "eth1"},
+    {"own_address_answers_over_loopback", "", AddressOf(198, 18, 5, 1), ""},
+    {"routed_elsewhere", "", AddressOf(198, 19, 0, 7), ""},
+    {"loopback_has_no_arp", "", AddressOf(127, 0, 0, 9), ""},
+    {"tunnel_has_no_arp", "", AddressOf(198, 18, 9, 20), ""},
+    {"point_to_point_slash_31", "", AddressOf(198, 18, 10, 0), ""},
+    {"chosen_interface", "eth1", AddressOf(198, 18, 77, 3), "eth1"},
+    {"chosen_interface_only", "eth1", AddressOf(198, 18, 5, 10), ""},
+    {"other_interface_off_link", "eth0", AddressOf(198, 18, 77, 3), ""},
 };
 
 class ClassifyTable : public ::testing::TestWithParam<ClassifyCase> {};

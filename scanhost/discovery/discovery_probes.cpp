@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "snmp_query/random_bytes.h"
+#include "util/random_bytes.h"
 
 bool DrawProbeKeys(ProbeKeys* keys, std::string* error) {
   uint8_t drawn[sizeof keys->cookie.bytes + 2];

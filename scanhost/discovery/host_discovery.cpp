@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "scanhost/discovery/discovery_sockets.h"
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/discovery/round_trip.h"
 #include "scanhost/discovery/sweep_loop.h"
 
 bool PrepareDiscovery(const std::string& device, DiscoveryPlan* plan, std::string* error) {

@@ -7,22 +7,7 @@
 #include "link_layer/format_hardware_address.h"
 #include "link_layer/netlink_messages.h"
 #include "plugin_api/byte_reader.h"
-
-uint32_t InAddrForm(uint32_t address) {
-  const uint8_t octets[4] = {static_cast<uint8_t>(address >> 24),
-                             static_cast<uint8_t>(address >> 16),
-                             static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
-  uint32_t form = 0;
-  std::memcpy(&form, octets, 4);
-  return form;
-}
-
-uint32_t HostOrder(uint32_t inAddrForm) {
-  uint8_t octets[4];
-  std::memcpy(octets, &inAddrForm, 4);
-  return static_cast<uint32_t>(octets[0]) << 24 | static_cast<uint32_t>(octets[1]) << 16 |
-         static_cast<uint32_t>(octets[2]) << 8 | octets[3];
-}
+#include "util/byte_order.h"
 
 bool ReadArpReply(const uint8_t* bytes, std::size_t length, const uint8_t linkSource[6],
                   const DiscoveryPlan& plan, size_t subnet, HeardAnswer* heard) {

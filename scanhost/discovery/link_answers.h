@@ -11,11 +11,7 @@
 
 #include "scanhost/discovery/discovery_plan.h"
 #include "scanhost/discovery/probe_answers.h"
-
-// The in_addr form of a host-order address, as link_layer's steps take it,
-// and back.
-uint32_t InAddrForm(uint32_t address);
-uint32_t HostOrder(uint32_t inAddrForm);
+#include "util/byte_order.h"
 
 // An ARP body seen on the link of on-link subnet `subnet` in a frame from
 // `linkSource`: heard from its sender only when it is a reply to our own

@@ -12,13 +12,9 @@
 
 #include "link_layer/arp_packet.h"
 #include "tests/support/case_name.h"
+#include "util/byte_order.h"
 
 namespace {
-
-constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(c) << 8 | d;
-}
 
 using Hardware = std::array<uint8_t, 6>;
 const Hardware kOurs0{0x02, 0, 0, 0, 0, 0x01};
@@ -31,12 +27,12 @@ const Hardware kBroadcast{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 DiscoveryPlan Plan() {
   std::vector<LocalInterface> interfaces(2);
   interfaces[0].name = "eth0";
-  interfaces[0].local = Address(198, 18, 5, 1);
+  interfaces[0].local = AddressOf(198, 18, 5, 1);
   interfaces[0].prefixLength = 24;
   interfaces[0].arp = true;
   std::copy(kOurs0.begin(), kOurs0.end(), interfaces[0].hardware);
   interfaces[1].name = "eth1";
-  interfaces[1].local = Address(198, 18, 64, 1);
+  interfaces[1].local = AddressOf(198, 18, 64, 1);
   interfaces[1].prefixLength = 18;
   interfaces[1].arp = true;
   std::copy(kOurs1.begin(), kOurs1.end(), interfaces[1].hardware);
@@ -62,7 +58,7 @@ std::vector<uint8_t> ArpBodyOf(uint16_t operation, const Hardware& senderHardwar
 
 // The reply of `sender` (kHost) to our request on subnet 0.
 std::vector<uint8_t> ReplyFrom(uint32_t sender) {
-  return ArpBodyOf(kArpReply, kHost, sender, kOurs0, Address(198, 18, 5, 1));
+  return ArpBodyOf(kArpReply, kHost, sender, kOurs0, AddressOf(198, 18, 5, 1));
 }
 
 std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
@@ -83,34 +79,34 @@ struct ArpCase {
   bool heard;
 };
 
-const uint32_t kOwner = Address(198, 18, 5, 10);
+const uint32_t kOwner = AddressOf(198, 18, 5, 10);
 
 const ArpCase kArp[] = {
     {"reply_to_our_request", ReplyFrom(kOwner), kHost, 0, true},
     {"reply_padded_to_a_frame", Joined(ReplyFrom(kOwner), std::vector<uint8_t>(18, 0)), kHost, 0,
      true},
     {"reply_on_the_wider_subnet",
-     ArpBodyOf(kArpReply, kHost, Address(198, 18, 77, 3), kOurs1, Address(198, 18, 64, 1)), kHost,
+     ArpBodyOf(kArpReply, kHost, AddressOf(198, 18, 77, 3), kOurs1, AddressOf(198, 18, 64, 1)), kHost,
      1, true},
     {"gratuitous_request", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, kOwner), kHost, 0,
      false},
     {"gratuitous_reply", ArpBodyOf(kArpReply, kHost, kOwner, kBroadcast, kOwner), kHost, 0, false},
     {"third_partys_request",
-     ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, Address(198, 18, 5, 77)), kHost, 0, false},
-    {"request_to_us", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, Address(198, 18, 5, 1)),
+     ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, AddressOf(198, 18, 5, 77)), kHost, 0, false},
+    {"request_to_us", ArpBodyOf(kArpRequest, kHost, kOwner, Hardware{}, AddressOf(198, 18, 5, 1)),
      kHost, 0, false},
     {"reply_to_another_address",
-     ArpBodyOf(kArpReply, kHost, kOwner, kOurs0, Address(198, 18, 5, 2)), kHost, 0, false},
+     ArpBodyOf(kArpReply, kHost, kOwner, kOurs0, AddressOf(198, 18, 5, 2)), kHost, 0, false},
     {"reply_to_another_hardware_address",
-     ArpBodyOf(kArpReply, kHost, kOwner, kThird, Address(198, 18, 5, 1)), kHost, 0, false},
+     ArpBodyOf(kArpReply, kHost, kOwner, kThird, AddressOf(198, 18, 5, 1)), kHost, 0, false},
     {"reply_to_the_other_interface",
-     ArpBodyOf(kArpReply, kHost, kOwner, kOurs1, Address(198, 18, 64, 1)), kHost, 0, false},
+     ArpBodyOf(kArpReply, kHost, kOwner, kOurs1, AddressOf(198, 18, 64, 1)), kHost, 0, false},
     {"link_source_differs_from_the_sender", ReplyFrom(kOwner), kThird, 0, false},
-    {"broadcast_sender", ArpBodyOf(kArpReply, kBroadcast, kOwner, kOurs0, Address(198, 18, 5, 1)),
+    {"broadcast_sender", ArpBodyOf(kArpReply, kBroadcast, kOwner, kOurs0, AddressOf(198, 18, 5, 1)),
      kBroadcast, 0, false},
-    {"sender_of_another_subnet_on_this_link", ReplyFrom(Address(198, 18, 77, 3)), kHost, 0, false},
-    {"our_own_address", ReplyFrom(Address(198, 18, 5, 1)), kHost, 0, false},
-    {"routed_address", ReplyFrom(Address(198, 19, 0, 7)), kHost, 0, false},
+    {"sender_of_another_subnet_on_this_link", ReplyFrom(AddressOf(198, 18, 77, 3)), kHost, 0, false},
+    {"our_own_address", ReplyFrom(AddressOf(198, 18, 5, 1)), kHost, 0, false},
+    {"routed_address", ReplyFrom(AddressOf(198, 19, 0, 7)), kHost, 0, false},
     {"cut_short", Cut(ReplyFrom(kOwner), 27), kHost, 0, false},
 };
 
@@ -124,7 +120,7 @@ TEST_P(ArpTable, OnlyAReplyToOurRequestFromItsOwnerIsHeard) {
                          row.subnet, &heard),
             row.heard);
   if (!row.heard) return;
-  EXPECT_EQ(heard.address, Address(row.bytes[14], row.bytes[15], row.bytes[16], row.bytes[17]));
+  EXPECT_EQ(heard.address, AddressOf(row.bytes[14], row.bytes[15], row.bytes[16], row.bytes[17]));
   EXPECT_EQ(ClassifyAddress(plan, heard.address), row.subnet);
   EXPECT_EQ(static_cast<int>(heard.answer), static_cast<int>(ProbeAnswer::ArpReply));
 }
@@ -132,11 +128,11 @@ TEST_P(ArpTable, OnlyAReplyToOurRequestFromItsOwnerIsHeard) {
 INSTANTIATE_TEST_SUITE_P(Discovery, ArpTable, ::testing::ValuesIn(kArp), CaseName());
 
 TEST(LinkAnswers, InAddrFormIsNetworkOrderInMemory) {
-  const uint32_t form = InAddrForm(Address(198, 18, 5, 10));
+  const uint32_t form = InAddrForm(AddressOf(198, 18, 5, 10));
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&form);
   EXPECT_EQ(bytes[0], 198);
   EXPECT_EQ(bytes[3], 10);
-  EXPECT_EQ(HostOrder(form), Address(198, 18, 5, 10));
+  EXPECT_EQ(HostOrder(form), AddressOf(198, 18, 5, 10));
 }
 
 }  // namespace

@@ -11,13 +11,9 @@
 #include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/probe_packets.h"
 #include "tests/support/case_name.h"
+#include "util/byte_order.h"
 
 namespace {
-
-constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(c) << 8 | d;
-}
 
 // An IPv4 header (20 bytes, no options) for `protocol` from `source`.
 std::vector<uint8_t> Ipv4Header(uint8_t protocol, uint32_t source, uint8_t versionAndLength = 0x45,
@@ -72,7 +68,7 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 
 const EchoCase kEchoes[] = {
     {"ping_socket_reply", EchoReplyOf(kRequest), false, true},
-    {"raw_socket_reply", Joined(Ipv4Header(1, Address(198, 18, 7, 10)), EchoReplyOf(kRequest)),
+    {"raw_socket_reply", Joined(Ipv4Header(1, AddressOf(198, 18, 7, 10)), EchoReplyOf(kRequest)),
      true, true},
     {"our_own_request_seen_on_loopback",
      Joined(Ipv4Header(1, 1), {kRequest.begin(), kRequest.end()}), true, false},
@@ -110,10 +106,10 @@ const std::vector<uint8_t> kReset{0, 80, 0x9C, 0x40, 0, 0, 0, 0, 1, 2,
                                   3, 5,  0x50, 0x14, 0, 0, 0, 0, 0, 0};
 
 const SegmentCase kSegments[] = {
-    {"reset", Joined(Ipv4Header(6, Address(198, 18, 7, 11)), kReset), true},
-    {"cut_before_the_flags", Joined(Ipv4Header(6, Address(198, 18, 7, 11)), Cut(kReset, 13)),
+    {"reset", Joined(Ipv4Header(6, AddressOf(198, 18, 7, 11)), kReset), true},
+    {"cut_before_the_flags", Joined(Ipv4Header(6, AddressOf(198, 18, 7, 11)), Cut(kReset, 13)),
      false},
-    {"icmp_not_tcp", Joined(Ipv4Header(1, Address(198, 18, 7, 11)), kReset), false},
+    {"icmp_not_tcp", Joined(Ipv4Header(1, AddressOf(198, 18, 7, 11)), kReset), false},
     {"ipv6_version", Joined(Ipv4Header(6, 1, 0x65), kReset), false},
 };
 
@@ -124,7 +120,7 @@ TEST_P(SegmentTable, HeadersReadWithinTheDatagram) {
   TcpSegment segment{};
   ASSERT_EQ(ReadTcpSegment(row.bytes.data(), row.bytes.size(), &segment), row.read);
   if (!row.read) return;
-  EXPECT_EQ(segment.source, Address(198, 18, 7, 11));
+  EXPECT_EQ(segment.source, AddressOf(198, 18, 7, 11));
   EXPECT_EQ(segment.sourcePort, 80);
   EXPECT_EQ(segment.destinationPort, 40000);
   EXPECT_EQ(segment.acknowledgement, 0x01020305u);
@@ -140,7 +136,7 @@ CookieKey KeyOf(uint8_t seed) {
 }
 
 const CookieKey kKey = KeyOf(0x5E);
-const uint32_t kAsked = Address(198, 18, 7, 10);
+const uint32_t kAsked = AddressOf(198, 18, 7, 10);
 
 // The reply a host sends to our echo request for `cookieOf` with `identifier`.
 std::vector<uint8_t> EchoAnswer(uint16_t identifier, uint32_t cookieOf,
@@ -161,7 +157,7 @@ const HeardEchoCase kHeardEchoes[] = {
     {"raw_socket_sees_another_programs_reply",
      Joined(Ipv4Header(1, kAsked), EchoAnswer(0x4321, kAsked)), true, false},
     {"ping_socket_identifier_is_the_kernels", EchoAnswer(0x4321, kAsked), false, true},
-    {"cookie_of_another_address", EchoAnswer(0x1234, Address(198, 18, 7, 11)), false, false},
+    {"cookie_of_another_address", EchoAnswer(0x1234, AddressOf(198, 18, 7, 11)), false, false},
     {"cookie_of_another_run", EchoAnswer(0x1234, kAsked, KeyOf(0x5F)), false, false},
     {"not_an_echo_reply", Cut(EchoAnswer(0x1234, kAsked), 15), false, false},
 };
@@ -231,7 +227,7 @@ const HeardSynCase kHeardSyns[] = {
     {"ack_alone", SynAnswer(kAsked, 40000, kAskedCookie + 1, kTcpAck), false,
      ProbeAnswer::NoAnswer},
     {"another_address_with_this_cookie",
-     SynAnswer(Address(198, 18, 7, 11), 40000, kAskedCookie + 1, kTcpReset | kTcpAck), false,
+     SynAnswer(AddressOf(198, 18, 7, 11), 40000, kAskedCookie + 1, kTcpReset | kTcpAck), false,
      ProbeAnswer::NoAnswer},
     {"another_ports_cookie",
      SynAnswer(kAsked, 40000, ProbeCookie(kKey, kAsked, 443) + 1, kTcpReset | kTcpAck), false,

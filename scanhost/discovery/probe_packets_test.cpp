@@ -1,5 +1,6 @@
 // The probes' bytes: the echo request's and the SYN's checksums.
 #include "scanhost/discovery/probe_packets.h"
+#include "util/byte_order.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(c) << 8 | d;
-}
 
 const EchoRequest kRequest = BuildEchoRequest(0x1234, 1, 0xA1B2C3D4);
 
@@ -21,8 +17,8 @@ TEST(ProbePackets, EchoRequestChecksumHolds) {
 }
 
 TEST(ProbePackets, SynChecksumCoversThePseudoHeader) {
-  const uint32_t source = Address(198, 18, 6, 1);
-  const uint32_t destination = Address(198, 18, 7, 11);
+  const uint32_t source = AddressOf(198, 18, 6, 1);
+  const uint32_t destination = AddressOf(198, 18, 7, 11);
   const TcpSyn syn = BuildTcpSyn(source, destination, 40000, 443, 0x01020304);
   const uint8_t expectedStart[] = {0x9C, 0x40, 0x01, 0xBB, 1, 2, 3, 4, 0, 0, 0, 0, 0x50, 0x02};
   EXPECT_TRUE(std::equal(std::begin(expectedStart), std::end(expectedStart), syn.begin()));

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/discovery/round_trip.h"
 
 SweepTally::SweepTally(const AddressSet& targets)
     : targets_(targets),

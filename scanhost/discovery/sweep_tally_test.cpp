@@ -6,22 +6,18 @@
 
 #include <string>
 
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/discovery/round_trip.h"
 #include "tests/support/case_name.h"
+#include "util/byte_order.h"
 
 namespace {
-
-constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(c) << 8 | d;
-}
 
 // Positions 0-2, 3, and 4-259.
 AddressSet Targets() {
   AddressSet targets;
-  targets.Add({Address(198, 18, 0, 1), Address(198, 18, 0, 3)});
-  targets.Add({Address(198, 18, 5, 10), Address(198, 18, 5, 10)});
-  targets.Add({Address(198, 18, 7, 0), Address(198, 18, 7, 255)});
+  targets.Add({AddressOf(198, 18, 0, 1), AddressOf(198, 18, 0, 3)});
+  targets.Add({AddressOf(198, 18, 5, 10), AddressOf(198, 18, 5, 10)});
+  targets.Add({AddressOf(198, 18, 7, 0), AddressOf(198, 18, 7, 255)});
   return targets;
 }
 
@@ -35,15 +31,15 @@ struct HeardCase {
 };
 
 const HeardCase kHeard[] = {
-    {"first_of_the_set", Address(198, 18, 0, 1), ProbeAnswer::EchoReply, 0},
-    {"last_of_an_interval", Address(198, 18, 0, 3), ProbeAnswer::TcpReset, 2},
-    {"single_address_interval", Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 3},
-    {"inside_a_later_interval", Address(198, 18, 7, 128), ProbeAnswer::Refused, 132},
-    {"last_of_the_set", Address(198, 18, 7, 255), ProbeAnswer::Connected, 259},
-    {"below_the_set", Address(198, 18, 0, 0), ProbeAnswer::EchoReply, kNotUp},
-    {"between_intervals", Address(198, 18, 5, 11), ProbeAnswer::EchoReply, kNotUp},
-    {"above_the_set", Address(198, 18, 8, 0), ProbeAnswer::EchoReply, kNotUp},
-    {"unreachable_is_no_host", Address(198, 18, 0, 2), ProbeAnswer::Unreachable, kNotUp},
+    {"first_of_the_set", AddressOf(198, 18, 0, 1), ProbeAnswer::EchoReply, 0},
+    {"last_of_an_interval", AddressOf(198, 18, 0, 3), ProbeAnswer::TcpReset, 2},
+    {"single_address_interval", AddressOf(198, 18, 5, 10), ProbeAnswer::ArpReply, 3},
+    {"inside_a_later_interval", AddressOf(198, 18, 7, 128), ProbeAnswer::Refused, 132},
+    {"last_of_the_set", AddressOf(198, 18, 7, 255), ProbeAnswer::Connected, 259},
+    {"below_the_set", AddressOf(198, 18, 0, 0), ProbeAnswer::EchoReply, kNotUp},
+    {"between_intervals", AddressOf(198, 18, 5, 11), ProbeAnswer::EchoReply, kNotUp},
+    {"above_the_set", AddressOf(198, 18, 8, 0), ProbeAnswer::EchoReply, kNotUp},
+    {"unreachable_is_no_host", AddressOf(198, 18, 0, 2), ProbeAnswer::Unreachable, kNotUp},
 };
 
 class HeardTable : public ::testing::TestWithParam<HeardCase> {};
@@ -68,10 +64,10 @@ TEST(SweepTally, RoundTripFromTheLastSendToTheFirstAnswer) {
   tally.NoteSent(3, 1000);
   tally.NoteSent(3, 501000);  // asked again on the second pass
   tally.NoteSent(132, 2000);
-  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 503500);
-  tally.Heard(Address(198, 18, 5, 10), ProbeAnswer::EchoReply,
+  tally.Heard(AddressOf(198, 18, 5, 10), ProbeAnswer::ArpReply, 503500);
+  tally.Heard(AddressOf(198, 18, 5, 10), ProbeAnswer::EchoReply,
               900000);  // later answers change nothing
-  tally.Heard(Address(198, 18, 7, 128), ProbeAnswer::TcpSynAck, 92000);
+  tally.Heard(AddressOf(198, 18, 7, 128), ProbeAnswer::TcpSynAck, 92000);
   EXPECT_EQ(tally.RoundTrip(3), 2500u);
   EXPECT_EQ(tally.RoundTrip(132), 90000u);
   EXPECT_EQ(tally.RoundTrip(0), kNoRoundTrip);
@@ -83,14 +79,14 @@ TEST(SweepTally, AnAnswerWithoutCookieCountsOnlyOnceAsked) {
   const AddressSet targets = Targets();
   SweepTally tally(targets);
   // Before its ask: refused, and the later ask's own answer still counts.
-  tally.HeardAfterAsking(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 400);
+  tally.HeardAfterAsking(AddressOf(198, 18, 5, 10), ProbeAnswer::ArpReply, 400);
   EXPECT_FALSE(tally.IsUp(3));
   tally.NoteSent(3, 1000);
-  tally.HeardAfterAsking(Address(198, 18, 5, 10), ProbeAnswer::ArpReply, 1700);
+  tally.HeardAfterAsking(AddressOf(198, 18, 5, 10), ProbeAnswer::ArpReply, 1700);
   EXPECT_EQ(tally.RoundTrip(3), 700u);
   // Asked at the sweep's very start: its round trip counts from there.
   tally.NoteSent(0, 0);
-  tally.HeardAfterAsking(Address(198, 18, 0, 1), ProbeAnswer::ArpReply, 300);
+  tally.HeardAfterAsking(AddressOf(198, 18, 0, 1), ProbeAnswer::ArpReply, 300);
   EXPECT_EQ(tally.RoundTrip(0), 300u);
   EXPECT_EQ(tally.UpCount(), 2u);
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "plugin_api/decimal_text.h"
-#include "scanhost/modules/complaint.h"
+#include "util/diagnostics.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading, listing and naming the modules of one run.
 #include "scanhost/modules/plugin_set.h"
 
-#include "scanhost/modules/complaint.h"
+#include "util/diagnostics.h"
 #include "scanhost/modules/known_columns.h"
 
 #include <limits.h>

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "scanhost/modules/complaint.h"
+#include "util/diagnostics.h"
 #include "scanhost/options/help_layout.h"
 #include "scanhost/options/option_definitions.h"
 #include "scanhost/options/option_guesses.h"

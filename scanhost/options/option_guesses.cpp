@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "scanhost/options/nearest_name.h"
+#include "util/nearest_name.h"
 #include "scanhost/options/option_name.h"
 #include "scanhost/options/other_spellings.h"
 

@@ -9,7 +9,7 @@
 // before it (from a data attribute, so that sorting reads the cell alone).
 #include <string>
 
-#include "scanhost/columns/column_facts.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/output/html_text.h"
 #include "scanhost/output/row_writer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/columns/scan_estimate.h"
+#include "scanhost/schedule/scan_estimate.h"
 #include "scanhost/output/progress_bar.h"
 #include "tests/support/case_name.h"
 

@@ -1,7 +1,7 @@
 // RowAssembly.
 #include "scanhost/output/row_assembly.h"
 
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/columns/ping_text.h"
 #include "scanhost/modules/column_answer.h"
 
 RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "scanhost/columns/column_facts.h"
-#include "scanhost/modules/complaint.h"
+#include "scanhost/modules/column_facts.h"
+#include "util/diagnostics.h"
 #include "scanhost/output/text_escaping.h"
 
 std::string IsoTimeNow() {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "scanhost/modules/complaint.h"
+#include "util/diagnostics.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/output/terminal.h"
 

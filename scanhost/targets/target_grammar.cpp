@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "snmp_query/setting_variables.h"
-
 namespace {
 
 bool IsDigits(const std::string& text) {
@@ -67,8 +65,8 @@ bool IsHostName(const std::string& text) {
 
 }  // namespace
 
-bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressInterval* interval,
-                 std::string* error) {
+bool ParseTarget(const std::string& text, const HostResolver& resolve,
+                 const std::string& portOption, AddressInterval* interval, std::string* error) {
   const auto fail = [&](const std::string& why) {
     *error = "invalid target '" + text + "': " + why;
     return false;
@@ -83,9 +81,11 @@ bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressIn
   const size_t colon = text.find(':');
   if (colon != std::string::npos && colon > 0 && text.find(':', colon + 1) == std::string::npos &&
       IsDigits(text.substr(colon + 1)) && text.size() - colon - 1 <= 5)
-    return fail("a port is no part of a target; give " + text.substr(0, colon) + " " +
-                SettingRow(SettingVariable::Port).option + " " + text.substr(colon + 1) +
-                " (the port the SNMP columns ask)");
+    return fail(portOption.empty()
+                    ? std::string("a port is no part of a target")
+                    : "a port is no part of a target; give " + text.substr(0, colon) + " " +
+                          portOption + " " + text.substr(colon + 1) +
+                          " (the port the SNMP columns ask)");
   // No host name holds a colon: it is an IPv6 address (::1, fe80::1/64).
   if (colon != std::string::npos)
     return fail("an IPv6 address; the modules' interface carries IPv4 addresses only");

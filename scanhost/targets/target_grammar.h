@@ -17,9 +17,10 @@ using HostResolver =
 // "198.18.0.1-20" or a host name (handed to `resolve`). Addresses are four
 // decimal numbers without leading zeros; a target whose last label is a
 // number (decimal or 0x hexadecimal) is taken for an address and refused
-// when it is not one of that form, never handed to `resolve`.
-bool ParseTarget(const std::string& text, const HostResolver& resolve, AddressInterval* interval,
-                 std::string* error);
+// when it is not one of that form, never handed to `resolve`. ADDRESS:PORT
+// is refused with a hint naming `portOption`, the option that sets the port.
+bool ParseTarget(const std::string& text, const HostResolver& resolve,
+                 const std::string& portOption, AddressInterval* interval, std::string* error);
 // Cuts a text given in pieces into targets as users write them: separated by
 // commas, blanks or line ends; from a '#' to the end of its line is a
 // comment. Each target goes to `each` with the line it began on (from 1);

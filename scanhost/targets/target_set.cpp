@@ -9,13 +9,14 @@ namespace {
 // source (an option, or a list file and its line).
 class SourceReader {
  public:
-  SourceReader(const HostResolver& resolve, IntervalCollector* into, std::string* error)
-      : resolve_(resolve), into_(into), error_(error) {}
+  SourceReader(const HostResolver& resolve, const std::string& portOption,
+               IntervalCollector* into, std::string* error)
+      : resolve_(resolve), portOption_(portOption), into_(into), error_(error) {}
 
   bool Parse(const std::string& target, const std::string& where) {
     ++read_;
     AddressInterval interval{};
-    if (!ParseTarget(target, resolve_, &interval, error_)) {
+    if (!ParseTarget(target, resolve_, portOption_, &interval, error_)) {
       if (!where.empty()) *error_ = where + ": " + *error_;
       return false;
     }
@@ -39,6 +40,7 @@ class SourceReader {
 
  private:
   const HostResolver& resolve_;
+  const std::string& portOption_;
   IntervalCollector* into_;
   std::string* error_;
   uint64_t read_ = 0;  // targets met, good or bad
@@ -49,7 +51,7 @@ class SourceReader {
 bool BuildTargetSet(const TargetSources& sources, bool allowLarge, const HostResolver& resolve,
                     AddressSet* set, std::string* error) {
   IntervalCollector included;
-  SourceReader targets(resolve, &included, error);
+  SourceReader targets(resolve, sources.portOption, &included, error);
   for (const std::string& target : sources.targets)
     if (!targets.Parse(target, "")) return false;
   for (const std::string& path : sources.lists)
@@ -62,7 +64,7 @@ bool BuildTargetSet(const TargetSources& sources, bool allowLarge, const HostRes
   // lists never need memory at once beyond their own ranges.
   const std::vector<AddressInterval> scanned = included.Take();
   IntervalCollector excluded;
-  SourceReader exclusions(resolve, &excluded, error);
+  SourceReader exclusions(resolve, sources.portOption, &excluded, error);
   for (const std::string& target : sources.excluded)
     if (!exclusions.Parse(target, "--exclude")) return false;
   for (const std::string& path : sources.excludeLists)

@@ -18,6 +18,7 @@ struct TargetSources {
   std::vector<std::string> lists;         // -iL
   std::vector<std::string> excluded;      // --exclude
   std::vector<std::string> excludeLists;  // --exclude-file
+  std::string portOption;                 // named when a target carries a port
 };
 
 // Parses every target into `set` and takes every excluded address out of

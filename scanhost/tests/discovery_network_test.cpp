@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "scanhost/discovery/host_discovery.h"
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/discovery/round_trip.h"
 #include "scanhost/tests/discovery_lab.h"
 #include "scanhost/tests/scanhost_process.h"
 #include "tests/support/case_name.h"

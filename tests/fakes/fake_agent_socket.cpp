@@ -5,7 +5,7 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/failure_channel.h"
-#include "snmp_query/random_bytes.h"
+#include "util/random_bytes.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
 

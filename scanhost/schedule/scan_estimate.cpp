@@ -1,11 +1,11 @@
 // SnmpCallBound, FinishBySeconds and what the calls of the tail wait on.
-#include "scanhost/columns/scan_estimate.h"
+#include "scanhost/schedule/scan_estimate.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "scanhost/columns/column_facts.h"
+#include "scanhost/modules/column_facts.h"
 #include "snmp_query/snmp_settings.h"
 
 namespace {

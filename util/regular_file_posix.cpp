@@ -1,5 +1,5 @@
 // ReadRegularFile with open (never waiting for a FIFO's writer), fstat and read.
-#include "scanhost/columns/regular_file.h"
+#include "util/regular_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

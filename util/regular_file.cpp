@@ -1,5 +1,5 @@
 // UnreadableReason: what a refused file reading says.
-#include "scanhost/columns/regular_file.h"
+#include "util/regular_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // What the table of known columns says of a column, by its title.
-#include "scanhost/columns/column_facts.h"
+#include "scanhost/modules/column_facts.h"
 
 CellShape ShapeOfColumn(const std::string& title) {
   const KnownColumn* known = KnownColumnTitled(title);

@@ -1,5 +1,5 @@
 // PingText.
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/columns/ping_text.h"
 
 std::string PingText(uint32_t roundTripMicroseconds) {
   if (roundTripMicroseconds == kNoRoundTrip) return "";

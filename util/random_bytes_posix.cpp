@@ -1,5 +1,5 @@
 // RandomBytes with getrandom(2): the kernel's pool, no descriptor to open.
-#include "snmp_query/random_bytes.h"
+#include "util/random_bytes.h"
 
 #include <sys/random.h>
 

@@ -1,5 +1,5 @@
 // EditDistance and NearestName.
-#include "scanhost/options/nearest_name.h"
+#include "util/nearest_name.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// No answer was timed (nothing sent, or no answer came).
-constexpr uint32_t kNoRoundTrip = UINT32_MAX;
+#include "scanhost/discovery/round_trip.h"
 
 // Whole milliseconds, cut down as Windows' ping shows them: "12 ms", and
 // "<1 ms" below one; "" for kNoRoundTrip.

@@ -1,7 +1,7 @@
 // ResolveHostName through getaddrinfo (IPv4 only), LookUpAddressName through
 // getnameinfo and, for a name from DNS, the alias column's ordering of DNS's
 // names.
-#include "scanhost/columns/host_resolver.h"
+#include "scanhost/targets/host_resolver.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

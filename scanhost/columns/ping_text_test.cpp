@@ -1,5 +1,5 @@
 // The Ping column's text as a table.
-#include "scanhost/discovery/ping_text.h"
+#include "scanhost/columns/ping_text.h"
 
 #include <gtest/gtest.h>
 

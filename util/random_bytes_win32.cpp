@@ -2,7 +2,7 @@
 // comes from msvcrt.dll, which every module imports already, so no
 // library is added, and it works before CNG is loaded (SNMPv1 and v2c).
 #define _CRT_RAND_S
-#include "snmp_query/random_bytes.h"
+#include "util/random_bytes.h"
 
 #include <stdlib.h>
 

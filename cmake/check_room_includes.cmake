@@ -1,0 +1,45 @@
+# Refuses a backwards include between scanhost's folders. The folders follow
+# the data path (SCANHOST_ROOMS, in order); a file may include headers of its
+# own folder and of those before it, never of one after it. util/ is below
+# them all and includes none of them. Included by the configure step, and run
+# as a script at each build (cmake -DROOT=... -DROOMS=a;b;... -P this file).
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
+
+function(check_room_includes root rooms)
+  set(problems)
+  set(index 0)
+  foreach(room ${rooms})
+    set(later ${rooms})
+    list(SUBLIST later ${index} -1 later)
+    list(REMOVE_AT later 0)
+    file(GLOB_RECURSE files RELATIVE ${root} ${root}/scanhost/${room}/*.h
+         ${root}/scanhost/${room}/*.cpp)
+    foreach(file ${files})
+      file(STRINGS ${root}/${file} includes REGEX "^#include \"scanhost/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"scanhost/([a-z_]+)/.*" "\\1" used "${line}")
+        if(used IN_LIST later)
+          list(APPEND problems "${file} includes scanhost/${used}/, a folder after ${room}/")
+        endif()
+      endforeach()
+    endforeach()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  file(GLOB_RECURSE files RELATIVE ${root} ${root}/util/*.h ${root}/util/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${root}/${file} includes REGEX "^#include \"scanhost/")
+    if(includes)
+      list(APPEND problems "${file} includes scanhost/: util/ is below every scanhost folder")
+    endif()
+  endforeach()
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "backwards include (folders in order: ${rooms}):\n  ${text}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  check_room_includes(${ROOT} "${ROOMS}")
+endif()
