@@ -15,7 +15,7 @@ void SortPlugins(PluginList* plugins) {
   *plugins = std::move(sorted);
 }
 
-bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
+bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
                        std::vector<ChosenColumn>* columns, std::vector<ShownColumn>* shown,
                        RowFilter* filter, std::string* error) {
   constexpr size_t kNone = static_cast<size_t>(-1);

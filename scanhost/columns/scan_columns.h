@@ -10,7 +10,6 @@
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/columns/vendor_registry.h"
 #include "scanhost/modules/plugin_set.h"
-#include "scanhost/options/host_options.h"
 #include "scanhost/schedule/scan_scheduler.h"
 
 // One column of the scan: the Name column (no plug-in) or a plug-in's.
@@ -31,13 +30,22 @@ struct ShownColumn {
   bool ping = false;    // discovery's, not scanned
 };
 
+// What the command line asks of the columns.
+struct ColumnRequest {
+  std::string columns;       // --columns LIST; empty: every column
+  std::string only;          // --only COLUMN
+  bool noNames = false;      // -n
+  bool noDiscovery = false;  // -Pn: no Ping column
+  bool all = false;          // --all: list silent addresses too
+};
+
 // Puts the plug-ins in the order of their columns (DefaultColumnOrder).
 void SortPlugins(PluginList* plugins);
 
 // The columns to scan, those to show (in their order) and the filter of the
 // rows, which reads the shown texts; false with a message for a bad
 // --columns or --only. Vendor shown without ARP MAC still scans ARP MAC.
-bool ChooseScanColumns(const HostOptions& options, const PluginList& plugins,
+bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
                        std::vector<ChosenColumn>* columns, std::vector<ShownColumn>* shown,
                        RowFilter* filter, std::string* error);
 

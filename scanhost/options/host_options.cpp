@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kExitUsage = 2;  // TEMPORARY until the parser reports outcomes
+
 OptionNames NamesOf(const CLI::App& app) {
   OptionNames names;
   for (const CLI::Option* option : app.get_options()) {

@@ -59,12 +59,6 @@ struct FormatNames {
   std::function<std::string(const std::string& path)> extensionOf;  // "" for none
 };
 
-// Exit statuses of the command.
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitDifferences = 3;  // --compare: the scan differs from the earlier one
-
 // The program's version, as --version and the JSON and HTML outputs give it.
 const char* ScanhostVersion();
 

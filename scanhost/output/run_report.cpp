@@ -19,8 +19,7 @@ std::string IsoTimeNow() {
   return text;
 }
 
-void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
-                 uint64_t freeDescriptors, const HostOptions& options) {
+void ReportWaits(const ScanSummary& summary, const ScanChoice& choice, bool threadsGiven) {
   const GateFigures& gate = summary.gate;
   if (gate.callsHeldForDescriptors > 0) {
     char figures[320];
@@ -28,15 +27,16 @@ void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
                   "descriptors ran short (%llu free for calls under the open-file limit), so "
                   "calls ran in waves: the next call waited for a descriptor %.1f s of the "
                   "%.1f s scan; at most %llu calls ran at once",
-                  static_cast<unsigned long long>(freeDescriptors),
+                  static_cast<unsigned long long>(choice.freeDescriptors),
                   std::chrono::duration<double>(gate.heldForDescriptors).count(), summary.seconds,
                   static_cast<unsigned long long>(gate.mostCallsAtOnce));
     Complain(figures);
   }
-  if (options.threads == 0 && !choice.limitedBy.empty() && choice.limitedBy != "descriptors" &&
+  const ConcurrencyChoice& workers = choice.concurrency;
+  if (!threadsGiven && !workers.limitedBy.empty() && workers.limitedBy != "descriptors" &&
       summary.threads >= summary.threadLimit)
     Complain("the workers reached their bound, " + std::to_string(summary.threadLimit) +
-             " (bound by " + choice.limitedBy + "): further calls waited for a free worker");
+             " (bound by " + workers.limitedBy + "): further calls waited for a free worker");
 }
 
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns) {
@@ -115,19 +115,20 @@ void NoteArpByKernel(const std::vector<ChosenColumn>& columns) {
     }
 }
 
-std::string SilenceHint(const HostOptions& options, const std::vector<std::string>& columns,
-                        const uint64_t* up, uint64_t answered) {
+std::string SilenceHint(const SnmpOptions& snmp, bool listsAll,
+                        const std::vector<std::string>& columns, const uint64_t* up,
+                        uint64_t answered) {
   if (answered > 0) return "";
   if (up != nullptr && *up == 0)
     return "; nothing was found up (-Pn calls the modules for every address)";
   std::string hint;
   for (const std::string& column : columns)
     if (WaitsForSnmp(column)) {
-      hint = "; no SNMP agent answered (" + SnmpSettingsText(options.snmp) + ")";
+      hint = "; no SNMP agent answered (" + SnmpSettingsText(snmp) + ")";
       break;
     }
   // Under discovery every address found up is listed already.
-  if (up == nullptr && !options.all) hint += "; --all lists every address scanned";
+  if (up == nullptr && !listsAll) hint += "; --all lists every address scanned";
   return hint;
 }
 

@@ -9,18 +9,18 @@
 #include "scanhost/columns/scan_columns.h"
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/v3_failure_tally.h"
-#include "scanhost/options/host_options.h"
+#include "scanhost/options/snmp_options.h"
 #include "scanhost/schedule/concurrency_plan.h"
 #include "scanhost/schedule/scan_scheduler.h"
+#include "scanhost/schedule/scan_settings.h"
 
 // Now, in ISO 8601 (UTC, to the second).
 std::string IsoTimeNow();
 
 // After the scan: how many calls waited for descriptors and how long, when
 // any did, and the workers when their bound was reached: what happened,
-// not a forecast.
-void ReportWaits(const ScanSummary& summary, const ConcurrencyChoice& choice,
-                 uint64_t freeDescriptors, const HostOptions& options);
+// not a forecast. `threadsGiven`: --threads set the workers.
+void ReportWaits(const ScanSummary& summary, const ScanChoice& choice, bool threadsGiven);
 
 // Local shortages after the scan: each module's count, once. True if any.
 bool ReportLocalFailures(const ScanSummary& summary, const std::vector<ScanColumn>& columns);
@@ -49,9 +49,11 @@ void NoteArpByKernel(const std::vector<ChosenColumn>& columns);
 // What the closing line adds when no column answered: with nothing found
 // up, that -Pn calls the modules anyway; with SNMP columns among `columns`,
 // the settings they asked with; under -Pn without --all, that --all lists
-// the addresses. `up` is discovery's count, null under -Pn.
-std::string SilenceHint(const HostOptions& options, const std::vector<std::string>& columns,
-                        const uint64_t* up, uint64_t answered);
+// the addresses (`listsAll`: --all was given). `up` is discovery's count,
+// null under -Pn.
+std::string SilenceHint(const SnmpOptions& snmp, bool listsAll,
+                        const std::vector<std::string>& columns, const uint64_t* up,
+                        uint64_t answered);
 
 // The closing line: how many addresses, how long, how many were found up
 // (`up`, as "45 up, "; empty under -Pn) and how many answered, then `hint`.

@@ -10,7 +10,7 @@
 #include "scanhost/output/output_formats.h"
 #include "scanhost/output/terminal.h"
 
-bool ScanOutputs::Open(const HostOptions& options) {
+bool ScanOutputs::Open(const OutputSettings& options) {
   std::vector<std::unique_ptr<RowWriter>> writers;
   WriterSettings writing;
   writing.maxWidth = options.maxWidth;
@@ -27,7 +27,7 @@ bool ScanOutputs::Open(const HostOptions& options) {
     outs_.push_back(&std::cout);
     sharesTerminal_ = onTerminal && format->streams;
   };
-  for (const OutputFile& output : options.outputs) {
+  for (const OutputFile& output : options.files) {
     if (output.path == kStandardOutput) {
       toStandardOutput(output.format);
       continue;
@@ -42,7 +42,7 @@ bool ScanOutputs::Open(const HostOptions& options) {
     outs_.push_back(file.get());
     files_.push_back(std::move(file));
   }
-  if (options.outputs.empty()) toStandardOutput(options.format);
+  if (options.files.empty()) toStandardOutput(options.format);
   writer_ = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
   return true;
 }
@@ -55,11 +55,18 @@ bool ScanOutputs::Failed() {
   if (failed_) return true;
   for (size_t i = 0; i < outs_.size(); ++i) {
     if (*outs_[i]) continue;
+    // Kept now: the failed write has just set errno.
     const int error = errno;
     failed_ = true;
-    Complain("cannot write " + names_[i] +
-             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    failure_ = "cannot write " + names_[i] +
+               (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
     return true;
   }
   return false;
+}
+
+void ScanOutputs::SayFailed() {
+  if (!Failed() || failureSaid_) return;
+  failureSaid_ = true;
+  Complain(failure_);
 }

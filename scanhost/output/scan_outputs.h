@@ -12,20 +12,30 @@
 #include "scanhost/options/host_options.h"
 #include "scanhost/output/row_writer.h"
 
+// What the command line asks of the outputs.
+struct OutputSettings {
+  std::vector<OutputFile> files;  // -o; none: standard output
+  std::string format;             // of standard output, and of files without an extension
+  size_t maxWidth = 0;            // table cells cut beyond this; 0: never
+  bool csvSafe = false;
+};
+
 class ScanOutputs {
  public:
   // Opens every -o file and gives each its writer; standard output gets one
   // when there is no file or -o - names it. False, said, when a file cannot
   // be written.
-  bool Open(const HostOptions& options);
+  bool Open(const OutputSettings& settings);
 
   RowWriter& Writer() { return *writer_; }
   // Rows stream to the terminal of the progress line.
   bool SharesTerminal() const { return sharesTerminal_; }
   void Flush();
-  // Whether the output has failed; the first time, says so with the reason
-  // (the failed write has just set errno).
+  // Whether an output has failed; the first failure seen is kept with its
+  // reason. Says nothing.
   bool Failed();
+  // Says the failure, once, if there is one.
+  void SayFailed();
 
  private:
   std::vector<std::string> names_;  // of each output, as messages name it
@@ -33,5 +43,7 @@ class ScanOutputs {
   std::vector<std::ostream*> outs_;
   std::unique_ptr<RowWriter> writer_;
   bool failed_ = false;
+  std::string failure_;  // "cannot write FILE: REASON"
+  bool failureSaid_ = false;
   bool sharesTerminal_ = false;
 };

@@ -3,20 +3,20 @@
 
 #include "scanhost/schedule/machine_limits.h"
 
-ScanSettings ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
-                                const std::vector<ScanColumn>& columns, ConcurrencyChoice* choice,
-                                uint64_t* freeDescriptors, uint64_t* waves) {
-  ScanSettings settings;
+ScanChoice ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
+                              const std::vector<ScanColumn>& columns) {
+  ScanChoice choice;
+  ScanSettings& settings = choice.settings;
   settings.textSize = asked.textSize;
   settings.gate.addressRate = asked.rate;
   const MachineLimits limits = ReadMachineLimits(RaiseOpenFileLimit());
   settings.gate.descriptors = limits.descriptors;
-  *freeDescriptors = limits.descriptors;
+  choice.freeDescriptors = limits.descriptors;
   std::vector<uint32_t> descriptors;
   for (const ScanColumn& column : columns) descriptors.push_back(column.descriptors);
-  *choice = ChooseConcurrency(addresses, descriptors, limits);
-  settings.threads = asked.threads != 0 ? asked.threads : choice->workers;
+  choice.concurrency = ChooseConcurrency(addresses, descriptors, limits);
+  settings.threads = asked.threads != 0 ? asked.threads : choice.concurrency.workers;
   const uint64_t tasks = addresses * columns.size();
-  *waves = settings.threads == 0 ? 1 : (tasks + settings.threads - 1) / settings.threads;
-  return settings;
+  choice.waves = settings.threads == 0 ? 1 : (tasks + settings.threads - 1) / settings.threads;
+  return choice;
 }

@@ -16,10 +16,14 @@ struct ScanAsked {
   double rate = 0;  // addresses begun per second; 0: no bound
 };
 
-// The settings for `addresses` scanned with `columns`: `choice` says why
-// the workers are as many as they are, `freeDescriptors` how many the
-// calls may hold, `waves` how many rounds of calls the workers need at
-// most (for the progress line).
-ScanSettings ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
-                                const std::vector<ScanColumn>& columns, ConcurrencyChoice* choice,
-                                uint64_t* freeDescriptors, uint64_t* waves);
+// The settings of one scan and how they were reached.
+struct ScanChoice {
+  ScanSettings settings;
+  ConcurrencyChoice concurrency;  // why the workers are as many as they are
+  uint64_t freeDescriptors = 0;   // how many descriptors the calls may hold
+  uint64_t waves = 1;             // rounds of calls the workers need at most
+};
+
+// The settings for `addresses` scanned with `columns`.
+ScanChoice ChooseScanSettings(const ScanAsked& asked, uint64_t addresses,
+                              const std::vector<ScanColumn>& columns);

@@ -1,0 +1,9 @@
+// ExitStatusOf.
+#include "scanhost/run/run_outcome.h"
+
+#include "scanhost/run/exit_status.h"
+
+int ExitStatusOf(const RunOutcome& outcome) {
+  if (outcome.moduleSkipped || outcome.failed) return kExitFailure;
+  return outcome.compared && outcome.differs ? kExitDifferences : kExitOk;
+}

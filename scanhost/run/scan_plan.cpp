@@ -1,0 +1,158 @@
+// MakePlan: the steps from the command line to a plan, in order. Each step
+// either settles its part of the plan or ends the run with a status and a
+// message, which MakePlan says; a step that has said its own text (a module
+// list, a module's options, a parse error) ends with an empty message.
+#include "scanhost/run/scan_plan.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "scanhost/modules/column_facts.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/options/snmp_settings_shown.h"
+#include "scanhost/output/output_formats.h"
+#include "scanhost/run/exit_status.h"
+#include "scanhost/targets/host_resolver.h"
+#include "scanhost/targets/target_set.h"
+#include "snmp_query/setting_variables.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// How the run ends before the scan.
+struct EarlyEnd {
+  int status;
+  std::string message;  // said by MakePlan; "" when the step said its own
+};
+
+using StepResult = std::optional<EarlyEnd>;
+
+StepResult ReadCommandLine(ScanPlan& plan, int argc, char** argv) {
+  const FormatNames formats{FormatNameList(),
+                            [](const std::string& path) {
+                              const OutputFormat* format = FormatOfFile(path);
+                              return std::string(format != nullptr ? format->name : "");
+                            },
+                            FormatExtensionsText(), FileExtension};
+  const int parsed = ParseHostOptions(argc, argv, formats, &plan.options);
+  if (parsed >= 0) return EarlyEnd{parsed, ""};
+  SetVerbose(plan.options.verbose);
+  // The modules read their settings at Init: they see exactly those settled.
+  ExportSnmpSettings(plan.options.snmp, plan.options.verbose);
+  for (const std::string& note : plan.options.snmp.leftOut) Note(note);
+  return std::nullopt;
+}
+
+// Loads the modules; --list-plugins and --options end here.
+StepResult LoadModules(ScanPlan& plan) {
+  const HostOptions& options = plan.options;
+  plan.allLoaded = LoadPlugins(options.plugins, options.pluginDirs, &plan.plugins);
+  if (options.listPlugins) {
+    ListPlugins(plan.plugins);
+    return EarlyEnd{plan.allLoaded ? kExitOk : kExitFailure, ""};
+  }
+  if (options.optionsOf.empty()) return std::nullopt;
+  // The module's own text, then the settings scanhost hands it.
+  const LoadedPlugin* shown = ShowOptions(plan.plugins, options.optionsOf);
+  if (shown == nullptr) return EarlyEnd{kExitUsage, ""};
+  if (WaitsForSnmp(shown->Name())) std::fputs(SnmpSettingsShown(options.snmp).c_str(), stdout);
+  return EarlyEnd{kExitOk, ""};
+}
+
+StepResult ReadTargets(ScanPlan& plan) {
+  const HostOptions& options = plan.options;
+  const TargetSources sources{options.targets, options.inputLists, options.excluded,
+                              options.excludeFiles, SettingRow(SettingVariable::Port).option};
+  std::string error;
+  if (!BuildTargetSet(sources, options.allowLarge, ResolveHostName, &plan.addresses, &error))
+    return EarlyEnd{kExitUsage, error};
+  if (plan.plugins.empty())
+    return EarlyEnd{kExitFailure, "no plug-in could be loaded; nothing to scan with"};
+  return std::nullopt;
+}
+
+// -v: each module loaded and whether its column is scanned.
+void NoteLoadedModules(const ScanPlan& plan) {
+  for (const auto& plugin : plan.plugins) {
+    const char* why = !plan.options.noNames || !AsksForNames(plugin->Name())
+                          ? "; not in --columns, not scanned)"
+                          : "; -n: not scanned unless --columns names it)";
+    Note("loaded " + plugin->path() + " (column " + plugin->Name() +
+         (IsChosen(plan.columns, plugin.get()) ? ")" : why));
+  }
+}
+
+// The columns scanned and shown, the vendors' registry when Vendor shows;
+// the modules of no shown column are unloaded unstarted.
+StepResult ChooseColumns(ScanPlan& plan) {
+  const HostOptions& options = plan.options;
+  SortPlugins(&plan.plugins);
+  const ColumnRequest request{options.columns, options.only, options.noNames,
+                              options.noDiscovery, options.all};
+  std::string error;
+  if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
+    return EarlyEnd{kExitUsage, error};
+  std::string vendorNote;  // why the registry is missing, for -v
+  if (ShowsVendor(plan.shown) &&
+      !LoadVendorRegistry(options.vendorFiles, &plan.vendors, &error, &vendorNote))
+    return EarlyEnd{kExitUsage, error};
+  if (plan.shown.empty())
+    return EarlyEnd{kExitUsage,
+                    "no column to scan: -n leaves out the columns that look up names; name them "
+                    "with --columns to scan them"};
+  NoteLoadedModules(plan);
+  if (!vendorNote.empty()) Note(vendorNote);
+  DropUnchosenPlugins(plan.columns, &plan.plugins);
+  return std::nullopt;
+}
+
+StepResult PlanDiscovery(ScanPlan& plan) {
+  std::string error;
+  if (!PrepareDiscovery(plan.options.device, &plan.discovery, &error))
+    return EarlyEnd{kExitUsage, error};
+  return std::nullopt;
+}
+
+// Read before the outputs open: -o may name the file compared with.
+StepResult ReadEarlierScan(ScanPlan& plan) {
+  const std::string& file = plan.options.compareWith;
+  std::string error;
+  if (!file.empty() && !ReadOldScan(file, &plan.old, &error)) return EarlyEnd{kExitUsage, error};
+  return std::nullopt;
+}
+
+// Opens the outputs (a failure is said by them) and writes down what the
+// run is, for the outputs that carry it.
+StepResult OpenOutputs(ScanPlan& plan) {
+  const HostOptions& options = plan.options;
+  std::ios::sync_with_stdio(false);
+  const OutputSettings settings{options.outputs, options.format, options.maxWidth,
+                                options.csvSafe};
+  if (!plan.outputs.Open(settings)) return EarlyEnd{kExitFailure, ""};
+  ScanRecord& record = plan.record;
+  record.version = ScanhostVersion();
+  record.command = options.command;
+  record.targets = options.targets;
+  record.addresses = plan.addresses.Count();
+  record.compared.file = options.compareWith;
+  return std::nullopt;
+}
+
+constexpr StepResult (*kSteps[])(ScanPlan&) = {LoadModules,     ReadTargets,     ChooseColumns,
+                                               PlanDiscovery,   ReadEarlierScan, OpenOutputs};
+
+}  // namespace
+
+std::variant<ScanPlan, int> MakePlan(int argc, char** argv) {
+  std::variant<ScanPlan, int> made;
+  ScanPlan& plan = made.emplace<ScanPlan>();
+  StepResult end = ReadCommandLine(plan, argc, argv);
+  for (size_t step = 0; !end && step < std::size(kSteps); ++step) end = kSteps[step](plan);
+  if (!end) return made;
+  if (!end->message.empty()) Complain(end->message);
+  made = end->status;  // the modules loaded so far are unloaded here
+  return made;
+}

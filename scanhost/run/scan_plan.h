@@ -1,0 +1,38 @@
+// The plan of one run, made once from the command line before the first
+// module call: the modules, the targets, the columns, discovery's plan, the
+// earlier scan and the opened outputs.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "scanhost/columns/column_layout.h"
+#include "scanhost/columns/scan_columns.h"
+#include "scanhost/columns/vendor_registry.h"
+#include "scanhost/compare/old_scan.h"
+#include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/modules/plugin_set.h"
+#include "scanhost/options/host_options.h"
+#include "scanhost/output/row_writer.h"
+#include "scanhost/output/scan_outputs.h"
+#include "scanhost/targets/address_set.h"
+
+struct ScanPlan {
+  HostOptions options;
+  PluginList plugins;
+  bool allLoaded = true;  // false: some module was skipped, the exit is 1
+  AddressSet addresses;
+  std::vector<ChosenColumn> columns;  // scanned
+  std::vector<ShownColumn> shown;     // written, in their order
+  VendorRegistry vendors;             // read only when Vendor shows
+  DiscoveryPlan discovery;            // unused under -Pn
+  RowFilter filter;                   // which addresses are listed
+  ScanOutputs outputs;
+  ScanRecord record;  // what the run is, for the outputs that carry it
+  OldScan old;        // --compare: the earlier scan
+};
+
+// The plan, or the exit status when there is nothing to scan: --help,
+// --version, --list-plugins, --options, or a usage error (said once, on
+// standard error).
+std::variant<ScanPlan, int> MakePlan(int argc, char** argv);
