@@ -26,6 +26,8 @@
 #include "scanhost/modules/plugin_set.h"
 #include "scanhost/modules/v3_failure_channel.h"
 #include "scanhost/modules/v3_failure_tally.h"
+#include "scanhost/options/command_line.h"
+#include "scanhost/options/format_names.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
@@ -33,6 +35,8 @@
 #include "scanhost/output/row_assembly.h"
 #include "scanhost/output/run_report.h"
 #include "scanhost/output/scan_outputs.h"
+#include "scanhost/run/exit_status.h"
+#include "scanhost/scanhost_version.h"
 #include "scanhost/schedule/interrupt_signal.h"
 #include "scanhost/schedule/machine_limits.h"
 #include "scanhost/schedule/scan_scheduler.h"
@@ -71,8 +75,9 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
                               return std::string(format != nullptr ? format->name : "");
                             },
                             FormatExtensionsText(), FileExtension};
-  const int parsed = ParseHostOptions(argc, argv, formats, &options);
-  if (parsed >= 0) return parsed;
+  const ParseOutcome parsed = ParseCommandLine(argc, argv, formats, &options);
+  if (parsed == ParseOutcome::kDone) return kExitOk;
+  if (parsed == ParseOutcome::kUsageError) return kExitUsage;
   // The modules read their settings at Init: they see exactly those settled.
   ExportSnmpSettings(options.snmp, options.verbose);
   if (options.verbose)
@@ -145,7 +150,7 @@ int PrepareScan(int argc, char** argv, ScanPlan* plan) {
   std::ios::sync_with_stdio(false);
   if (!plan->outputs.Open(options)) return kExitFailure;
   ScanRecord& record = plan->record;
-  record.version = ScanhostVersion();
+  record.version = kScanhostVersion;
   record.command = options.command;
   record.targets = options.targets;
   record.addresses = plan->addresses.Count();
