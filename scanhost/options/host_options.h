@@ -1,8 +1,7 @@
-// The command line of scanhost, parsed into plain settings.
+// HostOptions: what the command line asks of a run, as plain settings.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,21 +47,3 @@ struct HostOptions {
   SnmpOptions snmp;          // handed to the SNMP modules (unset: their own)
   std::string compareWith;   // --compare OLD: an earlier scan's file
 };
-
-// What the options know of the output formats, from the outputs' table:
-// the names --format takes, the one a file's extension names ("" for
-// none) and the extensions as the help lists them.
-struct FormatNames {
-  std::vector<std::string> names;
-  std::function<std::string(const std::string& path)> ofFile;
-  std::string extensionsText;  // ".txt (table), .csv, ... or .htm"
-  std::function<std::string(const std::string& path)> extensionOf;  // "" for none
-};
-
-// The program's version, as --version and the JSON and HTML outputs give it.
-const char* ScanhostVersion();
-
-// Parses argv. Returns -1 when the program should go on with `options`, or
-// the exit status when it has already done all it should (--help, --version,
-// a usage error, reported on standard error).
-int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOptions* options);

@@ -1,14 +1,43 @@
 // DefineOptions: the options of scanhost with CLI11.
 #include "scanhost/options/option_definitions.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "scanhost/modules/known_columns.h"
 #include "scanhost/modules/plugin_loader.h"
-#include "scanhost/options/number_checks.h"
+#include "scanhost/scanhost_version.h"
 #include "snmp_query/snmp_scan.h"
 
 namespace {
+
+// A number as a person writes it: 0.001, 1000000, 2.5.
+std::string PlainNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  std::string plain = text;
+  plain.erase(plain.find_last_not_of('0') + 1);
+  if (plain.back() == '.') plain.pop_back();
+  return plain;
+}
+
+// CLI::Range for fractional bounds, whose message CLI11 would write as
+// "0.001000 to 1000000.000000".
+CLI::Validator Between(double low, double high) {
+  const std::string range = PlainNumber(low) + " to " + PlainNumber(high);
+  return CLI::Validator(
+      [low, high, range](std::string& input) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(input.c_str(), &end);
+        if (input.empty() || *end != '\0' || !std::isfinite(value))
+          return input + " is not a number";
+        if (value < low || value > high) return "Value " + input + " not in range " + range;
+        return "";
+      },
+      "NUMBER in " + range);
+}
 
 // The known columns after the address, in their default order.
 std::string KnownColumnOrderText() {
@@ -92,7 +121,7 @@ std::string HelpOf(const SnmpOptionHelp& row) {
 
 void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* options,
                    OptionTexts* texts) {
-  app.set_version_flag("-V,--version", std::string("scanhost ") + ScanhostVersion());
+  app.set_version_flag("-V,--version", std::string("scanhost ") + kScanhostVersion);
   app.add_option("targets", texts->targets,
                  "What to scan: an address (198.18.0.1), a CIDR block (198.18.0.0/28, every\n"
                  "address of the block), a range (198.18.0.1-198.18.0.20 or 198.18.0.1-20)\n"

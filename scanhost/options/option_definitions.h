@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "scanhost/options/format_names.h"
 #include "scanhost/options/host_options.h"
 
 // The values that are settled after the parse (split, checked against each

@@ -4,6 +4,8 @@
 #include <regex>
 #include <string>
 
+#include "scanhost/options/format_names.h"
+#include "scanhost/options/host_options.h"
 #include "scanhost/options/option_definitions.h"
 #include "scanhost/options/other_spellings.h"
 

@@ -1,4 +1,4 @@
-// SettleSnmpSettings, ExportSnmpSettings and SnmpSettingsText.
+// SettleSnmpSettings, ExportSnmpSettings, WaitSecondsText and SnmpSettingsText.
 #include "scanhost/options/snmp_options.h"
 
 #include <stdlib.h>
@@ -177,6 +177,12 @@ void ExportSnmpSettings(const SnmpOptions& options, bool notes) {
   if (notes) setenv(kNotesVariable, "1", 0);
 }
 
+std::string WaitSecondsText(int32_t milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", milliseconds / 1000.0);
+  return text;
+}
+
 std::string SnmpSettingsText(const SnmpOptions& options) {
   const auto shown = [&](SettingVariable setting) {
     return SettingRow(setting).secret ? std::string(kSecretMask) : *options.Taken(setting);
@@ -204,10 +210,8 @@ std::string SnmpSettingsText(const SnmpOptions& options) {
                     TakenText(options, SettingVariable::Retries), settings);
   uint16_t port = kAgentPort;
   ParseSnmpPort(TakenText(options, SettingVariable::Port), port);
-  char figures[96];
-  std::snprintf(figures, sizeof figures, ", port %u, wait %g s, ", unsigned{port},
-                settings.waitMilliseconds / 1000.0);
-  text += figures;
+  text += ", port " + std::to_string(port) + ", wait " +
+          WaitSecondsText(settings.waitMilliseconds) + " s, ";
   text += settings.retries == 0
               ? std::string("no retry")
               : std::to_string(settings.retries) + (settings.retries == 1 ? " retry" : " retries");

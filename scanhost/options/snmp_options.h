@@ -3,6 +3,7 @@
 // the modules will check them, then handed to them through the environment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ std::string SettleSnmpSettings(SnmpOptions* options);
 // the modules see exactly what was settled; `notes` asks the modules to
 // tell each SNMPv3 Report on standard error (unless the environment says).
 void ExportSnmpSettings(const SnmpOptions& options, bool notes);
+
+// A wait of the SNMP settings in seconds, as the settings lines write it:
+// 10, 0.45, 2.5.
+std::string WaitSecondsText(int32_t milliseconds);
 
 // The settings a scan asks agents with, secrets masked, for a closing line:
 // "SNMP version 2c, community ****, port 161, wait 10 s, no retry".

@@ -3,7 +3,6 @@
 
 #include <optional>
 
-#include "scanhost/options/number_checks.h"
 #include "scanhost/options/shell_quoting.h"
 #include "snmp_query/agent_query.h"
 #include "snmp_query/snmp_settings.h"
@@ -16,7 +15,7 @@ std::string ModuleDefault(SettingVariable setting) {
     case SettingVariable::Community:
       return std::string(kDefaultSnmpSettings.community, kDefaultSnmpSettings.communityLength);
     case SettingVariable::Wait:
-      return PlainNumber(kDefaultSnmpSettings.waitMilliseconds / 1000.0);
+      return WaitSecondsText(kDefaultSnmpSettings.waitMilliseconds);
     case SettingVariable::Retries:
       return std::to_string(kDefaultSnmpSettings.retries);
     case SettingVariable::Version:

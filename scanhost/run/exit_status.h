@@ -1,4 +1,4 @@
-// The exit statuses of the command.
+// The exit statuses of scanhost, as the run decides them (a signal aside).
 #pragma once
 
 constexpr int kExitOk = 0;

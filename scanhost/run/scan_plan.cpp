@@ -10,11 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/column_facts.h"
+#include "scanhost/options/command_line.h"
+#include "scanhost/options/format_names.h"
 #include "scanhost/options/host_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/run/exit_status.h"
+#include "scanhost/scanhost_version.h"
 #include "scanhost/targets/host_resolver.h"
 #include "scanhost/targets/target_set.h"
 #include "snmp_query/setting_variables.h"
@@ -37,8 +41,11 @@ StepResult ReadCommandLine(ScanPlan& plan, int argc, char** argv) {
                               return std::string(format != nullptr ? format->name : "");
                             },
                             FormatExtensionsText(), FileExtension};
-  const int parsed = ParseHostOptions(argc, argv, formats, &plan.options);
-  if (parsed >= 0) return EarlyEnd{parsed, ""};
+  switch (ParseCommandLine(argc, argv, formats, &plan.options)) {
+    case ParseOutcome::kDone: return EarlyEnd{kExitOk, ""};
+    case ParseOutcome::kUsageError: return EarlyEnd{kExitUsage, ""};
+    case ParseOutcome::kScan: break;
+  }
   SetVerbose(plan.options.verbose);
   // The modules read their settings at Init: they see exactly those settled.
   ExportSnmpSettings(plan.options.snmp, plan.options.verbose);
@@ -133,7 +140,7 @@ StepResult OpenOutputs(ScanPlan& plan) {
                                 options.csvSafe};
   if (!plan.outputs.Open(settings)) return EarlyEnd{kExitFailure, ""};
   ScanRecord& record = plan.record;
-  record.version = ScanhostVersion();
+  record.version = kScanhostVersion;
   record.command = options.command;
   record.targets = options.targets;
   record.addresses = plan.addresses.Count();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scanhost/columns/hardware_from_discovery.h"
+#include "scanhost/modules/crash_report.h"
 #include "scanhost/output/run_report.h"
 #include "scanhost/run/exit_status.h"
 #include "scanhost/schedule/interrupt_signal.h"

@@ -1,6 +1,6 @@
-// ParseHostOptions: the options defined, nmap's spellings taken, the parse,
+// ParseCommandLine: the options defined, nmap's spellings taken, the parse,
 // its one-line errors, and the values settled into HostOptions.
-#include "scanhost/options/host_options.h"
+#include "scanhost/options/command_line.h"
 
 #include <algorithm>
 
@@ -10,15 +10,11 @@
 #include "scanhost/options/option_guesses.h"
 #include "scanhost/options/other_spellings.h"
 #include "scanhost/options/shell_quoting.h"
+#include "scanhost/options/snmp_options.h"
 #include "scanhost/targets/target_grammar.h"
-
-#ifndef SCANHOST_VERSION
-#define SCANHOST_VERSION "0"
-#endif
 
 namespace {
 
-constexpr int kExitUsage = 2;  // TEMPORARY until the parser reports outcomes
 
 OptionNames NamesOf(const CLI::App& app) {
   OptionNames names;
@@ -100,9 +96,8 @@ bool SettleOptions(int argc, char** argv, const FormatNames& formats, const Opti
 
 }  // namespace
 
-const char* ScanhostVersion() { return SCANHOST_VERSION; }
-
-int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOptions* options) {
+ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
+                              HostOptions* options) {
   CLI::App app{
       "scanhost scans IPv4 addresses with column plug-ins: each plug-in module adds one "
       "column, filled for every address by its Scan.",
@@ -115,23 +110,28 @@ int ParseHostOptions(int argc, char** argv, const FormatNames& formats, HostOpti
   std::string refusal;
   if (!RespellArguments(argc, argv, &arguments, &refusal)) {
     Complain(refusal);
-    return kExitUsage;
+    return ParseOutcome::kUsageError;
   }
   std::reverse(arguments.begin(), arguments.end());
   try {
     app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    app.exit(e);
+    return ParseOutcome::kDone;
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    app.exit(e);
+    return ParseOutcome::kDone;
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    app.exit(e);
+    return ParseOutcome::kDone;
   } catch (const CLI::ParseError& e) {
     // One line: the unknown options in the order given, else the library's reason.
     const std::string unknown = DescribeUnknownOptions(argc, argv, NamesOf(app));
     Complain(!unknown.empty() ? unknown
                               : std::string(e.what()) + " (scanhost --help lists the options)");
-    return kExitUsage;
+    return ParseOutcome::kUsageError;
   }
-  return SettleOptions(argc, argv, formats, texts, SecretsOf(app), options) ? -1 : kExitUsage;
+  return SettleOptions(argc, argv, formats, texts, SecretsOf(app), options)
+             ? ParseOutcome::kScan
+             : ParseOutcome::kUsageError;
 }
