@@ -14,7 +14,7 @@
 #include "scanhost/discovery/connect_probe.h"
 #include "scanhost/discovery/discovery_plan.h"
 #include "scanhost/discovery/echo_probe.h"
-#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/discovery_result.h"
 #include "scanhost/discovery/neighbour_probe.h"
 #include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/sweep_tally.h"

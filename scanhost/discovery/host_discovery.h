@@ -7,55 +7,19 @@
 // reply to our own request, or one that gives the probe's keyed cookie back.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "scanhost/discovery/discovery_pacing.h"
 #include "scanhost/discovery/discovery_plan.h"
+#include "scanhost/discovery/discovery_result.h"
 #include "scanhost/targets/address_set.h"
 
 // Reads the machine's interfaces and plans for them; false with a one-line
 // message (an unknown -e interface, unreadable interfaces).
 bool PrepareDiscovery(const std::string& device, DiscoveryPlan* plan, std::string* error);
-
-struct DiscoveryResult {
-  AddressSet up;
-  // (address, round trip in microseconds) of every address found up,
-  // ascending by address.
-  std::vector<std::pair<uint32_t, uint32_t>> roundTrips;
-  // (address, hardware address its ARP reply gave) of the addresses found
-  // up by a packet socket's ARP, ascending by address.
-  std::vector<std::pair<uint32_t, std::array<uint8_t, 6>>> hardware;
-  bool rawSockets = false;   // ICMP and SYNs over raw sockets
-  bool arpByKernel = false;  // ARP through the kernel's neighbour table
-  bool pingSocket = false;   // without raw sockets: ICMP echo by a ping socket
-  bool interrupted = false;
-  uint64_t probes = 0;       // ARP requests, echo requests, SYNs, connections
-  uint64_t askedOnLink = 0;  // addresses asked by ARP
-  // Addresses to which not one probe could be sent, and why the last of
-  // their sends failed, as the system says it.
-  uint64_t unprobed = 0;
-  std::string sendFailure;
-  // Why a part of discovery could not run (for -v), one line each.
-  std::vector<std::string> notes;
-};
-
-// How far a sweep is, for a progress line.
-struct SweepProgress {
-  uint64_t asked = 0;  // addresses asked at least once
-  uint64_t total = 0;
-  uint64_t up = 0;       // found up so far
-  bool waiting = false;  // every address asked: only the last wait is left
-  double waitLeft = 0;   // its seconds left
-  uint64_t checks = 0;   // STALE neighbour entries whose check it waits for
-  bool over = false;     // the sweep's last report, once it ended
-};
-using SweepProgressHandler = std::function<void(const SweepProgress&)>;
 
 // Sweeps `targets` as `plan` and `pace` say, returning when every address
 // answered, the last wait ran out or `stop` became true. Runs on the

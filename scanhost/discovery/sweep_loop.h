@@ -7,7 +7,7 @@
 
 #include "scanhost/discovery/discovery_pacing.h"
 #include "scanhost/discovery/discovery_plan.h"
-#include "scanhost/discovery/host_discovery.h"
+#include "scanhost/discovery/discovery_result.h"
 #include "scanhost/targets/address_set.h"
 
 // Sweeps `targets` into `result` (DiscoverHosts' work).
