@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 #include "plugin_api/byte_reader.h"
 #include "util/byte_order.h"
 

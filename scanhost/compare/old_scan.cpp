@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "util/regular_file.h"
 #include "scanhost/compare/json_value.h"
 #include "scanhost/output/row_change.h"
 #include "scanhost/targets/target_grammar.h"
+#include "util/regular_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Loading, listing and naming the modules of one run.
 #include "scanhost/modules/plugin_set.h"
 
-#include "util/diagnostics.h"
 #include "scanhost/modules/known_columns.h"
+#include "util/diagnostics.h"
 
 #include <limits.h>
 #include <stdlib.h>

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "util/diagnostics.h"
 #include "scanhost/options/help_layout.h"
 #include "scanhost/options/option_definitions.h"
 #include "scanhost/options/option_guesses.h"
@@ -12,9 +11,9 @@
 #include "scanhost/options/shell_quoting.h"
 #include "scanhost/options/snmp_options.h"
 #include "scanhost/targets/target_grammar.h"
+#include "util/diagnostics.h"
 
 namespace {
-
 
 OptionNames NamesOf(const CLI::App& app) {
   OptionNames names;

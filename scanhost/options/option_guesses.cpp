@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "util/nearest_name.h"
 #include "scanhost/options/option_name.h"
 #include "scanhost/options/other_spellings.h"
+#include "util/nearest_name.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // before it (from a data attribute, so that sorting reads the cell alone).
 #include <string>
 
-#include "scanhost/modules/column_facts.h"
 #include "scanhost/columns/column_layout.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/output/html_text.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/output/text_escaping.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/schedule/scan_estimate.h"
 #include "scanhost/output/progress_bar.h"
+#include "scanhost/schedule/scan_estimate.h"
 #include "tests/support/case_name.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "scanhost/modules/column_facts.h"
-#include "util/diagnostics.h"
 #include "scanhost/output/text_escaping.h"
+#include "util/diagnostics.h"
 
 std::string IsoTimeNow() {
   const std::time_t now = std::time(nullptr);

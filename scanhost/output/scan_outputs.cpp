@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "util/diagnostics.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/output/terminal.h"
+#include "util/diagnostics.h"
 
 bool ScanOutputs::Open(const OutputSettings& options) {
   std::vector<std::unique_ptr<RowWriter>> writers;

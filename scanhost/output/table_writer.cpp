@@ -4,12 +4,12 @@
 // cells (addresses, MACs, uptimes) are never cut. Under --compare a column
 // after the address holds each row's mark, and a changed cell reads
 // "old → new".
-#include "scanhost/modules/column_facts.h"
 #include "scanhost/columns/column_layout.h"
-#include "util/diagnostics.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/output/text_escaping.h"
 #include "scanhost/targets/address_set.h"
+#include "util/diagnostics.h"
 
 #include <algorithm>
 

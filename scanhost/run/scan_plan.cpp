@@ -42,9 +42,12 @@ StepResult ReadCommandLine(ScanPlan& plan, int argc, char** argv) {
                             },
                             FormatExtensionsText(), FileExtension};
   switch (ParseCommandLine(argc, argv, formats, &plan.options)) {
-    case ParseOutcome::kDone: return EarlyEnd{kExitOk, ""};
-    case ParseOutcome::kUsageError: return EarlyEnd{kExitUsage, ""};
-    case ParseOutcome::kScan: break;
+    case ParseOutcome::kDone:
+      return EarlyEnd{kExitOk, ""};
+    case ParseOutcome::kUsageError:
+      return EarlyEnd{kExitUsage, ""};
+    case ParseOutcome::kScan:
+      break;
   }
   SetVerbose(plan.options.verbose);
   // The modules read their settings at Init: they see exactly those settled.
@@ -97,8 +100,8 @@ void NoteLoadedModules(const ScanPlan& plan) {
 StepResult ChooseColumns(ScanPlan& plan) {
   const HostOptions& options = plan.options;
   SortPlugins(&plan.plugins);
-  const ColumnRequest request{options.columns, options.only, options.noNames,
-                              options.noDiscovery, options.all};
+  const ColumnRequest request{options.columns, options.only, options.noNames, options.noDiscovery,
+                              options.all};
   std::string error;
   if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
     return EarlyEnd{kExitUsage, error};
@@ -136,8 +139,7 @@ StepResult ReadEarlierScan(ScanPlan& plan) {
 StepResult OpenOutputs(ScanPlan& plan) {
   const HostOptions& options = plan.options;
   std::ios::sync_with_stdio(false);
-  const OutputSettings settings{options.outputs, options.format, options.maxWidth,
-                                options.csvSafe};
+  const OutputSettings settings{options.outputs, options.format, options.maxWidth, options.csvSafe};
   if (!plan.outputs.Open(settings)) return EarlyEnd{kExitFailure, ""};
   ScanRecord& record = plan.record;
   record.version = kScanhostVersion;
@@ -148,8 +150,8 @@ StepResult OpenOutputs(ScanPlan& plan) {
   return std::nullopt;
 }
 
-constexpr StepResult (*kSteps[])(ScanPlan&) = {LoadModules,     ReadTargets,     ChooseColumns,
-                                               PlanDiscovery,   ReadEarlierScan, OpenOutputs};
+constexpr StepResult (*kSteps[])(ScanPlan&) = {LoadModules,   ReadTargets,     ChooseColumns,
+                                               PlanDiscovery, ReadEarlierScan, OpenOutputs};
 
 }  // namespace
 

@@ -76,8 +76,8 @@ void ScanRun::ChooseSettings() {
   const HostOptions& options = plan_.options;
   TakeHardwareFromDiscovery(plan_.columns, found_, &columns_);
   const uint64_t addresses = Scanned().Count();
-  choice_ = ChooseScanSettings({options.threads, options.textSize, options.rate}, addresses,
-                               columns_);
+  choice_ =
+      ChooseScanSettings({options.threads, options.textSize, options.rate}, addresses, columns_);
   snmpBound_ = SnmpCallBound();
   progress_.BeginScan(FinishBy(addresses, names_, choice_.settings, choice_.waves, snmpBound_));
 }
@@ -93,13 +93,13 @@ void ScanRun::Scan() {
     for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
     summary_.rows = scanned.Count();
   } else {
-    summary_ = RunScan(scanned, columns_, choice_.settings, InterruptRequested(), onRow,
-                       [this](const ScanProgress& now) {
-                         progress_.Update(now.done, now.total,
-                                          now.allStarted
-                                              ? CallWaits(names_, now.inFlight, snmpBound_)
-                                              : std::string());
-                       });
+    summary_ =
+        RunScan(scanned, columns_, choice_.settings, InterruptRequested(), onRow,
+                [this](const ScanProgress& now) {
+                  progress_.Update(
+                      now.done, now.total,
+                      now.allStarted ? CallWaits(names_, now.inFlight, snmpBound_) : std::string());
+                });
   }
   if (discovering_ && found_.interrupted) {
     summary_.interrupted = true;

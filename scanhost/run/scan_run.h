@@ -34,7 +34,7 @@ class ScanRun {
   const AddressSet& Scanned() const;
 
   ScanPlan& plan_;
-  const bool discovering_;  // false under -Pn: every address gets the calls
+  const bool discovering_;             // false under -Pn: every address gets the calls
   const V3FailureChannel v3Failures_;  // opened before Init, read once the calls are done
   ModuleSession modules_;
   ProgressBar progress_;

@@ -9,8 +9,8 @@ namespace {
 // source (an option, or a list file and its line).
 class SourceReader {
  public:
-  SourceReader(const HostResolver& resolve, const std::string& portOption,
-               IntervalCollector* into, std::string* error)
+  SourceReader(const HostResolver& resolve, const std::string& portOption, IntervalCollector* into,
+               std::string* error)
       : resolve_(resolve), portOption_(portOption), into_(into), error_(error) {}
 
   bool Parse(const std::string& target, const std::string& where) {

@@ -5,9 +5,9 @@
 
 #include "platform_io/monotonic_clock.h"
 #include "snmp_query/failure_channel.h"
-#include "util/random_bytes.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
+#include "util/random_bytes.h"
 
 ScriptedSocket scriptedSocket;
 
