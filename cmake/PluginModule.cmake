@@ -13,15 +13,26 @@ foreach(layer probe_codec probe_io probe_logic)
   target_compile_options(${layer} PRIVATE ${PROBE_MODULE_CODE_OPTIONS})
 endforeach()
 
-# add_plugin_module(NAME SOURCES...): one loadable plug-in named NAME.so
-# (NAME.dll on Windows, no "lib" prefix) built from its exports file, the
-# three layers (logic, platform I/O, codec).
-function(add_plugin_module name)
+# add_column_module(NAME [SNMP]): the column module of folder NAME/, called
+# from there: one loadable plug-in named NAME.so (NAME.dll on Windows, no
+# "lib" prefix) built from the three layers (logic, platform I/O, codec) and
+# the one definition of the five exports, plugin_api/module_exports.cpp, made
+# from the kColumnModule that NAME/NAME_module.h describes. SNMP marks the
+# modules that ask an SNMP agent.
+function(add_column_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 module "SNMP" "" "")
+  if(module_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_column_module(${name}): unknown ${module_UNPARSED_ARGUMENTS}")
+  endif()
+  if(module_SNMP)
+    set_property(GLOBAL APPEND PROPERTY PROBE_SNMP_MODULES ${name})
+  endif()
   if(PROBE_FUZZ)
     return()  # the fuzz build instruments the core alone
   endif()
-  add_library(${name} MODULE ${ARGN})
+  add_library(${name} MODULE ${CMAKE_SOURCE_DIR}/plugin_api/module_exports.cpp)
   set_target_properties(${name} PROPERTIES PREFIX "")
+  target_compile_definitions(${name} PRIVATE PROBE_COLUMN_MODULE="${name}/${name}_module.h")
   target_link_libraries(${name} PRIVATE probe_logic probe_io probe_codec)
   target_compile_options(${name} PRIVATE ${PROBE_MODULE_CODE_OPTIONS})
   if(WIN32)
@@ -42,12 +53,4 @@ function(add_plugin_module name)
       target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
   endif()
-endfunction()
-
-# add_snmp_module(NAME): an SNMP column module, called from its folder NAME/.
-# Its five exports are the one definition of them in snmp_query/, made from
-# the kSnmpModule (identity and column) that NAME/NAME.cpp defines.
-function(add_snmp_module name)
-  add_plugin_module(${name} ${name}.cpp ${CMAKE_SOURCE_DIR}/snmp_query/snmp_module_exports.cpp)
-  set_property(GLOBAL APPEND PROPERTY PROBE_SNMP_MODULES ${name})
 endfunction()

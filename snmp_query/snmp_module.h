@@ -1,15 +1,20 @@
-// What one SNMP column module is: its texts and its column. Each module's
-// exports file defines kSnmpModule; snmp_module_exports.cpp, built into
-// every SNMP module, makes the five exports of it.
+// The record of an SNMP column module: the Init, Scan and Finalize that the
+// SNMP modules share, its Scan asking for the module's one column.
 #pragma once
 
-#include "plugin_api/plugin_identity.h"
+#include <cstdint>
+
+#include "plugin_api/column_module.h"
+#include "snmp_query/snmp_scan.h"
 #include "snmp_query/system_object.h"
 
-struct SnmpModule {
-  PluginIdentity identity;
-  SystemColumn column;
-};
+// The Scan of the module that shows `column`.
+template <const SystemColumn& column>
+int32_t ScanSystemColumn(uint32_t address, char* text, int32_t textSize) {
+  return SnmpScan(address, text, textSize, column);
+}
 
-// The module being built: one definition in each SNMP module.
-extern const SnmpModule kSnmpModule;
+template <const SystemColumn& column>
+constexpr ColumnModule SnmpModule(const PluginIdentity& identity) {
+  return ColumnModule{identity, FillColumnInfo, SnmpInit, ScanSystemColumn<column>, SnmpFinalize};
+}

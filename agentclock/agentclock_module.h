@@ -1,6 +1,8 @@
 // agentclock: the column of each agent's uptime (sysUpTime).
+#pragma once
+
 #include "agentclock/agentclock_identity.h"
 #include "snmp_query/snmp_module.h"
 #include "snmp_query/system_columns.h"
 
-constexpr SnmpModule kSnmpModule{kAgentClockIdentity, kUptimeColumn};
+constexpr ColumnModule kColumnModule = SnmpModule<kUptimeColumn>(kAgentClockIdentity);
