@@ -94,7 +94,7 @@ bool AesCfb128(CipherDirection direction, const uint8_t* key, std::size_t keyLen
                                       direction == CipherDirection::Encrypt ? 1 : 0) == 1 &&
                     EVP_CipherUpdate(context, out, &written, in, static_cast<int>(length)) == 1 &&
                     EVP_CipherFinal_ex(context, out + written, &last) == 1 &&
-                    static_cast<std::size_t>(written + last) == length;
+                    static_cast<std::size_t>(written) + static_cast<std::size_t>(last) == length;
   EVP_CIPHER_CTX_free(context);
   return done;
 }

@@ -62,8 +62,8 @@ class SnmpAgentTest : public ::testing::Test {
     ASSERT_TRUE(clock.loaded()) << clock.error();
   }
 
-  static std::string ScanText(ScanFunction scan, const char* address, std::string before = "",
-                              int32_t textSize = 1024) {
+  static std::string ScanText(ScanFunction scan, const char* address,
+                              const std::string& before = "", int32_t textSize = 1024) {
     std::vector<char> text(static_cast<std::size_t>(textSize), '\0');
     before.copy(text.data(), before.size());
     EXPECT_EQ(scan(Ipv4(address), text.data(), textSize), 1);

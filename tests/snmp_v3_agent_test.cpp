@@ -206,14 +206,14 @@ TEST_F(SnmpV3AgentTest, ConcurrentScansShareTheEngine) {
   ASSERT_EQ(plugin->Init(), 1);
   constexpr int kThreads = 6;
   constexpr int kRounds = 4;
-  std::vector<std::string> seen(kThreads * kRounds);
+  std::vector<std::string> seen(std::size_t{kThreads} * kRounds);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
         char cell[64] = {};
         plugin->Scan(Ipv4(kAgent), cell, sizeof cell);
-        seen[static_cast<std::size_t>(t * kRounds + round)] = cell;
+        seen[static_cast<std::size_t>(t) * kRounds + static_cast<std::size_t>(round)] = cell;
       }
     });
   for (std::thread& thread : threads) thread.join();

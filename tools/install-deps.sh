@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the project needs on a fresh Debian 12 machine (run as root).
-#   install-deps.sh native    compilers, test libraries, the real peers
+#   install-deps.sh native    compilers, test libraries, the real peers, clang-format and
+#                             clang-tidy (tools/lint.sh)
 #   install-deps.sh windows   the mingw-w64 cross compilers, 32- and 64-bit Wine, Xvfb
 #   install-deps.sh bench     the tools the benchmarks compare against
 #   install-deps.sh browser   a headless browser for the HTML report's test
 #   install-deps.sh all       everything above
 set -euo pipefail
 
-native=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-        libbenchmark-dev libcli11-dev libssl-dev snmpd snmp dnsmasq-base iproute2 procps binutils
-        dpkg-dev man-db lintian python3 python3-jsonschema ieee-data)
+native=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
+        libgmock-dev libbenchmark-dev libcli11-dev libssl-dev snmpd snmp dnsmasq-base iproute2
+        procps binutils dpkg-dev man-db lintian python3 python3-jsonschema ieee-data)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
 bench=(nmap onesixtyone arp-scan hyperfine time)

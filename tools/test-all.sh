@@ -51,6 +51,12 @@ fi
 section "native build and tests"
 if build_preset default; then run_ctest native default; else tally native 0 1 0; fi
 
+section "lint: clang-format and clang-tidy"
+# tidy reads the compile database the native build left in build/default.
+for check in format tidy; do
+  if bash tools/lint.sh "$check"; then tally "lint $check" 1 0 0; else tally "lint $check" 0 1 0; fi
+done
+
 section "Debian package: build, install, scan loopback, remove"
 bash tools/package-test.sh build/default
 case $? in

@@ -157,10 +157,11 @@ int ReserveTcpPort(uint16_t* port, int* error) {
 
 uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure) {
   // The first connect binds the socket to its source; dissolving the
-  // association first frees it, so that each route gives its own.
+  // association first frees it, so that each route gives its own. Its
+  // result is not needed: the connect below reports what went wrong.
   sockaddr none{};
   none.sa_family = AF_UNSPEC;
-  connect(routeSocket, &none, sizeof none);
+  (void)connect(routeSocket, &none, sizeof none);
   // The discard port: connecting a UDP socket sends nothing.
   const sockaddr_in target = SocketAddress(destination, 9);
   if (connect(routeSocket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {

@@ -95,7 +95,7 @@ void WatchCrashes() {
   action.sa_handler = OnCrash;
   sigemptyset(&action.sa_mask);
   // The handler runs once; a second fault inside it takes the default.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned literal in glibc
   for (const int signal : kCrashSignals) sigaction(signal, &action, nullptr);
 }
 

@@ -40,7 +40,7 @@ std::string NearestOption(const OptionNames& names, const std::string& given) {
   const std::string bare = BareOptionName(given, &joined);
   std::vector<std::string> options;
   for (const std::string& name : names.longNames) options.push_back("--" + name);
-  const std::string nearest = NearestName("--" + bare, options);
+  std::string nearest = NearestName("--" + bare, options);
   if (!nearest.empty() || bare.size() < 3) return nearest;
   std::string holding;
   for (const std::string& name : names.longNames) {

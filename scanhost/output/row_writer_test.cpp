@@ -170,6 +170,7 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
            "<dt>Command</dt><dd>scanhost -o &#39;a&lt;b&gt;.html&#39; 198.18.0.0/30</dd>",
            "<dt>Version</dt><dd>scanhost 1.0.0</dd>", "<dt>Targets</dt><dd>198.18.0.0/30</dd>",
            "<td>  14 days 06:56:07</td><td class=\"free\" tabindex=\"0\">x</td>",
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long pieces split to fit the width
            "<p class=\"outcome interrupted\">The scan was interrupted at 2026-12-12T10:00:03Z: 2 "
            "of 4 "
            "addresses were not scanned",

@@ -11,4 +11,4 @@ std::string TypedJsonMember(const std::string& title, const std::string& text);
 
 // The seconds of an uptime as SystimeUp writes it ("  14 days 06:56:07");
 // false when the text is not of that form.
-bool UptimeSecondsOf(const std::string& text, unsigned long long* seconds);
+bool UptimeSecondsOf(const std::string& text, unsigned long long* total);

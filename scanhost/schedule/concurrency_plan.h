@@ -17,7 +17,7 @@ struct MachineLimits {
 // The memory one worker costs: its touched stack, its thread record and
 // the kernel's stack for it (measured: about 12 KiB resident per worker of a
 // silent /21 with all four columns, plus 16 KiB of kernel stack).
-constexpr uint64_t kWorkerBytes = 48 * 1024;
+constexpr uint64_t kWorkerBytes = uint64_t{48} * 1024;
 
 struct ConcurrencyChoice {
   // Workers at most: one per call (addresses x modules), no more than the

@@ -32,7 +32,7 @@ struct ScanSettings {
   size_t threads = 0;       // workers at most; 0: DefaultThreadCount
   int32_t textSize = 1024;  // the size of each call's text buffer
   size_t window = 0;        // addresses in flight at most; 0: from threads
-  size_t stackBytes = 512 * 1024;
+  size_t stackBytes = size_t{512} * 1024;
   GateSettings gate;  // descriptor budget, address rate, pace
 };
 

@@ -9,7 +9,8 @@
 int StartWorkerThread(void* (*entry)(void*), void* argument, size_t stackBytes, pthread_t* thread) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, std::max<size_t>(stackBytes, PTHREAD_STACK_MIN));
+  pthread_attr_setstacksize(&attributes,
+                            std::max(stackBytes, static_cast<size_t>(PTHREAD_STACK_MIN)));
   // Workers start with the asynchronous signals blocked, so that Ctrl-C
   // reaches the calling thread and never interrupts a plug-in's call. The
   // faults stay open: a crash inside a module reaches its handler.

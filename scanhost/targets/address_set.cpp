@@ -69,7 +69,7 @@ void AddressSet::Add(AddressInterval interval) {
   Reindex();
 }
 
-void AddressSet::Remove(AddressInterval gone) { *this = AddressSet(intervals_, {gone}); }
+void AddressSet::Remove(AddressInterval interval) { *this = AddressSet(intervals_, {interval}); }
 
 void AddressSet::Reindex() {
   startIndex_.clear();

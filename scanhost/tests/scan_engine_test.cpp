@@ -176,7 +176,7 @@ const SettingCase kSettings[] = {
     {"variable_100k_community",
      {},
      "scanhost: PROBE_SNMP_COMMUNITY in the environment: the community is longer than 255 bytes",
-     {"PROBE_SNMP_COMMUNITY=" + std::string(100 * 1024, 'c')}},
+     {"PROBE_SNMP_COMMUNITY=" + std::string(size_t{100} * 1024, 'c')}},
     {"variable_zero_wait",
      {},
      "scanhost: PROBE_SNMP_WAIT in the environment: give seconds above 0",
@@ -268,6 +268,7 @@ const PrecedenceCase kPrecedence[] = {
       "scanhost: PROBE_SNMP_AUTH_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
       "scanhost: PROBE_SNMP_AUTH_PASSWORD in the environment ignored: only with --snmp-version 3\n",
       "scanhost: PROBE_SNMP_PRIV_PROTOCOL in the environment ignored: only with --snmp-version 3\n",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split to fit the width
       "scanhost: PROBE_SNMP_PRIV_PASSWORD in the environment ignored: only with --snmp-version "
       "3\n"}},
     {"community_option_over_variable",

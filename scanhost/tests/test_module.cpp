@@ -24,7 +24,7 @@ namespace {
 constexpr PluginIdentity kIdentity{"ARP MAC", "ARP MAC\nFixed hardware addresses",
                                    "tests",   "https://probe-columns.org/",
                                    "none",    "Hardware"};
-#else
+#elif !defined(TEST_MODULE_REFUSING)
 constexpr PluginIdentity kIdentity{
     kHostileColumnName, "Hostile\ntest column", "tests", "https://probe-columns.org/", "none",
     "Hostile"};

@@ -18,18 +18,18 @@ void LookupAliases(uint32_t address, AliasLookup* lookup) {
   lookup->name[sizeof lookup->name - 1] = '\0';
 }
 
-FileRead ReadResolverFile(ResolverFile file, ResolverFileBytes* bytes) {
-  const bool hosts = file == ResolverFile::Hosts;
+FileRead ReadResolverFile(ResolverFile which, ResolverFileBytes* file) {
+  const bool hosts = which == ResolverFile::Hosts;
   const std::string& text = hosts ? scriptedAliases.hosts : scriptedAliases.nsswitch;
-  bytes->size = text.size();
-  bytes->bytes = static_cast<char*>(std::malloc(text.size() + 1));
-  std::memcpy(bytes->bytes, text.data(), text.size());
+  file->size = text.size();
+  file->bytes = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(file->bytes, text.data(), text.size());
   return hosts ? scriptedAliases.hostsRead : scriptedAliases.nsswitchRead;
 }
 
-void ReleaseResolverFile(ResolverFileBytes* bytes) {
-  std::free(bytes->bytes);
-  bytes->bytes = nullptr;
+void ReleaseResolverFile(ResolverFileBytes* file) {
+  std::free(file->bytes);
+  file->bytes = nullptr;
 }
 
 std::size_t QueryReverseName(const char* name, unsigned char* reply) {

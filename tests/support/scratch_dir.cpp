@@ -22,7 +22,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::Write(const std::string& name, const std::string& content) const {
-  const std::string file = File(name);
+  std::string file = File(name);
   std::ofstream(file) << content;
   return file;
 }
