@@ -10,11 +10,11 @@
 #include "scanhost/output/terminal.h"
 #include "util/diagnostics.h"
 
-bool ScanOutputs::Open(const OutputSettings& options) {
+bool ScanOutputs::Open(const OutputSettings& asked) {
   std::vector<std::unique_ptr<RowWriter>> writers;
   WriterSettings writing;
-  writing.maxWidth = options.maxWidth;
-  writing.csvSafe = options.csvSafe;
+  writing.maxWidth = asked.maxWidth;
+  writing.csvSafe = asked.csvSafe;
   writing.notice = Complain;  // what the table leaves out, even under -q
   const auto toStandardOutput = [&](const std::string& formatName) {
     WriterSettings settings = writing;
@@ -27,7 +27,7 @@ bool ScanOutputs::Open(const OutputSettings& options) {
     outs_.push_back(&std::cout);
     sharesTerminal_ = onTerminal && format->streams;
   };
-  for (const OutputFile& output : options.files) {
+  for (const OutputFile& output : asked.files) {
     if (output.path == kStandardOutput) {
       toStandardOutput(output.format);
       continue;
@@ -42,7 +42,7 @@ bool ScanOutputs::Open(const OutputSettings& options) {
     outs_.push_back(file.get());
     files_.push_back(std::move(file));
   }
-  if (options.files.empty()) toStandardOutput(options.format);
+  if (asked.files.empty()) toStandardOutput(asked.format);
   writer_ = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
   return true;
 }

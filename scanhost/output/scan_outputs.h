@@ -25,7 +25,7 @@ class ScanOutputs {
   // Opens every -o file and gives each its writer; standard output gets one
   // when there is no file or -o - names it. False, said, when a file cannot
   // be written.
-  bool Open(const OutputSettings& settings);
+  bool Open(const OutputSettings& asked);
 
   RowWriter& Writer() { return *writer_; }
   // Rows stream to the terminal of the progress line.
