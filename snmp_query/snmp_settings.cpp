@@ -40,13 +40,15 @@ bool ParseWait(const char* text, std::size_t length, int32_t& milliseconds) {
 
 bool ParseBoundedDecimal(const char* text, std::size_t length, int32_t most, int32_t& value) {
   if (length == 0) return false;
-  int32_t parsed = 0;
+  // Counted in 64 bits: with `most` near the largest int32, one more digit
+  // would overflow an int32 before the bound could refuse it.
+  int64_t parsed = 0;
   for (std::size_t at = 0; at < length; ++at) {
     if (!Digit(text[at])) return false;
     parsed = parsed * 10 + (text[at] - '0');
     if (parsed > most) return false;
   }
-  value = parsed;
+  value = static_cast<int32_t>(parsed);
   return true;
 }
 

@@ -175,4 +175,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"WithHost", "1.2.3.4:161", false, 7}),
     CaseName());
 
+struct DecimalCase {
+  const char* name;
+  const char* text;
+  int32_t most;
+  bool accepted;
+  int32_t after;
+  friend void PrintTo(const DecimalCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class BoundedDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+
+// Bounds up to the largest int32: a digit past the bound is refused
+// without the count overflowing on its way there.
+TEST_P(BoundedDecimalTest, TakesDigitsUpToTheBound) {
+  const DecimalCase& c = GetParam();
+  int32_t value = 7;  // what it held: a refusal leaves it
+  EXPECT_EQ(ParseBoundedDecimal(c.text, std::strlen(c.text), c.most, value), c.accepted);
+  EXPECT_EQ(value, c.after);
+}
+
+constexpr int32_t kLargestInt32 = 2147483647;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundedDecimalTest,
+    ::testing::Values(
+        DecimalCase{"Zero", "0", 10, true, 0}, DecimalCase{"AtBound", "10", 10, true, 10},
+        DecimalCase{"AboveBound", "11", 10, false, 7}, DecimalCase{"Empty", "", 10, false, 7},
+        DecimalCase{"Sign", "+1", 10, false, 7},
+        DecimalCase{"LargestInt32", "2147483647", kLargestInt32, true, kLargestInt32},
+        DecimalCase{"OneAboveInt32", "2147483648", kLargestInt32, false, 7},
+        DecimalCase{"ElevenDigits", "21474836470", kLargestInt32, false, 7},
+        DecimalCase{"TwentyDigits", "99999999999999999999", kLargestInt32, false, 7},
+        DecimalCase{"NineDigitsUnderLargeBound", "999999999", 2000000000, true, 999999999},
+        DecimalCase{"TenDigitsOverLargeBound", "3000000000", 2000000000, false, 7},
+        DecimalCase{"ManyLeadingZeros", "000000000000000000000042", kLargestInt32, true, 42}),
+    CaseName());
+
 }  // namespace

@@ -71,13 +71,16 @@ if build_preset sanitize; then run_ctest sanitize sanitize; else tally sanitize 
 section "ThreadSanitizer (concurrency tests)"
 if build_preset tsan; then run_ctest tsan tsan; else tally tsan 0 1 0; fi
 
-section "fuzzing the readers of network and kernel bytes"
-# Each target runs for a bounded time from the seeds in fuzz/corpus/<target>;
-# what it learns goes to build/fuzz/corpus/<target>, the seeds stay as they are.
+section "fuzzing the readers of network, kernel, environment and file bytes"
+# Every target the fuzz preset built runs for a bounded time from the seeds in
+# fuzz/corpus/<target>; what it learns goes to build/fuzz/corpus/<target>,
+# the seeds stay as they are. A target without a seed folder fails.
 if build_preset fuzz; then
-  for target in reply_readers arp_answer netlink_messages ptr_answer resolver_sources probe_answers; do
+  for binary in build/fuzz/fuzz/*_fuzz; do
+    target=$(basename "$binary" _fuzz)
     mkdir -p "build/fuzz/corpus/$target"
-    if build/fuzz/fuzz/${target}_fuzz -max_total_time="${FUZZ_SECONDS:-25}" -print_final_stats=1 \
+    if [ -x "$binary" ] && [ -d "fuzz/corpus/$target" ] &&
+       "$binary" -max_total_time="${FUZZ_SECONDS:-25}" -print_final_stats=1 \
          "build/fuzz/corpus/$target" "fuzz/corpus/$target"; then
       tally "fuzz $target" 1 0 0
     else

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct FileReading {
@@ -14,6 +15,11 @@ struct FileReading {
 
 // Reads `path` into `text` when it is a regular file of at most `most` bytes.
 FileReading ReadRegularFile(const std::string& path, uint64_t most, std::string* text);
+
+// Opens `path` for reading as a stream when it is a regular file, so that a
+// FIFO or a device (/dev/zero) is refused before any read waits or never
+// ends; nullptr otherwise, with `reading` saying why.
+std::FILE* OpenRegularFile(const std::string& path, FileReading* reading);
 
 // Why a file could not be read, as a message says it after "cannot read":
 // the system's words, or "not a regular file"; "" when nothing but its size

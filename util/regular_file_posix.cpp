@@ -1,4 +1,5 @@
-// ReadRegularFile with open (never waiting for a FIFO's writer), fstat and read.
+// ReadRegularFile and OpenRegularFile with open (never waiting for a FIFO's
+// writer) and fstat.
 #include "util/regular_file.h"
 
 #include <errno.h>
@@ -42,4 +43,31 @@ FileReading ReadRegularFile(const std::string& path, uint64_t most, std::string*
   }
   close(fd);
   return reading;
+}
+
+std::FILE* OpenRegularFile(const std::string& path, FileReading* reading) {
+  *reading = FileReading{};
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    reading->error = errno;
+    return nullptr;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    reading->error = errno;
+  } else {
+    reading->regular = S_ISREG(status.st_mode);
+    reading->folder = S_ISDIR(status.st_mode);
+  }
+  // A regular file never blocks; the flag only kept the open from waiting.
+  if (reading->error == 0 && reading->regular &&
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    reading->error = errno;
+  std::FILE* file = nullptr;
+  if (reading->error == 0 && reading->regular) {
+    file = fdopen(fd, "rb");
+    if (file == nullptr) reading->error = errno;
+  }
+  if (file == nullptr) close(fd);
+  return file;
 }

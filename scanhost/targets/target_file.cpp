@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "util/regular_file.h"
+
 bool ReadTargets(std::FILE* file, const TargetSplitter::Handler& each, std::string* error) {
   TargetSplitter splitter(each);
   char buffer[64 * 1024];
@@ -23,7 +25,10 @@ bool ReadTargetFile(const std::string& path, const char* option, const ListedTar
                     std::string* error) {
   const bool standardInput = path == "-";
   const std::string shown = standardInput ? "standard input" : path;
-  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  // Standard input may be a pipe or a terminal; a named file must be a
+  // regular one, or a device such as /dev/zero would be read forever.
+  FileReading opening;
+  FILE* file = standardInput ? stdin : OpenRegularFile(path, &opening);
   std::string why;
   bool readable = file != nullptr;
   if (readable) {
@@ -35,7 +40,7 @@ bool ReadTargetFile(const std::string& path, const char* option, const ListedTar
         &why);
     if (!standardInput) std::fclose(file);
   } else {
-    why = std::strerror(errno);
+    why = UnreadableReason(opening);
   }
   if (!readable) *error = std::string(option) + ": cannot read " + shown + ": " + why;
   return readable;
