@@ -20,19 +20,28 @@ tally() {
 
 # ctest's own totals count skipped tests among the passed ones, so each test's
 # result line is read instead: "Passed", "***Skipped" and "***Not Run
-# (Disabled)", anything else a failure. A run that broke before its tests is
-# one failure.
+# (Disabled)", anything else a failure. A test run again (--repeat) has one
+# result line per run, and the numbered one ("3/10 Test #7: ...") only when it
+# passed every time: each test counts once, by its last line. A run that broke
+# before its tests, or that failed where no line says so, is one failure.
+# Further arguments go to ctest.
 run_ctest() {
-  local stage=$1 preset=$2 log=build/ctest-$2.log
-  ctest --preset "$preset" 2>&1 | tee "$log"
+  local stage=$1 preset=$2
+  shift 2
+  local log=build/ctest-${stage// /-}.log
+  ctest --preset "$preset" "$@" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   local results ok skip all
-  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log")
+  results=$(grep -E '^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: ' "$log" |
+            awk 'match($0, /Test +#[0-9]+:/) { id = substr($0, RSTART, RLENGTH)
+                                               if (!(id in last)) order[n++] = id
+                                               last[id] = $0 }
+                 END { for (i = 0; i < n; i++) print last[order[i]] }')
   all=$(grep -c . <<<"$results")
   ok=$(grep -cE ' Passed +[0-9.]+ sec$' <<<"$results")
   skip=$(grep -cE '\*\*\*Skipped|\*\*\*Not Run \(Disabled\)' <<<"$results")
-  if [ "$all" -eq 0 ] && [ "$status" -ne 0 ]; then
-    tally "$stage" 0 1 0
+  if [ "$status" -ne 0 ] && [ $((all - ok - skip)) -eq 0 ]; then
+    tally "$stage" "$ok" 1 "$skip"
   else
     tally "$stage" "$ok" $((all - ok - skip)) "$skip"
   fi
@@ -69,7 +78,14 @@ section "AddressSanitizer + UndefinedBehaviorSanitizer"
 if build_preset sanitize; then run_ctest sanitize sanitize; else tally sanitize 0 1 0; fi
 
 section "ThreadSanitizer (concurrency tests)"
-if build_preset tsan; then run_ctest tsan tsan; else tally tsan 0 1 0; fi
+if build_preset tsan; then
+  run_ctest tsan tsan
+  # The scheduler's start and end of its worker pool, twenty times over: a
+  # race there shows only now and then.
+  run_ctest "tsan scheduler repeat" tsan -R '^ScanScheduler' --repeat until-fail:20
+else
+  tally tsan 0 1 0
+fi
 
 section "fuzzing the readers of network, kernel, environment and file bytes"
 # Every target the fuzz preset built runs for a bounded time from the seeds in

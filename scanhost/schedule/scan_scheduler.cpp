@@ -106,6 +106,10 @@ class ScanRun {
   GateTime firstStart_{};
   GateTime lastReturn_{};
   std::vector<pthread_t> workers_;
+  // Set when Run lets the workers go (a stop while calls still run): a
+  // thread a worker was starting just then lets itself go in AddWorker, as
+  // nobody will join it.
+  bool workersLetGo_ = false;
 };
 
 bool ScanRun::TakeKnown(const ScanTask& next) {
@@ -163,6 +167,10 @@ void ScanRun::AddWorker(std::unique_lock<std::mutex>& lock) {
     --started_;
     threadError_ = failed;
     if (active_ == 0) rowReady_.notify_one();
+    return;
+  }
+  if (workersLetGo_) {
+    pthread_detach(thread);
     return;
   }
   workers_.push_back(thread);
@@ -294,11 +302,16 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
   summary.interrupted = rows_ < summary.addresses;
   summary.callsRunning = active_ > 0;
   if (summary.callsRunning) {
-    // Calls in flight are not waited for: their workers are let go.
+    // Calls in flight are not waited for: their workers are let go, and so
+    // is any a worker is starting right now (the lock is down while it
+    // starts), once it is started.
+    workersLetGo_ = true;
     for (pthread_t worker : workers_) pthread_detach(worker);
   } else {
-    // Every worker has left its loop; wait until each thread is gone, so
-    // that nothing of the scan runs when the caller goes on to Finalize.
+    // Every worker has left its loop, so none is starting another (it would
+    // still count as active) and workers_ holds them all; wait until each
+    // thread is gone, so that nothing of the scan runs when the caller goes
+    // on to Finalize.
     const std::vector<pthread_t> joined = workers_;
     lock.unlock();
     for (pthread_t worker : joined) pthread_join(worker, nullptr);
