@@ -51,5 +51,7 @@ constexpr const char* kNotesVariable = "PROBE_SNMP_NOTES";
 
 // Not a setting: the decimal number of a descriptor, open in the process,
 // to which the modules append a record of each SNMPv3 failure
-// (snmp_query/v3_failure.h) for the host to count.
+// (snmp_query/v3_failure.h) for the host to count. Only a file's
+// descriptor is written to: the variable may reach a host that knows
+// nothing of it.
 constexpr const char* kFailureChannelVariable = "PROBE_SNMP_FAILURE_FD";

@@ -128,8 +128,12 @@ int32_t SnmpInit() {
   scanSettings.notes =
       notesText.set && notesText.text != nullptr && notesText.length == 1 && notes[0] == '1';
   char channel[8];
-  scanSettings.failureChannel =
+  const int32_t named =
       FailureChannelOf(ReadSettingVariable(kFailureChannelVariable, channel, sizeof channel));
+  // Any host may have passed the variable on: only a file, which takes a
+  // record at once and raises no SIGPIPE, is written to.
+  scanSettings.failureChannel =
+      named >= 0 && KindOfFailureChannel(named) == FailureChannelKind::File ? named : -1;
   scanSettings.refused = !accepted || !secured;
   return scanSettings.refused ? 0 : 1;
 }

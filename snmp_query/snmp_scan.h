@@ -17,7 +17,8 @@ constexpr const char* kTimeOutText = "TimeOut";
 // request-ids start at a random point; with none, every request is the
 // default one. PROBE_SNMP_NOTES=1 asks for one line on standard error per
 // SNMPv3 failure; PROBE_SNMP_FAILURE_FD names a descriptor that takes a
-// record of each (v3_failure.h). Returns 1, or 0 when a value is
+// record of each (v3_failure.h), if it is a file's (on Windows a disk
+// file's handle): checked here, anything else is never written to. Returns 1, or 0 when a value is
 // refused or version 3 cannot start: then every Scan until the next Init
 // sends nothing.
 int32_t SnmpInit();

@@ -290,4 +290,45 @@ TEST(SnmpFailureRecords, EachFailureIsOneRecordOnTheNamedDescriptor) {
   StartFromNothingSet();
 }
 
+struct ChannelKindCase {
+  const char* name;
+  FailureChannelKind kind;  // what the platform says the named descriptor is
+  bool written;
+  friend void PrintTo(const ChannelKindCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class FailureChannelKindTest : public ::testing::TestWithParam<ChannelKindCase> {};
+
+// Only a file takes records: whatever else the variable names is left alone.
+TEST_P(FailureChannelKindTest, OnlyAFileIsWrittenTo) {
+  const ChannelKindCase& row = GetParam();
+  scriptedSocket = {};
+  scriptedSocket.failureChannelKind = row.kind;
+  scriptedSocket.variables = {{"PROBE_SNMP_VERSION", "3"},
+                              {"PROBE_SNMP_USER", "ops"},
+                              {"PROBE_SNMP_WAIT", "0.1"},
+                              {"PROBE_SNMP_FAILURE_FD", "41"}};
+  scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
+  const uint8_t engine[] = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x6C, 0x61, 0x62};
+  ScopedPdu pdu;
+  ASSERT_TRUE(BuildScopedPdu(ByteView{engine, sizeof engine}, 17, true, 0, pdu));
+  V3Message message;
+  ASSERT_TRUE(BuildV3Message(V3Header{17, 0, ByteView{engine, sizeof engine}, 3, 400, {}, 0, {}},
+                             ByteView{pdu.bytes, pdu.size}, false, message));
+  scriptedSocket.events = {DatagramEvent(Bytes(message.bytes, message.bytes + message.size))};
+  ASSERT_EQ(SnmpInit(), 1);
+  char text[64] = "";
+  SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn);
+  EXPECT_EQ(scriptedSocket.failureRecords.size(), row.written ? 1u : 0u);
+  SnmpFinalize();
+  StartFromNothingSet();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailureChannelKindTest,
+    ::testing::Values(ChannelKindCase{"File", FailureChannelKind::File, true},
+                      ChannelKindCase{"Other", FailureChannelKind::Other, false},
+                      ChannelKindCase{"Missing", FailureChannelKind::Missing, false}),
+    CaseName());
+
 }  // namespace

@@ -3,7 +3,7 @@
 # a PE32 image for Intel 386 that exports exactly Info, Options, Init, Scan
 # and Finalize by name, imports only from Windows' own DLLs (a plug-in known
 # by name exactly the DLLs it has always imported), carries no C++ runtime of
-# its own and is at most 48 KiB.
+# its own and is at most 48 KiB (the SNMP plug-ins at most 46,080 bytes).
 #   check-dlls.sh DLL...
 set -euo pipefail
 
@@ -18,6 +18,9 @@ allowed_imports='^(KERNEL32|WS2_32|WSOCK32|IPHLPAPI|USER32|msvcrt)\.dll$'
 # A plug-in module is C++ over the C runtime: a DLL this large, or one that
 # still holds the C++ exception runtime, has let the C++ library back in.
 most_bytes=$((48 * 1024))
+# The SNMP plug-ins share one lean core: growth there is growth six times.
+snmp_most_bytes=46080
+snmp_plugins='^agent(label|clock|name|place|contact|oid)\.dll$'
 cxx_runtime='(__gxx_personality|__cxa_|_Unwind_|std::terminate|__gnu_cxx|St9exception)'
 # The Windows DLLs each plug-in imports from, in sorted order.
 declare -A plugin_imports=(
@@ -65,7 +68,9 @@ for dll in "$@"; do
     problems+=("imports {$(tr '\n' ' ' <<<"$imports")}, not {$(tr '\n' ' ' <<<"${plugin_imports[$name]}")}")
   fi
   bytes=$(stat -c %s "$dll")
-  [ "$bytes" -le "$most_bytes" ] || problems+=("$bytes bytes, more than $most_bytes")
+  bound=$most_bytes
+  grep -Eq "$snmp_plugins" <<<"$name" && bound=$snmp_most_bytes
+  [ "$bytes" -le "$bound" ] || problems+=("$bytes bytes, more than $bound")
   if strings -a "$dll" | grep -Eq "$cxx_runtime"; then
     problems+=("carries the C++ runtime ($(strings -a "$dll" | grep -Eo "$cxx_runtime" | sort -u | tr '\n' ' '))")
   fi

@@ -17,6 +17,7 @@ void RunConcurrentCases(PluginSet& plugins, CaseReport& report);
 void RunSeamCases(CaseReport& report);
 void RunCryptoCases(CaseReport& report);
 void RunSnmpV3Cases(PluginSet& plugins, CaseReport& report);
+void RunFailureChannelCases(PluginSet& plugins, CaseReport& report);
 void RunStackCheckCases(CaseReport& report);
 
 // Checks that every call so far into `plugin` returned with ESP where cdecl

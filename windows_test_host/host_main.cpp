@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   RunScenarioCases(plugins, report);
   RunCryptoCases(report);
   RunSnmpV3Cases(plugins, report);
+  RunFailureChannelCases(plugins, report);
   RunAliasCases(plugins, report);
   RunLinkCases(plugins, report);
   RunOptionsCases(plugins, report);

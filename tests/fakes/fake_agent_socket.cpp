@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform_io/monotonic_clock.h"
-#include "snmp_query/failure_channel.h"
 #include "snmp_query/scan_note.h"
 #include "snmp_query/setting_variable.h"
 #include "util/random_bytes.h"
@@ -115,9 +114,4 @@ bool RandomBytes(uint8_t* out, std::size_t length) {
     out[i] = static_cast<uint8_t>(counter >> 16);
   }
   return true;
-}
-
-void WriteFailureRecord(int32_t channel, const uint8_t* record, std::size_t length) {
-  scriptedSocket.failureRecords.emplace_back(channel,
-                                             std::vector<uint8_t>(record, record + length));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "snmp_query/agent_socket.h"
+#include "snmp_query/failure_channel.h"
 
 // One wait's event; a Datagram's bytes are copied into the caller's buffer.
 // `elapsed` is how far the clock moves during the wait (-1: the whole wait).
@@ -45,6 +46,8 @@ struct ScriptedSocket {
   // What RandomBytes hands out, taken in order; once used up, bytes of a
   // counter, different on every call.
   std::vector<uint8_t> random;
+  // What KindOfFailureChannel says of every descriptor (fake_failure_channel).
+  FailureChannelKind failureChannelKind = FailureChannelKind::File;
   // What WriteFailureRecord was given: the descriptor and the record.
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> failureRecords;
 };
