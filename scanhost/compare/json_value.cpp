@@ -2,6 +2,7 @@
 #include "scanhost/compare/json_value.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "plugin_api/byte_reader.h"
 
@@ -119,27 +120,32 @@ class JsonParser {
     }
   }
 
+  // RFC 8259's number, nothing looser: -? (0 | [1-9][0-9]*) (.[0-9]+)?
+  // ([eE][+-]?[0-9]+)?, so what is read back is what a JSON writer wrote.
   bool Number(std::string* digits) {
     uint8_t c = 0;
-    const auto take = [&](const char* allowed) {
+    const auto next = [&](const char* allowed) {
+      if (!in_.Peek(&c) || c == 0 || std::strchr(allowed, static_cast<char>(c)) == nullptr)
+        return false;
+      *digits += static_cast<char>(c);
+      in_.Skip(1);
+      return true;
+    };
+    const auto run = [&] {
       size_t taken = 0;
-      while (in_.Peek(&c) && std::string(allowed).find(static_cast<char>(c)) != std::string::npos) {
-        *digits += static_cast<char>(c);
-        in_.Skip(1);
-        ++taken;
-      }
+      while (next("0123456789")) ++taken;
       return taken;
     };
-    take("-");
-    if (take("0123456789") == 0) return Fail("not a JSON value");
-    if (in_.Peek(&c) && c == '.') {
-      take(".");
-      if (take("0123456789") == 0) return Fail("a number without digits after its point");
+    next("-");
+    if (next("0")) {
+      if (in_.Peek(&c) && c >= '0' && c <= '9') return Fail("a number with a leading zero");
+    } else if (run() == 0) {
+      return Fail("not a JSON value");
     }
-    if (in_.Peek(&c) && (c == 'e' || c == 'E')) {
-      take("eE");
-      take("+-");
-      if (take("0123456789") == 0) return Fail("a number without an exponent");
+    if (next(".") && run() == 0) return Fail("a number without digits after its point");
+    if (next("eE")) {
+      next("+-");
+      if (run() == 0) return Fail("a number without an exponent");
     }
     return digits->size() <= 64 || Fail("a number too long");
   }
