@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,45 @@ TEST(ScanComparison, GoneRowsInAddressOrderWithinTheTargets) {
             "198.18.0.9 gone was\n");
   EXPECT_EQ(comparison.Tally().Counts(), "1 new, 3 gone, 0 changed, 0 moved");
   EXPECT_TRUE(comparison.Tally().Differs());
+}
+
+// An earlier file's cells are data: a gone row writes typed values only for
+// cells of the exact form scanhost writes, so its JSON reads back.
+TEST(ScanComparison, GoneRowsTypeOnlyCellsOfTheWrittenForm) {
+  OldScan old;
+  std::string problem;
+  ASSERT_TRUE(
+      ParseOldScan("address,Ping,SystimeUp\r\n"
+                   "198.18.0.1,0012 ms,-1 days 00:00:00\r\n"
+                   "198.18.0.2," +
+                       std::string(65, '9') +
+                       " ms,  014 days 00:00:00\r\n"
+                       "198.18.0.3,12 ms,  14 days 06:56:07\r\n",
+                   &old, &problem))
+      << problem;
+  AddressSet targets;
+  targets.Add({0xC6120001, 0xC6120003});
+  ScanComparison comparison(old, "old.csv", old.columns, targets);
+  std::ostringstream out;
+  const auto writer = MakeJsonWriter(out, true);
+  ScanRecord run;
+  run.compared.file = "old.csv";
+  writer->Begin(old.columns, run);
+  comparison.Finish(*writer);
+  std::istringstream lines(out.str());
+  std::vector<std::string> values;
+  for (std::string line; std::getline(lines, line);) {
+    JsonValue row;
+    std::string error;
+    ASSERT_TRUE(ParseJson(line, &row, &error)) << error << ": " << line;
+    const JsonValue* typed = row.Member("values");
+    ASSERT_NE(typed, nullptr) << line;
+    std::string names;
+    for (const auto& member : typed->members)
+      names += member.first + "=" + member.second.text + " ";
+    values.push_back(names);
+  }
+  EXPECT_EQ(values, (Texts{"", "", "ping_ms=12 uptime_seconds=1234567 "}));
 }
 
 }  // namespace
