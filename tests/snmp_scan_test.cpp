@@ -256,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each SNMPv3 failure goes, as one record, to the descriptor the host
 // named, and as a note when asked; silence at discovery is no failure.
+// Discovery's answer names the engine; the secured request then meets silence.
+void ScriptDiscoveryThenSilence() {
+  scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
+  const uint8_t engine[] = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x6C, 0x61, 0x62};
+  ScopedPdu pdu;
+  ASSERT_TRUE(BuildScopedPdu(ByteView{engine, sizeof engine}, 17, true, 0, pdu));
+  V3Message message;
+  ASSERT_TRUE(BuildV3Message(V3Header{17, 0, ByteView{engine, sizeof engine}, 3, 400, {}, 0, {}},
+                             ByteView{pdu.bytes, pdu.size}, false, message));
+  scriptedSocket.events = {DatagramEvent(Bytes(message.bytes, message.bytes + message.size))};
+}
+
 TEST(SnmpFailureRecords, EachFailureIsOneRecordOnTheNamedDescriptor) {
   for (const bool named : {true, false}) {
     scriptedSocket = {};
@@ -264,15 +276,7 @@ TEST(SnmpFailureRecords, EachFailureIsOneRecordOnTheNamedDescriptor) {
                                 {"PROBE_SNMP_WAIT", "0.1"},
                                 {"PROBE_SNMP_NOTES", "1"}};
     if (named) scriptedSocket.variables.push_back({"PROBE_SNMP_FAILURE_FD", "41"});
-    scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
-    // Discovery's answer names the engine; the secured request meets silence.
-    const uint8_t engine[] = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x6C, 0x61, 0x62};
-    ScopedPdu pdu;
-    ASSERT_TRUE(BuildScopedPdu(ByteView{engine, sizeof engine}, 17, true, 0, pdu));
-    V3Message message;
-    ASSERT_TRUE(BuildV3Message(V3Header{17, 0, ByteView{engine, sizeof engine}, 3, 400, {}, 0, {}},
-                               ByteView{pdu.bytes, pdu.size}, false, message));
-    scriptedSocket.events = {DatagramEvent(Bytes(message.bytes, message.bytes + message.size))};
+    ASSERT_NO_FATAL_FAILURE(ScriptDiscoveryThenSilence());
     ASSERT_EQ(SnmpInit(), 1);
     char text[64] = "";
     SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn);
@@ -308,14 +312,7 @@ TEST_P(FailureChannelKindTest, OnlyAFileIsWrittenTo) {
                               {"PROBE_SNMP_USER", "ops"},
                               {"PROBE_SNMP_WAIT", "0.1"},
                               {"PROBE_SNMP_FAILURE_FD", "41"}};
-  scriptedSocket.random = {0x00, 0x00, 0x00, 0x10};  // discovery's msgID is 17
-  const uint8_t engine[] = {0x80, 0x00, 0x1F, 0x88, 0x04, 0x6C, 0x61, 0x62};
-  ScopedPdu pdu;
-  ASSERT_TRUE(BuildScopedPdu(ByteView{engine, sizeof engine}, 17, true, 0, pdu));
-  V3Message message;
-  ASSERT_TRUE(BuildV3Message(V3Header{17, 0, ByteView{engine, sizeof engine}, 3, 400, {}, 0, {}},
-                             ByteView{pdu.bytes, pdu.size}, false, message));
-  scriptedSocket.events = {DatagramEvent(Bytes(message.bytes, message.bytes + message.size))};
+  ASSERT_NO_FATAL_FAILURE(ScriptDiscoveryThenSilence());
   ASSERT_EQ(SnmpInit(), 1);
   char text[64] = "";
   SnmpScan(0x0100007Fu, text, sizeof text, kDescriptionColumn);
