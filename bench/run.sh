@@ -25,7 +25,8 @@
 #   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
 #     ICMP echo and answer TCP), the rest dropped by the router: all
 #     columns, defaults (host discovery first), beside nmap -sn; and the
-#     same /16 with -Pn, --snmp-wait 2, SysDescr only (every address called)
+#     same /16 with -Pn, --snmp-wait 2, SysDescr only (every address called);
+#     and the same /16 beside zmap and masscan (ICMP echo sweeps), hosts found
 # Name lookups (-n) are off but in the /22 row, which asks the lab's own
 # name server. The loopback figures come from a private network namespace of their own;
 # the lab ones from a lab of this script's own (lab/README.md). Run as root
@@ -329,6 +330,31 @@ sparse_down() {
   for each in r a b; do ip netns del "$sparse-$each" 2>/dev/null || true; done
 }
 
+# The same /16 beside the stateless sweepers, each in its host-discovery
+# mode (ICMP echo) at scanhost's 50,000 addresses a second and its one
+# second of listening after the last probe: zmap with an empty blocklist
+# (its own refuses 198.18.0.0/15), masscan with an adapter port of its own.
+# Both write to the link themselves, so they are given its interface,
+# address and next hop's hardware address. Hosts found: distinct addresses.
+sparse_sweepers() {
+  local router_mac
+  router_mac=$(ip -n "$sparse-r" -o link show up0 | grep -o 'link/ether [0-9a-f:]*' | cut -d' ' -f2)
+  : >"$work/empty-blocklist"
+  echo "== the same /16: scanhost beside zmap and masscan (ICMP echo, 50,000/s, 1 s listen)"
+  local row="sparse /16, 45 live, sweepers"
+  echo "  (scanhost: $(grep -c '^198\.19\.' "$work/out-scanhost" || true) of 45 hosts found)"
+  measure "$row: zmap" "$runs" "${peer[@]}" zmap -q -M icmp_echoscan -i sparse0 -S 198.18.2.1 \
+    -G "$router_mac" -b "$work/empty-blocklist" -r 50000 -c 1 -o - 198.19.0.0/16
+  echo "  (zmap: $(grep -E '^198\.19\.' "$work/out" | sort -u | wc -l) of 45 hosts found; exit status $(cat "$work/status"))"
+  measure "$row: masscan" "$runs" "${peer[@]}" masscan --ping --adapter sparse0 --adapter-ip 198.18.2.1 \
+    --adapter-port 61234 --router-mac "$router_mac" --rate 50000 --wait 1 198.19.0.0/16
+  echo "  (masscan: $(grep -oE 'on 198\.19\.[0-9.]+' "$work/out" | sort -u | wc -l) of 45 hosts found; exit status $(cat "$work/status"))"
+  awk -F'|' -v row="$row" '$1 == "sparse /16, 45 live, all columns: scanhost" { print row ": scanhost|" $2 "|" $3 "|" $4 }' \
+    "$work/figures" >>"$work/figures"
+  ratio "$row: scanhost" "$row: zmap"
+  ratio "$row: scanhost" "$row: masscan"
+}
+
 sparse_part() {
   sparse=${SPARSE_NAME:-sparse$$}
   trap sparse_down EXIT
@@ -337,9 +363,11 @@ sparse_part() {
   echo "== a routed /16 (198.19.0.0/16), 45 live hosts (5 ignore ICMP echo), the rest dropped; all columns, defaults"
   measure "sparse /16, 45 live, all columns: scanhost" "$runs" "$scanhost" -q --format csv 198.19.0.0/16
   echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 45; live hosts missing: $(sparse_hosts | grep -vxFf <(cut -d, -f1 "$work/out") | wc -l); exit status $(cat "$work/status"))"
+  cp "$work/out" "$work/out-scanhost"
   measure "sparse /16, 45 live, all columns: nmap -sn" 1 "${peer[@]}" nmap -sn -n 198.19.0.0/16
   echo "  (nmap -sn found $(grep -c 'Host is up' "$work/out" || true) hosts)"
   ratio "sparse /16, 45 live, all columns: scanhost" "sparse /16, 45 live, all columns: nmap -sn"
+  sparse_sweepers
   if [ ${#every[@]} -gt 0 ]; then
     echo "== the same /16 with -Pn (every address called), --snmp-wait 2, SysDescr only"
     measure "silent /16 -Pn SysDescr wait 2: scanhost" "$runs" "$scanhost" -q -n -Pn --snmp-wait 2 \

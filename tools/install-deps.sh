@@ -13,7 +13,7 @@ native=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev l
         procps binutils dpkg-dev man-db lintian python3 python3-jsonschema ieee-data)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
-bench=(nmap onesixtyone arp-scan hyperfine time)
+bench=(nmap onesixtyone arp-scan hyperfine time zmap masscan)
 browser=(chromium)
 
 wanted=()

@@ -35,8 +35,10 @@ void DiscoveryProbes::Open() {
   int error = 0;
   result_->rawSockets = echo_.OpenRaw(plan_.device, &error);
   if (result_->rawSockets) {
-    if (!syn_.Open(plan_.device, &error))
+    std::string note;
+    if (!syn_.Open(plan_.device, &error, &note))
       result_->notes.push_back(std::string("discovery sends no TCP SYNs: ") + std::strerror(error));
+    if (!note.empty()) result_->notes.push_back(note);
   } else if (error == EPERM || error == EACCES) {
     result_->pingSocket = echo_.OpenPing(plan_.device, &error);
     result_->notes.push_back(

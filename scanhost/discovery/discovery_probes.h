@@ -49,6 +49,7 @@ class DiscoveryProbes {
   double HeldMicrosPerAddress() const;
   const ConnectProbe& Connections() const { return connect_; }
   const NeighbourProbe& Neighbours() const { return neighbours_; }
+  const SynProbe& Syn() const { return syn_; }
 
   // The sockets to wait on, and what they had once the wait is over.
   void AddWatches(std::vector<SocketWatch>* watches) const;

@@ -6,16 +6,49 @@
 #include "scanhost/discovery/probe_answers.h"
 #include "scanhost/discovery/probe_packets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
+#include "scanhost/discovery/route_reading.h"
 
 SynProbe::~SynProbe() {
   for (int socket : {tcp_, route_, reservedPort_}) CloseProbeSocket(socket);
 }
 
-bool SynProbe::Open(const std::string& device, int* error) {
+bool SynProbe::Open(const std::string& device, int* error, std::string* note) {
   tcp_ = OpenProbeSocket(ProbeSocketKind::RawTcp, device, error);
   route_ = OpenProbeSocket(ProbeSocketKind::Route, device, error);
   reservedPort_ = ReserveTcpPort(&sourcePort_, error);
-  return tcp_ != kNoSocket && route_ != kNoSocket && reservedPort_ != kNoSocket;
+  if (tcp_ == kNoSocket || route_ == kNoSocket || reservedPort_ == kNoSocket) return false;
+  // A socket bound to a device routes by other entries than the tables'.
+  if (!device.empty()) return true;
+  RoutingTables tables;
+  std::string why;
+  if (!ReadRoutingTables(&tables, &why)) {
+    *note = "discovery cannot read the routing tables (" + why +
+            "): it asks the kernel the source of each address";
+    return true;
+  }
+  routes_ = std::make_unique<RouteChooser>(tables);
+  answers_.resize(routes_->RouteCount() + 1);
+  return true;
+}
+
+uint32_t SynProbe::SourceOf(uint32_t address, SendResult* failure) {
+  ++found_;
+  const size_t route = routes_ != nullptr ? routes_->Choose(address) : kAskAlone;
+  if (route == kAskAlone) {
+    ++asks_;
+    return SourceToward(route_, address, failure);
+  }
+  RouteAnswer& answer = answers_[route == kNoRoute ? answers_.size() - 1 : route];
+  if (!answer.asked) {
+    // The kernel's own answer for the first address the route takes.
+    ++asks_;
+    answer.asked = true;
+    answer.source = SourceToward(route_, address, &answer.failure);
+    // A full queue says nothing of the route: asked again next time.
+    answer.asked = answer.source != 0 || answer.failure.outcome != SendOutcome::NoRoom;
+  }
+  if (answer.source == 0) *failure = answer.failure;
+  return answer.source;
 }
 
 bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends) {
@@ -25,7 +58,7 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
   // route, a rule or an unreachable entry takes elsewhere.
   if (*portsAsked == 0) {
     SendResult failure;
-    source_ = SourceToward(route_, address, &failure);
+    source_ = SourceOf(address, &failure);
     if (source_ == 0) {  // no usable route: nothing can be sent there
       NoteSend(failure, sends);
       return true;

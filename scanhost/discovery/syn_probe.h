@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/probe_cookie.h"
 #include "scanhost/discovery/probe_socket_rules.h"
+#include "scanhost/discovery/route_choice.h"
 #include "scanhost/discovery/sweep_tally.h"
 
 class SynProbe {
@@ -22,8 +24,16 @@ class SynProbe {
 
   // Opens the raw TCP socket, the socket that learns sources and the
   // reserved port; false with the error number in *error when one of them
-  // could not be had.
-  bool Open(const std::string& device, int* error);
+  // could not be had. Reads the routing tables, so that the kernel is asked
+  // the source of each route rather than of each address; when they cannot
+  // be read (or a device is given, which the tables do not show), each
+  // address is asked, and *note says why.
+  bool Open(const std::string& device, int* error, std::string* note);
+
+  // How many times the kernel was asked a source, and for how many
+  // addresses in all.
+  uint64_t SourceAsks() const { return asks_; }
+  uint64_t SourcesFound() const { return found_; }
 
   // Sends `address` the SYNs of `pass` (every discovery port on the first,
   // kRetryPorts on the next), going on after the *portsAsked already sent,
@@ -37,7 +47,21 @@ class SynProbe {
                    SweepTally* tally);
 
  private:
+  // The kernel's answer for `address`: its source, or 0 with *failure.
+  uint32_t SourceOf(uint32_t address, SendResult* failure);
+
+  // The kernel's answer on one route, once asked.
+  struct RouteAnswer {
+    bool asked = false;
+    uint32_t source = 0;
+    SendResult failure;
+  };
+
   const CookieKey key_;
+  std::unique_ptr<RouteChooser> routes_;  // null: each address is asked
+  std::vector<RouteAnswer> answers_;      // per route, and last for no route
+  uint64_t asks_ = 0;
+  uint64_t found_ = 0;
   int tcp_ = kNoSocket;
   int route_ = kNoSocket;  // to learn the source of each SYN
   int reservedPort_ = kNoSocket;

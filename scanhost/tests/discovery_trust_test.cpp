@@ -188,15 +188,19 @@ INSTANTIATE_TEST_SUITE_P(Discovery, ArpForgeries, ::testing::ValuesIn(kArpForger
 //   198.18.48.1/30 (scanner) -- 198.18.48.2 r1: 198.18.50.1/25   -- 198.18.50.10
 //                                               198.18.51.254/24 -- 198.18.51.10
 //   198.18.49.1/30 (scanner) -- 198.18.49.2 r2: 198.18.50.129/25 -- 198.18.50.140
+//                                               198.18.52.1/24   -- 198.18.52.10
 // The scanner routes 198.18.50.0/24 and 198.18.51.0/24 by r1, the upper
-// half 198.18.50.128/25 by r2, and holds 198.18.51.1 unreachable.
+// half 198.18.50.128/25 by r2, holds 198.18.51.1 unreachable and
+// 198.18.51.2 prohibited. Its main table sends 198.18.52.0/24 to r1, which
+// knows nothing of it; a rule (to 198.18.52.0/24 lookup 52) sends it to r2
+// by table 52: only a SYN from 198.18.49.1 is answered.
 class SplitRoutes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!PrivateNetworkReady()) return;
     const std::string p = Prefix();
     std::string script;
-    for (const char* name : {"r1", "r2", "h1", "h2", "h3"})
+    for (const char* name : {"r1", "r2", "h1", "h2", "h3", "h4"})
       script += "ip netns add " + p + name + "; ip -n " + p + name +
                 " link set lo up\n"
                 "ip netns exec " +
@@ -220,6 +224,7 @@ class SplitRoutes : public ::testing::Test {
     link("r1", "d1", "198.18.50.1/25", "h1", "198.18.50.10/25");
     link("r1", "d3", "198.18.51.254/24", "h3", "198.18.51.10/24");
     link("r2", "d2", "198.18.50.129/25", "h2", "198.18.50.140/25");
+    link("r2", "d4", "198.18.52.1/24", "h4", "198.18.52.10/24");
     script += "ip -n " + p +
               "h1 route add default via 198.18.50.1\n"
               "ip -n " +
@@ -228,6 +233,9 @@ class SplitRoutes : public ::testing::Test {
               "ip -n " +
               p +
               "h2 route add default via 198.18.50.129\n"
+              "ip -n " +
+              p +
+              "h4 route add default via 198.18.52.1\n"
               "ip netns exec " +
               p +
               "r1 sysctl -qw net.ipv4.ip_forward=1\n"
@@ -237,14 +245,20 @@ class SplitRoutes : public ::testing::Test {
               "ip route add 198.18.50.0/24 via 198.18.48.2\n"
               "ip route add 198.18.51.0/24 via 198.18.48.2\n"
               "ip route add 198.18.50.128/25 via 198.18.49.2\n"
-              "ip route add unreachable 198.18.51.1/32\n";
+              "ip route add unreachable 198.18.51.1/32\n"
+              "ip route add prohibit 198.18.51.2/32\n"
+              "ip route add 198.18.52.0/24 via 198.18.48.2\n"
+              "ip route add 198.18.52.0/24 via 198.18.49.2 table 52\n"
+              "ip rule add to 198.18.52.0/24 lookup 52 pref 52\n";
     ready_ = RunScript(script) == 0;
   }
 
   static void TearDownTestSuite() {
     const std::string p = Prefix();
-    RemoveAll("for n in r1 r2 h1 h2 h3; do ip netns del " + p + "$n; done; ip link del " + p +
-              "1; ip link del " + p + "2; ip route del unreachable 198.18.51.1/32");
+    RemoveAll("for n in r1 r2 h1 h2 h3 h4; do ip netns del " + p + "$n; done; ip link del " + p +
+              "1; ip link del " + p +
+              "2; ip route del unreachable 198.18.51.1/32; ip route del prohibit 198.18.51.2/32; "
+              "ip rule del pref 52; ip route flush table 52");
   }
 
   void SetUp() override {
@@ -265,6 +279,21 @@ TEST_F(SplitRoutes, EveryHostFoundAsWhenScannedAlone) {
   }
   const Listing together = ScanUp({"198.18.50.1-254", "198.18.51.1-254"});
   EXPECT_EQ(together.up, hosts) << together.output;
+}
+
+// The rule's table gives the source toward 198.18.52.0/24, alone and among
+// the other routes; the prohibited address is said as the kernel says it.
+TEST_F(SplitRoutes, PolicyRuleAndProhibitedRouteAsTheKernelHasThem) {
+  const Listing alone = ScanUp({"198.18.52.10"});
+  EXPECT_EQ(alone.up, std::vector<std::string>{"198.18.52.10"}) << alone.output;
+  const ScanhostRun run = RunScanhost(
+      {"-n", "--plugin", HOSTILE_MODULE, "--columns", "Ping", "198.18.51.1-12", "198.18.52.1-12"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("198.18.52.1 "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("198.18.52.10 "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("198.18.51.10 "), std::string::npos) << run.output;
+  EXPECT_NE(run.errors.find("2 of 24 addresses could not be probed: "), std::string::npos)
+      << run.errors;
 }
 
 }  // namespace
