@@ -57,6 +57,18 @@ uint32_t SourceToward(int routeSocket, uint32_t destination, SendResult* failure
 // Sends `length` bytes to `address` (port 0 for raw and ping sockets).
 SendResult SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_t length);
 
+// One packet of a batch.
+struct ProbePacket {
+  const uint8_t* bytes;
+  uint32_t length;
+};
+
+// Sends the `count` packets to `address` (port 0: raw sockets) in one call:
+// how many went out from the first. When none did, *unsent says how the
+// first went; when some did, the next call tells why the rest did not.
+size_t SendProbes(int socket, uint32_t address, const ProbePacket* packets, size_t count,
+                  SendResult* unsent);
+
 // Takes one queued datagram without waiting: its length and sender, 0 when
 // nothing is queued, -1 with *error for a failed call.
 int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32_t* sender,

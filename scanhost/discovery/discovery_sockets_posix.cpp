@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,6 +184,28 @@ SendResult SendProbe(int socket, uint32_t address, const uint8_t* bytes, uint32_
       0)
     return {};
   return SendFailure(errno != 0 ? errno : EIO);
+}
+
+size_t SendProbes(int socket, uint32_t address, const ProbePacket* packets, size_t count,
+                  SendResult* unsent) {
+  constexpr size_t kMostAtOnce = 8;
+  sockaddr_in target = SocketAddress(address, 0);
+  iovec pieces[kMostAtOnce];
+  mmsghdr messages[kMostAtOnce];
+  const size_t batch = count < kMostAtOnce ? count : kMostAtOnce;
+  for (size_t i = 0; i < batch; ++i) {
+    pieces[i].iov_base = const_cast<uint8_t*>(packets[i].bytes);
+    pieces[i].iov_len = packets[i].length;
+    messages[i] = mmsghdr{};
+    messages[i].msg_hdr.msg_name = &target;
+    messages[i].msg_hdr.msg_namelen = sizeof target;
+    messages[i].msg_hdr.msg_iov = &pieces[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  const int sent = sendmmsg(socket, messages, static_cast<unsigned>(batch), 0);
+  if (sent > 0) return static_cast<size_t>(sent);
+  *unsent = SendFailure(sent == 0 ? EIO : (errno != 0 ? errno : EIO));
+  return 0;
 }
 
 int32_t ReceiveProbeAnswer(int socket, uint8_t* buffer, int32_t capacity, uint32_t* sender,

@@ -65,12 +65,26 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
     }
   }
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
-  for (; *portsAsked < ports; ++*portsAsked) {
-    const uint16_t port = kDiscoveryPorts[*portsAsked];
-    const TcpSyn syn =
-        BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
-    if (!NoteSend(SendProbe(tcp_, address, syn.data(), static_cast<uint32_t>(syn.size())), sends))
-      return false;
+  // The address's SYNs in one call: a syscall each was most of the cost.
+  while (*portsAsked < ports) {
+    TcpSyn syns[std::size(kDiscoveryPorts)];
+    ProbePacket packets[std::size(kDiscoveryPorts)];
+    size_t count = 0;
+    for (size_t at = *portsAsked; at < ports; ++at, ++count) {
+      const uint16_t port = kDiscoveryPorts[at];
+      syns[count] =
+          BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
+      packets[count] = {syns[count].data(), static_cast<uint32_t>(syns[count].size())};
+    }
+    SendResult unsent;
+    const size_t sent = SendProbes(tcp_, address, packets, count, &unsent);
+    for (size_t i = 0; i < sent; ++i) NoteSend(SendResult{}, sends);
+    *portsAsked += sent;
+    if (sent > 0) continue;  // the rest, if any, in the next call
+    // The first of them did not go: a full queue asks again later, a
+    // failure moves on to the next port, as a single send would.
+    if (!NoteSend(unsent, sends)) return false;
+    ++*portsAsked;
   }
   return true;
 }
