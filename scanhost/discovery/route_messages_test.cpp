@@ -59,7 +59,8 @@ TEST(RouteMessages, EveryIpv4RouteAndRuleOfTheDumps) {
   EXPECT_EQ(tables.rules[1].prefixLength, 24);
   EXPECT_FALSE(tables.rules[2].byDestinationOnly);  // it looks at the source
   EXPECT_EQ(tables.rules[2].destination, Address(198, 18, 77, 0));
-  for (size_t i : {0, 3, 4}) EXPECT_TRUE(tables.rules[i].byDestinationOnly) << i;
+  for (const size_t i : {size_t{0}, size_t{3}, size_t{4}})
+    EXPECT_TRUE(tables.rules[i].byDestinationOnly) << i;
 }
 
 struct FixtureCase {
