@@ -346,8 +346,12 @@ sparse_sweepers() {
   measure "$row: zmap" "$runs" "${peer[@]}" zmap -q -M icmp_echoscan -i sparse0 -S 198.18.2.1 \
     -G "$router_mac" -b "$work/empty-blocklist" -r 50000 -c 1 -o - 198.19.0.0/16
   echo "  (zmap: $(grep -E '^198\.19\.' "$work/out" | sort -u | wc -l) of 45 hosts found; exit status $(cat "$work/status"))"
-  measure "$row: masscan" "$runs" "${peer[@]}" masscan --ping --adapter sparse0 --adapter-ip 198.18.2.1 \
-    --adapter-port 61234 --router-mac "$router_mac" --rate 50000 --wait 1 198.19.0.0/16
+  # masscan at times never ends its wait (its threads miss each other's end
+  # under load): stopped at the peer limit, killed if the interrupt is not
+  # enough; run from the work folder, where an interrupt leaves paused.conf.
+  measure "$row: masscan" "$runs" env -C "$work" timeout --signal=INT -k 10 "$peer_limit" \
+    masscan --ping --adapter sparse0 --adapter-ip 198.18.2.1 --adapter-port 61234 \
+    --router-mac "$router_mac" --rate 50000 --wait 1 198.19.0.0/16
   echo "  (masscan: $(grep -oE 'on 198\.19\.[0-9.]+' "$work/out" | sort -u | wc -l) of 45 hosts found; exit status $(cat "$work/status"))"
   awk -F'|' -v row="$row" '$1 == "sparse /16, 45 live, all columns: scanhost" { print row ": scanhost|" $2 "|" $3 "|" $4 }' \
     "$work/figures" >>"$work/figures"
