@@ -133,11 +133,15 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     result->notes.push_back("discovery waited for the kernel to check " +
                             std::to_string(probes.Neighbours().ChecksAsked()) +
                             " neighbour entries not confirmed lately (STALE)");
-  if (probes.Syn().SourcesFound() > 0)
-    result->notes.push_back("discovery asked the kernel the source of " +
-                            std::to_string(probes.Syn().SourceAsks()) + " of " +
-                            std::to_string(probes.Syn().SourcesFound()) +
-                            " SYN targets; the rest shared their routes");
+  const SynProbe& syn = probes.Syn();
+  if (syn.SourcesFound() > 0)
+    result->notes.push_back(syn.SourceAsks() == syn.SourcesFound()
+                                ? "discovery asked the kernel the source of each of " +
+                                      std::to_string(syn.SourcesFound()) + " SYN targets"
+                                : "discovery asked the kernel the source of " +
+                                      std::to_string(syn.SourceAsks()) + " of " +
+                                      std::to_string(syn.SourcesFound()) +
+                                      " SYN targets; the others took that of their route");
   // The answers, in address order.
   for (uint64_t i = 0; i < total; ++i) {
     if (!tally.IsUp(i)) continue;
