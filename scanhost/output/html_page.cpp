@@ -24,7 +24,7 @@ noscript{order:1}
 .stat span{color:var(--muted);font-size:.92em}
 .stat.warn b{color:var(--warn)}
 .changes{margin:10px 0 0;padding:0;list-style:none}
-.changes li{margin:3px 0}.changes a{font-family:ui-monospace,monospace;margin-right:.5em}
+.changes li{margin:3px 0;display:flex;flex-wrap:wrap;gap:2px 10px}.changes a{font-family:ui-monospace,monospace}
 .changes .kind{display:inline-block;min-width:6.5em;font-weight:600}
 .charts{order:3;display:flex;flex-wrap:wrap;gap:8px 32px}
 .charts h2{flex-basis:100%;margin-bottom:0}
@@ -33,7 +33,7 @@ noscript{order:1}
 .chart .label{text-anchor:end;fill:var(--ink)}.chart .count{fill:var(--muted)}
 .chart .bar{fill:var(--accent)}.chart .bar.marked{fill:var(--warn)}
 .old-hosts{margin:4px 0 0;font-size:.92em;max-width:44em}
-.old-hosts a{font-family:ui-monospace,monospace;margin-right:.5em}
+.old-hosts a{font-family:ui-monospace,monospace}
 .grid-section{order:4}
 .legend{margin:.3em 0 .6em}
 .legend span{display:inline-block;margin-right:1.2em}
@@ -58,13 +58,13 @@ th,td{border-bottom:1px solid var(--line);padding:3px 7px;text-align:left;vertic
 th{background:var(--head);cursor:pointer;user-select:none;position:sticky;top:0;z-index:1;border-bottom:2px solid #b9c1cf}
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
-td{white-space:pre-wrap;overflow-wrap:anywhere}
-td.whole,td:first-child{white-space:nowrap;overflow-wrap:normal}
-td.free{min-width:9em}
+td{white-space:pre}
+td.free{white-space:pre-wrap;overflow-wrap:anywhere;min-width:5em}
+@media (max-width:1100px){body{padding:14px 12px}td{white-space:normal}th{white-space:normal}td.free{min-width:4em}}
 tbody tr:nth-child(even) td{background:#f6f7fa}
 tr:target td{outline:2px solid var(--accent)}
 td:first-child{font-family:ui-monospace,monospace}
-tr.new td{background:#e3f4e6}tr.moved td{background:#e3ecf8}tr.gone td{background:#eee;color:#777}
+tbody tr.new td{background:#e3f4e6}tbody tr.moved td{background:#e3ecf8}tbody tr.gone td{background:#eee;color:#777}
 td.changed{background:#fff1c2}
 td.changed::before{content:attr(data-old);text-decoration:line-through;color:#8a5a00;margin-right:.4em}
 .hidden-column{display:none}

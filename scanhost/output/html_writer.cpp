@@ -130,10 +130,10 @@ std::string Stat(const char* key, uint64_t count, const std::string& what, bool 
 std::string RowLinks(const std::vector<uint32_t>& addresses) {
   std::string links;
   for (size_t i = 0; i < addresses.size() && i < kMostLinks; ++i)
-    links += "<a href=\"#a" + std::to_string(addresses[i]) + "\">" + FormatAddress(addresses[i]) +
+    links += " <a href=\"#a" + std::to_string(addresses[i]) + "\">" + FormatAddress(addresses[i]) +
              "</a>";
   if (addresses.size() > kMostLinks)
-    links += "and " + std::to_string(addresses.size() - kMostLinks) + " more";
+    links += " <span>and " + std::to_string(addresses.size() - kMostLinks) + " more</span>";
   return links;
 }
 

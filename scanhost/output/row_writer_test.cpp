@@ -190,6 +190,7 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
   for (const std::string& piece : std::vector<std::string>{
            // In the local time zone, whichever it is.
            "<dt>Started</dt><dd>2026-12-1",
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one piece, split to fit the width
            "<dt>Command</dt><dd class=\"command\">scanhost -o &#39;a&lt;b&gt;.html&#39; "
            "198.18.0.0/30</dd>",
            "<title>scanhost report</title>", "<h1>scanhost report</h1>",

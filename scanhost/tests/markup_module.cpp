@@ -19,13 +19,9 @@ namespace {
 #if defined(MARKUP_MODULE_MAKER)
 constexpr PluginIdentity kIdentity{
     "Maker", "Maker\ntest column", "tests", "https://probe-columns.org/", "none", "Maker"};
-const char* const kTexts[] = {"Acme Networks",
-                              "Borealis Systems",
-                              "Acme Networks",
-                              "<b>Evil</b> \xe2\x80\xae"
-                              "gpj.exe",
-                              "",
-                              "Acme Networks"};
+const char* const kTexts[] = {
+    "Acme Networks", "Borealis Systems", "Acme Networks", "<b>Evil</b> \xe2\x80\xaegpj.exe", "",
+    "Acme Networks"};
 #elif defined(MARKUP_MODULE_UPTIME)
 constexpr PluginIdentity kIdentity{
     "SystimeUp", "SystimeUp\ntest column", "tests", "https://probe-columns.org/", "none", "Uptime"};
