@@ -59,20 +59,21 @@ th{background:var(--head);cursor:pointer;user-select:none;position:sticky;top:0;
 th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 td{white-space:pre}
-td.free{white-space:pre-wrap;overflow-wrap:anywhere;min-width:5em}
+td.free{white-space:pre-wrap;overflow-wrap:anywhere;min-width:6em}
 @media (max-width:1100px){body{padding:14px 12px}td{white-space:normal}th{white-space:normal}td.free{min-width:4em}}
 tbody tr:nth-child(even) td{background:#f6f7fa}
 tr:target td{outline:2px solid var(--accent)}
 td:first-child{font-family:ui-monospace,monospace}
 tbody tr.new td{background:#e3f4e6}tbody tr.moved td{background:#e3ecf8}tbody tr.gone td{background:#eee;color:#777}
 td.changed{background:#fff1c2}
-td.changed::before{content:attr(data-old);text-decoration:line-through;color:#8a5a00;margin-right:.4em}
+td.changed::before{content:attr(data-old);display:block;text-decoration:line-through;color:#8a5a00}
 .hidden-column{display:none}
 @media print{
   @page{margin:12mm}
   body{padding:0;font-size:10.5px}
   .controls,.needs-script,noscript{display:none!important}
   th{position:static}
+  td,th{white-space:normal;overflow-wrap:anywhere}
   thead{display:table-header-group}
   tr{break-inside:avoid}
   .summary,.chart,.block{break-inside:avoid}
@@ -121,23 +122,44 @@ const char kPageScript[] = R"page(<script>
 
   // The column control: a box per column but the address; a cleared box
   // hides the column's heading and cells.
-  var boxes = document.getElementById("column-boxes");
+  var boxes = document.getElementById("column-boxes"), box = [];
+  function hideColumn(column, hide) {
+    head[column].classList.toggle("hidden-column", hide);
+    each(body.rows, function (row) {
+      if (row.cells[column]) row.cells[column].classList.toggle("hidden-column", hide);
+    });
+    box[column].checked = !hide;
+  }
   each(head, function (th, column) {
     if (column === 0) return;
-    var label = document.createElement("label"), box = document.createElement("input");
-    box.type = "checkbox";
-    box.checked = true;
-    box.addEventListener("change", function () {
-      var hide = !box.checked;
-      th.classList.toggle("hidden-column", hide);
-      each(body.rows, function (row) {
-        if (row.cells[column]) row.cells[column].classList.toggle("hidden-column", hide);
-      });
-    });
-    label.appendChild(box);
+    var label = document.createElement("label");
+    box[column] = document.createElement("input");
+    box[column].type = "checkbox";
+    box[column].checked = true;
+    box[column].addEventListener("change", function () { hideColumn(column, !box[column].checked); });
+    label.appendChild(box[column]);
     label.appendChild(document.createTextNode(" " + th.textContent));
     boxes.appendChild(label);
   });
+  // A window too narrow for the table: columns hidden from the right, those
+  // people look for last, until it fits; the control says which.
+  var root = document.documentElement;
+  function fits() { return root.scrollWidth <= root.clientWidth; }
+  var hidden = [];
+  if (!fits()) {
+    var order = [];
+    for (var c = head.length - 1; c > 0; c--) if (!head[c].hasAttribute("data-sought")) order.push(c);
+    for (c = head.length - 1; c > 0; c--) if (head[c].hasAttribute("data-sought")) order.push(c);
+    for (var i = 0; i < order.length && !fits(); i++) {
+      hideColumn(order[i], true);
+      hidden.unshift(head[order[i]].textContent);
+    }
+    var told = document.getElementById("fitted");
+    told.textContent = hidden.length + (hidden.length === 1 ? " column" : " columns") +
+        " hidden to fit the window: " + hidden.join(", ") + ".";
+    told.hidden = false;
+  }
+  root.setAttribute("data-hidden-to-fit", String(hidden.length));
 
   // Each listed address: "hit" (a module answered), "up" (only the
   // round-trip did) or "quiet"; with the names of the columns that
@@ -253,7 +275,6 @@ const char kPageScript[] = R"page(<script>
       shown + (shown === 1 ? " row" : " rows") + " listed" +
       (gone > 0 ? ", and " + gone + " gone since the earlier scan." : ".");
   // For checks in a browser: whether the page is wider than its window.
-  var root = document.documentElement;
   root.setAttribute("data-overflow", String(Math.max(0, root.scrollWidth - root.clientWidth)));
 })();
 </script>

@@ -169,7 +169,7 @@ class HtmlWriter : public RowWriter {
             "<details class=\"controls needs-script\" hidden><summary>Show or hide columns"
             "</summary><div id=\"column-boxes\"></div></details>\n"
             "<p class=\"note needs-script\" hidden>Click a heading to sort by its column, "
-            "again to reverse.</p>\n"
+            "again to reverse.</p>\n<p class=\"note\" id=\"fitted\" hidden></p>\n"
             "<table id=\"rows\">\n<thead><tr><th>Address</th>";
     comparing_ = !run.compared.file.empty();
     if (comparing_) out_ << "<th data-role=\"mark\">Change</th>";
@@ -178,7 +178,8 @@ class HtmlWriter : public RowWriter {
       const char* role = name == kNameColumn ? " data-role=\"name\""
                          : TellsUp(name)     ? " data-role=\"up\""
                                              : "";
-      out_ << "<th" << role << '>' << HtmlText(name) << "</th>";
+      out_ << "<th" << role << (IsSought(name) ? " data-sought" : "") << '>' << HtmlText(name)
+           << "</th>";
       cellTags_.push_back(ShapeOfColumn(name) == CellShape::FreeText
                               ? "<td class=\"free\" tabindex=\"0\">"
                               : "<td>");

@@ -8,7 +8,8 @@
 # JSON of the same scan) and the comparison's rows linked, the pictures, no
 # horizontal overflow in a 1400-pixel window, no request at all, characters
 # that reorder text shown as escapes; screenshots at 1400x900 and 800x1200
-# and a PDF print (copied to $REPORT_SHOTS when set). As root, scanhost and
+# and a PDF print (copied to $REPORT_SHOTS when set). A window too narrow for the table
+# hides columns until it fits, and says which.. As root, scanhost and
 # the browser run in a network namespace of their own, with loopback only.
 # Skips (77) without chromium.
 #   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE PING_MODULE MAKER_MODULE
@@ -220,7 +221,11 @@ print(" ".join([
 COUNT
 )
 expect "summary numbers as the scan's JSON has them" "$expected" "$stats"
-expect "no horizontal overflow at 1400 pixels" 1 "$(count '<html lang="en" data-overflow="0">' "$work/report.dom" | tr -d ' ')"
+expect "no horizontal overflow at 1400 pixels, every column shown" 1 \
+  "$(count '<html lang="en" data-hidden-to-fit="0" data-overflow="0">' "$work/report.dom" | tr -d ' ')"
+# At 800 pixels columns are hidden from the right until the table fits.
+render "$work/report.html" --window-size=800,1200 >"$work/narrow.dom"
+expect "no horizontal overflow at 800 pixels" 1 "$(grep -cE '<html lang="en" data-hidden-to-fit="[0-9]+" data-overflow="0">' "$work/narrow.dom")"
 expect "pictures: vendor, maker, uptimes" \
   "Listed hosts by vendor (hardware address)|Listed hosts by device maker|Agent uptimes of the listed hosts" \
   "$(grep -o '<figcaption>[^<]*</figcaption>' "$work/report.dom" | sed 's/<[^>]*>//g' | paste -sd'|')"

@@ -725,7 +725,8 @@ const VendorCase kVendors[] = {
      true},
     {"html",
      {"--format", "html"},
-     "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
+     "<th>Address</th><th data-sought>ARP MAC</th><th data-sought>Vendor</th></tr></thead>\n"
+     "<tbody>\n"
      "<tr id=\"a2130706433\" "
      "data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
      "<td class=\"free\" tabindex=\"0\">Cisco Systems, Inc</td></tr>\n",
