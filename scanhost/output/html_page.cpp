@@ -69,11 +69,11 @@ td.changed{background:#fff1c2}
 td.changed::before{content:attr(data-old);display:block;text-decoration:line-through;color:#8a5a00}
 .hidden-column{display:none}
 @media print{
-  @page{margin:12mm}
+  @page{size:A4 landscape;margin:10mm}
   body{padding:0;font-size:10.5px}
   .controls,.needs-script,noscript{display:none!important}
   th{position:static}
-  td,th{white-space:normal;overflow-wrap:anywhere}
+  td,th{white-space:normal}td.free{min-width:4em}
   thead{display:table-header-group}
   tr{break-inside:avoid}
   .summary,.chart,.block{break-inside:avoid}
