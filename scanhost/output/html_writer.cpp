@@ -113,6 +113,7 @@ std::string CommandAsTyped(const std::string& command) {
 
 std::string Duration(double seconds) {
   char text[48];
+  if (seconds < 0.05) return "under 0.1 s";
   if (seconds < 60)
     std::snprintf(text, sizeof text, "%.1f s", seconds);
   else
