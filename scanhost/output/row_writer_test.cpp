@@ -72,6 +72,30 @@ const TerminalCase kTerminalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminalCases), CaseName());
 
+// A right-to-left override and a line separator from an agent: shown as
+// escapes wherever a terminal or a page may show them; a CSV file keeps them.
+TEST(Writers, CharactersThatMoveTextShownAsEscapes) {
+  const std::string text = "invoice\xe2\x80\xaetxt.exe\xe2\x80\xa8x";
+  const std::string shown = "invoice\\u202etxt.exe\\u2028x";
+  const struct {
+    const char* format;
+    bool terminal;
+    bool kept;  // the exact bytes, not the escapes
+  } kCases[] = {{"table", false, false}, {"table", true, false},  {"csv", true, false},
+                {"csv", false, true},    {"jsonl", false, false}, {"html", false, false}};
+  for (const auto& row : kCases) {
+    WriterSettings settings;
+    settings.terminal = row.terminal;
+    const std::string out = Write(row.format, settings, {"SysDescr"}, {{text}});
+    EXPECT_NE(out.find(row.kept ? text : shown), std::string::npos)
+        << row.format << ' ' << row.terminal << '\n'
+        << out;
+    if (!row.kept) {
+      EXPECT_EQ(out.find("\xe2\x80\xae"), std::string::npos) << row.format;
+    }
+  }
+}
+
 TEST(CsvWriter, SafeModeDisarmsFormulas) {
   WriterSettings settings;
   settings.csvSafe = true;
