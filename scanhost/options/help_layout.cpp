@@ -21,8 +21,8 @@ const HelpGroup kHelpGroups[] = {
       "--options", "--text-size"}},
     {"SNMP", {}},  // the options of the modules' settings, in their table's order
     {"OUTPUT",
-     {"--format", "--output", "--all", "--only", "--csv-safe", "--max-width", "--compare",
-      "--quiet", "--verbose"}},
+     {"--format", "--output", "--title", "--all", "--only", "--csv-safe", "--max-width",
+      "--compare", "--quiet", "--verbose"}},
     {"TIMING AND PERFORMANCE", {"--threads", "--rate"}},
     {"MISC", {"--help", "--version"}},
 };

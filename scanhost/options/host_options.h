@@ -31,6 +31,7 @@ struct HostOptions {
                                          // without an extension, of all when given
   std::vector<OutputFile> outputs;       // -o, repeatable; none: standard output
   std::string command;                   // the command line, quoted for a shell
+  std::string title;                     // --title: the html page's heading
   std::string only;                      // --only COLUMN
   std::string columns;                   // --columns LIST; empty: every column
   std::vector<std::string> vendorFiles;  // --vendor-file; empty: ieee-data's files

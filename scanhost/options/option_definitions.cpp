@@ -185,6 +185,10 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                      "shows them escaped as the table does.")
           ->check(CLI::IsMember(formats.names))
           ->option_text("FORMAT");
+  app.add_option("--title", options->title,
+                 "The html page's heading and title (default: scanhost report); the other\n"
+                 "formats ignore it.")
+      ->option_text("TEXT");
   app.add_flag("--csv-safe", options->csvSafe,
                "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"
                "return with ', so that spreadsheets do not run it as a formula (the\n"

@@ -3,6 +3,8 @@
 
 #include "scanhost/columns/ping_text.h"
 #include "scanhost/modules/column_answer.h"
+#include "scanhost/modules/column_facts.h"
+#include "snmp_query/snmp_scan.h"
 
 RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
                          const VendorRegistry& vendors, const DiscoveryResult* found,
@@ -24,6 +26,8 @@ RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter&
   // Answered: a module's column, not discovery's round trip.
   for (size_t i = 0; i < shown_.size() && i < answering_.counts.size(); ++i)
     if (shown_[i].ping) answering_.counts[i] = false;
+  for (size_t i = 0; i < shown_.size(); ++i)
+    if (WaitsForSnmp(shown_[i].name)) snmpColumns_.push_back(i);
 }
 
 void RowAssembly::ListDownBefore(uint64_t end) {
@@ -48,6 +52,15 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
   const std::vector<std::string> shown = ShownTexts(shown_, texts, vendors_, ping);
   if (answering_.Shows(shown)) ++answered_;
+  bool snmpAnswered = false;
+  bool snmpTimedOut = false;
+  for (const size_t at : snmpColumns_) {
+    if (at >= shown.size()) continue;
+    snmpAnswered = snmpAnswered || IsAnswer(shown[at]);
+    snmpTimedOut = snmpTimedOut || shown[at] == kTimeOutText;
+  }
+  snmpAnswered_ += snmpAnswered ? 1 : 0;
+  snmpSilent_ += snmpTimedOut && !snmpAnswered ? 1 : 0;
   if (filter_.Shows(shown)) write_(address, shown);
 }
 

@@ -33,6 +33,12 @@ class RowAssembly {
 
   // Addresses where a module's column answered (discovery's Ping aside).
   uint64_t Answered() const { return answered_; }
+  // Addresses where an SNMP column answered, and where an SNMP column
+  // said TimeOut and none answered (the agent was silent).
+  uint64_t SnmpAnswered() const { return snmpAnswered_; }
+  uint64_t SnmpSilent() const { return snmpSilent_; }
+  // Whether any shown column waits for SNMP.
+  bool HasSnmpColumns() const { return !snmpColumns_.empty(); }
   // Per scanned column, the addresses it answered for.
   const std::vector<uint64_t>& ColumnAnswers() const { return answers_; }
   // Of `targets`, those left unfinished, as intervals: the addresses whose
@@ -52,6 +58,9 @@ class RowAssembly {
   bool listDown_;
   uint64_t nextTarget_ = 0;  // the first target not yet listed (--all)
   uint64_t answered_ = 0;
+  uint64_t snmpAnswered_ = 0;
+  uint64_t snmpSilent_ = 0;
+  std::vector<size_t> snmpColumns_;  // positions among the shown columns
   std::vector<uint64_t> answers_;
   std::vector<AddressInterval> finished_;  // every address whose columns are all done
 };

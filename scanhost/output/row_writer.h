@@ -16,13 +16,26 @@
 struct ScanRecord {
   std::string version;
   std::string command;               // the command line as typed, quoted for a shell
+  std::string title;                 // --title; empty: the page's own
   std::vector<std::string> targets;  // as given, the -iL lists' too
   uint64_t addresses = 0;            // in the scan
   std::string started;               // ISO 8601, UTC
+  int64_t startedAt = 0;             // the same, in seconds since 1970
   // Known at the end only:
   std::string finished;
+  double seconds = 0;  // the scan's duration, discovery included
   bool interrupted = false;
   std::vector<AddressInterval> unfinished;  // when interrupted: addresses never done
+  // What the scan found, for the page's summary: `upKnown` under discovery
+  // (not -Pn), with the addresses found up; addresses where a module
+  // answered; where an SNMP column answered, where the agent said nothing
+  // (TimeOut); the SNMP version asked with, when an SNMP column is shown.
+  bool upKnown = false;
+  uint64_t up = 0;
+  uint64_t answered = 0;
+  uint64_t snmpAnswered = 0;
+  uint64_t snmpSilent = 0;
+  std::string snmpVersion;
   // Each kind of SNMPv3 failure met (its key) and at how many addresses;
   // JSON writes the member only when there is one.
   std::vector<std::pair<std::string, uint64_t>> snmpv3Failures;

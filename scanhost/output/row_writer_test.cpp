@@ -72,6 +72,30 @@ const TerminalCase kTerminalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TerminalTable, ::testing::ValuesIn(kTerminalCases), CaseName());
 
+// A right-to-left override and a line separator from an agent: shown as
+// escapes wherever a terminal or a page may show them; a CSV file keeps them.
+TEST(Writers, CharactersThatMoveTextShownAsEscapes) {
+  const std::string text = "invoice\xe2\x80\xaetxt.exe\xe2\x80\xa8x";
+  const std::string shown = "invoice\\u202etxt.exe\\u2028x";
+  const struct {
+    const char* format;
+    bool terminal;
+    bool kept;  // the exact bytes, not the escapes
+  } kCases[] = {{"table", false, false}, {"table", true, false},  {"csv", true, false},
+                {"csv", false, true},    {"jsonl", false, false}, {"html", false, false}};
+  for (const auto& row : kCases) {
+    WriterSettings settings;
+    settings.terminal = row.terminal;
+    const std::string out = Write(row.format, settings, {"SysDescr"}, {{text}});
+    EXPECT_NE(out.find(row.kept ? text : shown), std::string::npos)
+        << row.format << ' ' << row.terminal << '\n'
+        << out;
+    if (!row.kept) {
+      EXPECT_EQ(out.find("\xe2\x80\xae"), std::string::npos) << row.format;
+    }
+  }
+}
+
 TEST(CsvWriter, SafeModeDisarmsFormulas) {
   WriterSettings settings;
   settings.csvSafe = true;
@@ -179,14 +203,24 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
   run.targets = {"198.18.0.0/30"};
   run.addresses = 4;
   run.started = "2026-12-12T10:00:00Z";
+  run.startedAt = 1797069600;  // the same
   run.finished = "2026-12-12T10:00:03Z";
+  run.seconds = 3.2;
+  run.answered = 1;
   run.interrupted = true;
   run.unfinished = {{0xC612000C, 0xC612000D}};
   const std::string page =
       Write("html", {}, {"SystimeUp", "SysDescr"}, {{"  14 days 06:56:07", "x"}}, run);
   for (const std::string& piece : std::vector<std::string>{
-           "<dt>Date</dt><dd>2026-12-12T10:00:00Z</dd>",
-           "<dt>Command</dt><dd>scanhost -o &#39;a&lt;b&gt;.html&#39; 198.18.0.0/30</dd>",
+           // In the local time zone, whichever it is.
+           "<dt>Started</dt><dd>2026-12-1",
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one piece, split to fit the width
+           "<dt>Command</dt><dd class=\"command\">scanhost -o &#39;a&lt;b&gt;.html&#39; "
+           "198.18.0.0/30</dd>",
+           "<title>scanhost report</title>", "<h1>scanhost report</h1>",
+           "<li class=\"stat\" data-stat=\"addresses\"><b>4</b>",
+           "<li class=\"stat\" data-stat=\"answered\"><b>1</b>",
+           "<li class=\"stat\" data-stat=\"listed\"><b>1</b>", "The scan took 3.2 s.",
            "<dt>Version</dt><dd>scanhost 1.0.0</dd>", "<dt>Targets</dt><dd>198.18.0.0/30</dd>",
            "<td>  14 days 06:56:07</td><td class=\"free\" tabindex=\"0\">x</td>",
            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long pieces split to fit the width
@@ -196,6 +230,33 @@ TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
            "<script type=\"application/json\" "
            "id=\"unfinished\">[[3323068428,3323068429]]</script>"})
     EXPECT_NE(page.find(piece), std::string::npos) << piece;
+}
+
+// The page names the program, not the path it was run from, and its
+// heading is the one --title gives, as text.
+TEST(HtmlWriter, CommandByTheProgramsNameAndTheGivenTitle) {
+  const struct {
+    const char* command;
+    const char* shown;
+  } kCommands[] = {
+      {"scanhost -o r.html 198.18.0.0/30", "scanhost -o r.html 198.18.0.0/30"},
+      {"/work/build/scanhost/scanhost -q 198.18.0.1", "scanhost -q 198.18.0.1"},
+      {"'/opt/my tools/scanhost' --community **** 198.18.0.1",
+       "scanhost --community **** 198.18.0.1"},
+      {"'/opt/my tools/scan it' -q 198.18.0.1", "&#39;scan it&#39; -q 198.18.0.1"},
+      {"./scanhost", "scanhost"},
+  };
+  for (const auto& row : kCommands) {
+    ScanRecord run;
+    run.command = row.command;
+    run.title = "<b>Lab</b> & \"ops\" \xe2\x80\xae";
+    const std::string page = Write("html", {}, {"SysDescr"}, {{"x"}}, run);
+    EXPECT_NE(page.find(std::string("<dd class=\"command\">") + row.shown + "</dd>"),
+              std::string::npos)
+        << row.command;
+    EXPECT_NE(page.find("<h1>&lt;b&gt;Lab&lt;/b&gt; &amp; &quot;ops&quot; \\u202e</h1>"),
+              std::string::npos);
+  }
 }
 
 // At each width: the sought columns (Name, ARP MAC, SysDescr) stay first,

@@ -19,6 +19,22 @@ std::string IsoTimeNow() {
   return text;
 }
 
+int64_t UnixTimeNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::string LocalTimeText(int64_t unixTime) {
+  const auto when = static_cast<std::time_t>(unixTime);
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &parts);
+  // %z is +hhmm; people read UTC+hh:mm.
+  char offset[8];
+  std::strftime(offset, sizeof offset, "%z", &parts);
+  const std::string zone = offset;
+  if (zone.size() != 5) return text;
+  return std::string(text) + " (UTC" + zone.substr(0, 3) + ':' + zone.substr(3) + ')';
+}
+
 void ReportWaits(const ScanSummary& summary, const ScanChoice& choice, bool threadsGiven) {
   const GateFigures& gate = summary.gate;
   if (gate.callsHeldForDescriptors > 0) {

@@ -16,6 +16,11 @@
 
 // Now, in ISO 8601 (UTC, to the second).
 std::string IsoTimeNow();
+// Now, in seconds since 1970.
+int64_t UnixTimeNow();
+// A time in the local time zone, for people: "2026-12-13 19:40:12 CET
+// (UTC+01:00)".
+std::string LocalTimeText(int64_t unixTime);
 
 // After the scan: how many calls waited for descriptors and how long, when
 // any did, and the workers when their bound was reached: what happened,

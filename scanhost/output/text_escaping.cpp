@@ -43,6 +43,21 @@ size_t Utf8Length(const std::string& text, size_t at, uint32_t* codePoint) {
 // sequences, whether they come as one Latin-1 byte or as UTF-8.
 bool IsC1(uint32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
 
+// Characters that move text they do not belong to: the bidirectional
+// controls (embeddings, overrides, isolates and marks) reorder what follows
+// them, on a terminal and on a page alike, and the line and paragraph
+// separators break a line where a reader sees none.
+bool MovesText(uint32_t codePoint) {
+  return (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x200E ||
+         codePoint == 0x200F || codePoint == 0x061C || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+void AppendCodePoint(std::string* out, uint32_t codePoint) {
+  *out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) *out += kHex[(codePoint >> shift) & 0x0F];
+}
+
 void AppendHexByte(std::string* out, const char* prefix, uint8_t value) {
   *out += prefix;
   *out += kHex[value >> 4];
@@ -50,7 +65,9 @@ void AppendHexByte(std::string* out, const char* prefix, uint8_t value) {
 }
 
 // Copies valid UTF-8 sequences as they are, except the C1 controls, whose
-// code point goes to `escapeC1`; every other byte goes to `escapeByte`.
+// code point goes to `escapeC1`, and the characters that move text, written
+// as a backslash, u and four hex digits; every other byte goes to
+// `escapeByte`.
 template <typename EscapeByte, typename EscapeC1>
 std::string Escaped(const std::string& text, EscapeByte escapeByte, EscapeC1 escapeC1) {
   std::string out;
@@ -60,6 +77,9 @@ std::string Escaped(const std::string& text, EscapeByte escapeByte, EscapeC1 esc
     const size_t length = byte >= 0x80 ? Utf8Length(text, at, &codePoint) : 0;
     if (length > 0 && IsC1(codePoint)) {
       escapeC1(&out, codePoint);
+      at += length;
+    } else if (length > 0 && MovesText(codePoint)) {
+      AppendCodePoint(&out, codePoint);
       at += length;
     } else if (length > 0) {
       out.append(text, at, length);

@@ -14,12 +14,16 @@ bool LooksLikeFormula(const std::string& text);
 
 // A JSON string literal, quotes included. Valid UTF-8 sequences pass
 // through; every other byte of 0x80 and above is taken as Latin-1. Control
-// characters (C0, DEL and C1, as a byte or in UTF-8) are escaped, so the
+// characters (C0, DEL and C1, as a byte or in UTF-8) and the characters
+// that move text (the bidirectional controls U+202A to U+202E, U+2066 to
+// U+2069, U+200E, U+200F and U+061C; U+2028 and U+2029) are escaped, so the
 // result is always valid JSON in UTF-8 and safe on a terminal.
 std::string JsonString(const std::string& text);
 
 // One line for a terminal: control bytes shown as \n, \r, \t or \xHH, C1
 // controls in UTF-8 and bytes that are not valid UTF-8 as \xHH, the
+// characters that move text (as JsonString lists them) as \u and their four
+// hex digits, so that no text can reorder or break the line it is in; the
 // backslash doubled.
 std::string TerminalText(const std::string& text);
 

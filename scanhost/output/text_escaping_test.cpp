@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "scanhost/output/html_text.h"
 #include "scanhost/output/text_escaping.h"
 
 namespace {
@@ -55,6 +56,25 @@ const EscapeCase kCases[] = {
      "\\x1b]0;owned\\x07"},
     {"after_c1_utf8_kept", "\xc2\xa0|\xc2\x7f", "\"\xc2\xa0|\xc2\x7f\"",
      "\"\xc2\xa0|\xc3\x82\\u007f\"", "\xc2\xa0|\\xc2\\x7f"},
+    // Characters that move text: a right-to-left override would show
+    // "exe.txt" for "txt.exe"; the separators break the line.
+    {"rlo_override", "a\xe2\x80\xaetxt.exe", "a\xe2\x80\xaetxt.exe", "\"a\\u202etxt.exe\"",
+     "a\\u202etxt.exe"},
+    {"bidi_embeddings_and_isolates",
+     "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad|"
+     "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+     "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad|\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8"
+     "\xe2\x81\xa9",
+     "\"\\u202a\\u202b\\u202c\\u202d|\\u2066\\u2067\\u2068\\u2069\"",
+     "\\u202a\\u202b\\u202c\\u202d|\\u2066\\u2067\\u2068\\u2069"},
+    {"bidi_marks", "\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c",
+     "\"\\u200e\\u200f\\u061c\"", "\\u200e\\u200f\\u061c"},
+    {"line_and_paragraph_separators", "one\xe2\x80\xa8two\xe2\x80\xa9",
+     "one\xe2\x80\xa8two\xe2\x80\xa9", "\"one\\u2028two\\u2029\"", "one\\u2028two\\u2029"},
+    // Their neighbours are ordinary text: zero width joiner, en dash,
+    // a right-to-left letter.
+    {"neighbours_kept", "\xe2\x80\x8d\xe2\x80\x93\xd7\x90", "\xe2\x80\x8d\xe2\x80\x93\xd7\x90",
+     "\"\xe2\x80\x8d\xe2\x80\x93\xd7\x90\"", "\xe2\x80\x8d\xe2\x80\x93\xd7\x90"},
 };
 
 class EscapeTable : public ::testing::TestWithParam<EscapeCase> {};
@@ -78,6 +98,14 @@ TEST(LooksLikeFormula, TheCharactersSpreadsheetsRun) {
 TEST(DisplayWidth, CountsCharactersNotBytes) {
   EXPECT_EQ(DisplayWidth("caf\xc3\xa9"), 4u);
   EXPECT_EQ(DisplayWidth("abc"), 3u);
+}
+
+// The page shows what the table shows, with HTML's characters as entities:
+// no character from a text can reorder the page or become markup.
+TEST(HtmlText, MarkupAndCharactersThatMoveTextStayVisible) {
+  EXPECT_EQ(HtmlText("<b a='1'>\"x\" & y</b>"),
+            "&lt;b a=&#39;1&#39;&gt;&quot;x&quot; &amp; y&lt;/b&gt;");
+  EXPECT_EQ(HtmlText("gpj\xe2\x80\xae.exe\xe2\x80\xa9\x1b"), "gpj\\u202e.exe\\u2029\\x1b");
 }
 
 }  // namespace

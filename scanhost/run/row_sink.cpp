@@ -12,6 +12,7 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
     comparison_ = std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses);
     if (!comparison_->ColumnNote().empty()) Note("--compare: " + comparison_->ColumnNote());
   }
+  found_ = found;
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
@@ -47,6 +48,12 @@ void RowSink::WriteRecord(bool interrupted) {
   if (comparison_) record.compared = comparison_->Tally();
   record.interrupted = interrupted;
   if (interrupted) record.unfinished = rows_->Unfinished();
+  record.upKnown = found_ != nullptr;
+  record.up = found_ != nullptr ? found_->up.Count() : 0;
+  record.answered = rows_->Answered();
+  record.snmpAnswered = rows_->SnmpAnswered();
+  record.snmpSilent = rows_->SnmpSilent();
+  if (!rows_->HasSnmpColumns()) record.snmpVersion.clear();
   plan_.outputs.Writer().End(record);
   plan_.outputs.Flush();
 }

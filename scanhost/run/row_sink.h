@@ -45,4 +45,5 @@ class RowSink {
   ProgressBar& progress_;
   std::unique_ptr<ScanComparison> comparison_;
   std::unique_ptr<RowAssembly> rows_;
+  const DiscoveryResult* found_ = nullptr;  // null under -Pn
 };

@@ -144,6 +144,12 @@ StepResult OpenOutputs(ScanPlan& plan) {
   ScanRecord& record = plan.record;
   record.version = kScanhostVersion;
   record.command = options.command;
+  record.title = options.title;
+  // The version every SNMP column asks with: "SNMP version 2c, ...".
+  const std::string asked = SnmpSettingsText(options.snmp);
+  const std::string lead = "SNMP version ";
+  if (asked.rfind(lead, 0) == 0)
+    record.snmpVersion = asked.substr(lead.size(), asked.find(',') - lead.size());
   record.targets = options.targets;
   record.addresses = plan.addresses.Count();
   record.compared.file = options.compareWith;

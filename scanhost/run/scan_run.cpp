@@ -36,6 +36,7 @@ int ScanRun::Run() {
   if (!modules_.Start()) return kExitFailure;
   started_ = std::chrono::steady_clock::now();
   plan_.record.started = IsoTimeNow();
+  plan_.record.startedAt = UnixTimeNow();
   Discover();
   ChooseSettings();
   // Nothing would reach the output: nothing is scanned.
@@ -113,6 +114,7 @@ void ScanRun::Finish() {
   seconds_ = SecondsSince(started_);
   ScanRecord& record = plan_.record;
   record.finished = IsoTimeNow();
+  record.seconds = seconds_;
   v3FailureCounts_ = CountV3Failures(v3Failures_.Records());
   for (const V3FailureCount& count : v3FailureCounts_)
     record.snmpv3Failures.emplace_back(count.kind->key, count.addresses);

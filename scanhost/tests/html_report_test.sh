@@ -3,12 +3,19 @@
 # grid of the scanned range with one colour per state (answered, up without
 # answers, silent, unfinished after Ctrl-C), markup in column names and texts
 # stays text, clicking a heading sorts the rows, the page says what the run
-# was, its hints are right with JavaScript off, and it needs no network. As
-# root, scanhost and the browser run in a network namespace of their own,
-# with loopback only. Skips (77) without chromium.
-#   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE PING_MODULE
+# was, its hints are right with JavaScript off, and it needs no network. The
+# page as sent: its title, the summary with the scan's own numbers (from the
+# JSON of the same scan) and the comparison's rows linked, the pictures, no
+# horizontal overflow in a 1400-pixel window, no request at all, characters
+# that reorder text shown as escapes; screenshots at 1400x900 and 800x1200
+# and a PDF print (copied to $REPORT_SHOTS when set). A window too narrow for the table
+# hides columns until it fits, and says which.. As root, scanhost and
+# the browser run in a network namespace of their own, with loopback only.
+# Skips (77) without chromium.
+#   html_report_test.sh SCANHOST MARKUP_MODULE HOSTILE_MODULE PING_MODULE MAKER_MODULE
+#                       UPTIME_MODULE HARDWARE_MODULE VENDOR_FILE
 set -uo pipefail
-scanhost=$1 markup=$2 hostile=$3 ping=$4
+scanhost=$1 markup=$2 hostile=$3 ping=$4 maker=$5 uptime=$6 hardware=$7 vendors=$8
 
 browser=$(command -v chromium || true)
 if [ -z "$browser" ]; then
@@ -85,8 +92,10 @@ expect "hostile column name" 1 "$(count '<th title="Sort by this column">Hostile
 
 # What the run was, above everything else, and the hints: with JavaScript
 # the sorting hint shows; without it the page says the grid needs it.
-expect "date of the run" 1 "$(grep -cE '<dt>Date</dt><dd>[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z</dd>' "$work/grid.dom")"
-expect "command of the run" 1 "$(grep -c "<dt>Command</dt><dd>$scanhost -Pn -q --plugin $markup --format html -o $work/grid.html 127.0.0.2-7 127.0.1.250-127.0.2.5</dd>" "$work/grid.dom")"
+expect "local start time and zone of the run" 1 "$(grep -cE \
+  '<dt>Started</dt><dd>[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} [A-Za-z0-9+-]+ \(UTC[+-][0-9]{2}:[0-9]{2}\)</dd>' \
+  "$work/grid.dom")"
+expect "command of the run, by the program's name" 1 "$(grep -c "<dt>Command</dt><dd class=\"command\">scanhost -Pn -q --plugin $markup --format html -o $work/grid.html 127.0.0.2-7 127.0.1.250-127.0.2.5</dd>" "$work/grid.dom")"
 expect "version of the run" 1 "$(grep -cE '<dt>Version</dt><dd>scanhost [0-9]+\.[0-9]+\.[0-9]+</dd>' "$work/grid.dom")"
 expect "targets of the run" 1 "$(grep -c '<dt>Targets</dt><dd>127.0.0.2-7 127.0.1.250-127.0.2.5</dd>' "$work/grid.dom")"
 expect "sorting hint shown with JavaScript" 1 "$(grep -c '<p class="note needs-script">Click a heading' "$work/grid.dom")"
@@ -178,6 +187,123 @@ expect "sorted by the column, reversed" "down: 7=TimeOut 4=TimeOut 6=&lt;script 
   "$(sed -n 2p <<<"$orders")"
 expect "sorted by address" "address: 2= 3=&lt;script 4=TimeOut 5= 6=&lt;script 7=TimeOut" \
   "$(sed -n 3p <<<"$orders")"
+
+# The page as sent. Every address is listed (--all), so the JSON of the
+# same scan holds every row the summary counts. The uptime module's column
+# is SystimeUp, an SNMP column: its TimeOut is a silent agent.
+title=$(printf '<script>alert(1)</script> Lab & "ops" \xe2\x80\xaeevil')
+scan -n --all -q --plugin "$hardware" --vendor-file "$vendors" --plugin "$maker" \
+  --plugin "$uptime" --plugin "$markup" --title "$title" \
+  -o "$work/report.html" -o "$work/report.json" 127.0.0.1-12 127.0.9.1-2 2>>"$work/errors"
+expect "scanhost exit status (report)" 0 "$?"
+render "$work/report.html" --window-size=1400,900 >"$work/report.dom"
+expect "browser exit status (report)" 0 "$?"
+expect "title escaped, its override shown" 2 "$(count \
+  '&lt;script&gt;alert(1)&lt;/script&gt; Lab &amp; "ops" \u202eevil</' "$work/report.dom" | tr -d ' ')"
+expect "no character that reorders text reaches the page" 0 \
+  "$(grep -cE "$(printf '\xe2\x80[\x8e\x8f\xa8-\xae]|\xe2\x81[\xa6-\xa9]|\xd8\x9c')" "$work/report.dom")"
+expect "reordering text shown as escapes" 2 "$(count \
+  '<td class="free" tabindex="0">invoice\u202etxt.exe \u2066x\u2069\u200f\u2029end</td>' \
+  "$work/report.dom" | tr -d ' ')"
+stats=$(grep -oE 'data-stat="[a-z]+"><b>[0-9]+</b>' "$work/report.dom" | sed -E 's/data-stat="([a-z]+)"><b>([0-9]+)<\/b>/\1=\2/' | paste -sd' ')
+expected=$(python3 - "$work/report.json" <<'COUNT'
+import json, sys
+scan = json.load(open(sys.argv[1]))
+rows = scan["rows"]
+def answer(text): return text not in ("", "TimeOut")
+modules = [c for c in scan["scan"]["columns"] if c not in ("Ping", "Name", "Vendor")]
+print(" ".join([
+    "addresses=%d" % scan["scan"]["addresses"],
+    "answered=%d" % sum(any(answer(r["cells"].get(c, "")) for c in modules) for r in rows),
+    "snmp=%d" % sum(answer(r["cells"].get("SystimeUp", "")) for r in rows),
+    "silent=%d" % sum(r["cells"].get("SystimeUp") == "TimeOut" for r in rows),
+    "listed=%d" % len(rows)]))
+COUNT
+)
+expect "summary numbers as the scan's JSON has them" "$expected" "$stats"
+expect "no horizontal overflow at 1400 pixels, every column shown" 1 \
+  "$(count '<html lang="en" data-hidden-to-fit="0" data-overflow="0">' "$work/report.dom" | tr -d ' ')"
+# At 800 pixels columns are hidden from the right until the table fits.
+render "$work/report.html" --window-size=800,1200 >"$work/narrow.dom"
+expect "no horizontal overflow at 800 pixels" 1 "$(grep -cE '<html lang="en" data-hidden-to-fit="[0-9]+" data-overflow="0">' "$work/narrow.dom")"
+expect "pictures: vendor, maker, uptimes" \
+  "Listed hosts by vendor (hardware address)|Listed hosts by device maker|Agent uptimes of the listed hosts" \
+  "$(grep -o '<figcaption>[^<]*</figcaption>' "$work/report.dom" | sed 's/<[^>]*>//g' | paste -sd'|')"
+expect "a bar per maker" 3 \
+  "$(sed -n '/Listed hosts by device maker/,/<\/figure>/p' "$work/report.dom" | grep -o '<rect ' | wc -l | tr -d ' ')"
+expect "hosts not restarted in a year, linked" 4 \
+  "$(sed -n '/Not restarted in a year/,/<\/p>/p' "$work/report.dom" | grep -o '<a href="#a[0-9]*">' | wc -l | tr -d ' ')"
+expect "grid rows labelled by their last octet" 16 \
+  "$(grep -oE '<span class="axis">\.[0-9]+</span>' "$work/report.dom" | sort -u | wc -l | tr -d ' ')"
+# Every request the page made, as the browser's resource timing lists it:
+# none. A page beside the report opens it in a frame and writes them down;
+# nothing in the page names another place (its policy would refuse it).
+cat >"$work/requests.html" <<'PAGE'
+<!DOCTYPE html><html><body><pre id="requests">not run</pre>
+<iframe id="report" src="report.html"></iframe>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentWindow;
+  var made = page.performance.getEntriesByType("resource").map(function (r) { return r.name; });
+  document.getElementById("requests").textContent =
+      "requests " + made.length + " " + made.join(" ");
+});
+</script></body></html>
+PAGE
+render "$work/requests.html" --allow-file-access-from-files >"$work/requests.dom"
+expect "no request from the page" "requests 0 " \
+  "$(sed -n 's/.*<pre id="requests">\([^<]*\)<\/pre>.*/\1/p' "$work/requests.dom")"
+expect "no other place named in the page" 0 \
+  "$(grep -ciE '(src|href|action)=["'"'"']?(https?:|//|ftp:)|url\(|@import' "$work/report.html")"
+
+# The comparison: the earlier scan lacks 127.0.0.6 (new), had another maker
+# at 127.0.0.3 (changed) and every row (most are gone from a scan that lists
+# only the markup column's answers).
+python3 - "$work/report.json" "$work/old.json" <<'EDIT'
+import json, sys
+scan = json.load(open(sys.argv[1]))
+scan["rows"] = [r for r in scan["rows"] if r["address"] != "127.0.0.6"]
+for r in scan["rows"]:
+    if r["address"] == "127.0.0.3":
+        r["cells"]["Maker"] = "Old Maker Ltd"
+json.dump(scan, open(sys.argv[2], "w"))
+EDIT
+scan -n -q --plugin "$hardware" --vendor-file "$vendors" --plugin "$maker" --plugin "$uptime" \
+  --plugin "$markup" --only '<i>Mark</i>&up' --compare "$work/old.json" \
+  -o "$work/compared.html" -o "$work/compared.json" 127.0.0.1-12 2>>"$work/errors"
+expect "scanhost exit status (compared)" 3 "$?"
+render "$work/compared.html" --window-size=1400,900 >"$work/compared.dom"
+expected=$(python3 -c 'import json,sys; c=json.load(open(sys.argv[1]))["scan"]["compared"]; print("new=%d gone=%d changed=%d moved=%d" % (c["new"], c["gone"], c["changed"], c["moved"]))' "$work/compared.json")
+expect "comparison counts as the JSON has them" "$expected" \
+  "$(grep -oE 'data-stat="(new|gone|changed|moved)"><b>[0-9]+</b>' "$work/compared.dom" | sed -E 's/data-stat="([a-z]+)"><b>([0-9]+)<\/b>/\1=\2/' | paste -sd' ')"
+links=$(grep -oE '<li data-change="[a-z]+">.*</li>' "$work/compared.dom" | grep -oE 'href="#a[0-9]+"' | sort -u)
+missing=0
+for link in $links; do
+  id=${link#href=\"#}
+  grep -q "<tr id=\"${id%\"}\"" "$work/compared.dom" || missing=$((missing + 1))
+done
+expect "every linked row is on the page" "0 of $(wc -w <<<"$links" | tr -d ' ')" "$missing of $(wc -w <<<"$links" | tr -d ' ')"
+expect "changed rows marked in the grid" "$(grep -c '<tr id="a[0-9]*" data-address="[0-9]*" class="' "$work/compared.dom")" \
+  "$(grep -oE 'class="cell [a-z]+ marked"' "$work/compared.dom" | wc -l | tr -d ' ')"
+
+# What people see: screenshots of the pages, wide and narrow, and a print.
+shoot() {  # shoot PAGE PNG WIDTH,HEIGHT
+  timeout 120 "${isolate[@]}" "$browser" --headless --no-sandbox --disable-gpu --no-first-run \
+    --disable-background-networking --user-data-dir="$work/profile" --hide-scrollbars \
+    --window-size="$3" --screenshot="$2" "file://$1" >>"$work/browser.log" 2>&1
+}
+shoot "$work/compared.html" "$work/report-wide.png" 1400,900
+shoot "$work/compared.html" "$work/report-narrow.png" 800,1200
+timeout 120 "${isolate[@]}" "$browser" --headless --no-sandbox --disable-gpu --no-first-run \
+  --user-data-dir="$work/profile" --no-pdf-header-footer --print-to-pdf="$work/report.pdf" \
+  "file://$work/compared.html" >>"$work/browser.log" 2>&1
+for file in report-wide.png report-narrow.png report.pdf; do
+  [ -s "$work/$file" ]
+  expect "$file made" 0 "$?"
+done
+if [ -n "${REPORT_SHOTS:-}" ]; then
+  mkdir -p "$REPORT_SHOTS" && cp "$work"/report-*.png "$work/report.pdf" "$work"/*.html "$REPORT_SHOTS/"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "--- scanhost errors"; cat "$work/errors"

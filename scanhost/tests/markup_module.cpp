@@ -1,7 +1,14 @@
-// A plug-in module that only the HTML report's test loads: its column name
-// and texts are markup that a careless page would run. What it writes
-// depends on the address's last octet, so a scan gets answering and silent
-// addresses: 0 mod 3 a script, 1 mod 3 "TimeOut", 2 mod 3 nothing.
+// Plug-in modules that only the HTML report's test loads, built from this
+// file in three kinds. What each writes depends on the address's last
+// octet, so a scan gets answering and silent addresses.
+// - markup: its column name and texts are markup that a careless page would
+//   run: 0 mod 3 a script, 1 mod 3 "TimeOut", 2 mod 3 nothing; on
+//   x.x.9.x a text with characters that reorder text instead.
+// - maker (MARKUP_MODULE_MAKER): a "Maker" column, as a device-maker module
+//   gives it, one of a few makers by the last octet, one with markup and a
+//   right-to-left override in its name.
+// - uptime (MARKUP_MODULE_UPTIME): a "SystimeUp" column, as the SNMP uptime
+//   module writes it: days and h:m:s, some over a year, some TimeOut.
 #include <cstring>
 
 #include "plugin_api/column_text.h"
@@ -9,11 +16,29 @@
 #include "plugin_api/plugin_identity.h"
 
 namespace {
+#if defined(MARKUP_MODULE_MAKER)
+constexpr PluginIdentity kIdentity{
+    "Maker", "Maker\ntest column", "tests", "https://probe-columns.org/", "none", "Maker"};
+const char* const kTexts[] = {
+    "Acme Networks", "Borealis Systems", "Acme Networks", "<b>Evil</b> \xe2\x80\xaegpj.exe", "",
+    "Acme Networks"};
+#elif defined(MARKUP_MODULE_UPTIME)
+constexpr PluginIdentity kIdentity{
+    "SystimeUp", "SystimeUp\ntest column", "tests", "https://probe-columns.org/", "none", "Uptime"};
+const char* const kTexts[] = {" 412 days 03:04:05", "   2 days 10:00:00", "TimeOut",
+                              "  45 days 00:00:01", "   0 days 00:12:00", " 470 days 23:59:59"};
+#else
 constexpr PluginIdentity kIdentity{"<i>Mark</i>&up", "Markup\ntest column",
                                    "tests",          "https://probe-columns.org/",
                                    "none",           "Markup"};
 constexpr const char* kScriptText =
     "<script>document.title=\"hijacked\"</script><b>bold</b> & 'q' \x01";
+// A right-to-left override would show "exe.txt" for "txt.exe"; an isolate,
+// a mark and a paragraph separator beside it.
+constexpr const char* kReorderingText =
+    "invoice\xe2\x80\xaetxt.exe \xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\x8f\xe2\x80\xa9"
+    "end";
+#endif
 }  // namespace
 
 int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
@@ -27,6 +52,13 @@ int32_t PLUGIN_CALL Init() noexcept { return 1; }
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);  // network order: the last octet last
+#if defined(MARKUP_MODULE_MAKER) || defined(MARKUP_MODULE_UPTIME)
+  WriteText(text, textSize, kTexts[octets[3] % (sizeof kTexts / sizeof kTexts[0])]);
+#else
+  if (octets[2] == 9) {
+    WriteText(text, textSize, kReorderingText);
+    return 1;
+  }
   switch (octets[3] % 3) {
     case 0:
       WriteText(text, textSize, kScriptText);
@@ -37,6 +69,7 @@ int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcep
     default:
       break;
   }
+#endif
   return 1;
 }
 

@@ -480,7 +480,8 @@ const SecretCase kSecretCases[] = {
      {"--community", "c0mmunity-s3cret"},
      {},
      "html",
-     {"<dt>Command</dt><dd>", " --community **** ", "(SNMP version 1, community ****, port 161"}},
+     {"<dt>Command</dt><dd class=\"command\">scanhost ", " --community **** ",
+      "(SNMP version 1, community ****, port 161"}},
     {"table_environment",
      {},
      {"PROBE_SNMP_COMMUNITY=env-c0mmunity"},
@@ -724,7 +725,8 @@ const VendorCase kVendors[] = {
      true},
     {"html",
      {"--format", "html"},
-     "<th>Address</th><th>ARP MAC</th><th>Vendor</th></tr></thead>\n<tbody>\n"
+     "<th>Address</th><th data-sought>ARP MAC</th><th data-sought>Vendor</th></tr></thead>\n"
+     "<tbody>\n"
      "<tr id=\"a2130706433\" "
      "data-address=\"2130706433\"><td>127.0.0.1</td><td>00:00:0C:00:00:01</td>"
      "<td class=\"free\" tabindex=\"0\">Cisco Systems, Inc</td></tr>\n",
