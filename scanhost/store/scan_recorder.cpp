@@ -1,0 +1,140 @@
+// ScanRecorder.
+#include "scanhost/store/scan_recorder.h"
+
+#include "scanhost/modules/column_answer.h"
+#include "scanhost/output/text_escaping.h"
+#include "scanhost/output/typed_values.h"
+#include "scanhost/store/stored_text.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// Rows a transaction carries at most, and the longest a row waits for its
+// transaction: a slow scan is recorded as it goes, a lost database is found
+// soon.
+constexpr size_t kBatchRows = 512;
+constexpr auto kBatchWait = std::chrono::seconds(1);
+// Rows one INSERT carries at most (within both engines' parameter limits).
+constexpr size_t kRowsPerInsert = 200;
+
+// The value of a typed JSON member ("\"uptime_seconds\":12" gives "12").
+SqlValue TypedValueOf(const std::string& title, const std::string& text) {
+  const std::string member = TypedJsonMember(title, text);
+  const size_t colon = member.find("\":");
+  if (colon == std::string::npos) return std::nullopt;
+  return member.substr(colon + 2);
+}
+
+std::string IntervalsText(const std::vector<AddressInterval>& intervals) {
+  std::string text;
+  for (const AddressInterval& interval : intervals)
+    text += (text.empty() ? "" : ",") + FormatInterval(interval);
+  return text;
+}
+
+}  // namespace
+
+bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::string>& columns) {
+  columns_ = columns;
+  lastFlush_ = std::chrono::steady_clock::now();
+  std::vector<SqlRow> rows;
+  if (!connection_.Run(
+          "INSERT INTO scans (started, scanhost_version, command, targets, "
+          "interface, site, shard) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
+          {scan.started, scan.version, StorableText(scan.command), StorableText(scan.targets),
+           StorableText(scan.interface), StorableText(scan.site), scan.shard},
+          &rows) ||
+      rows.size() != 1 || rows[0].empty() || !rows[0][0]) {
+    Fail("could not record the scan");
+    return false;
+  }
+  scanId_ = *rows[0][0];
+  return true;
+}
+
+void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts) {
+  if (failed_) return;
+  const std::string where = std::to_string(address);
+  hosts_.insert(hosts_.end(), {scanId_, where, discovered ? "up" : "not asked"});
+  for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
+    // A column that wrote nothing has no cell: a silent range costs its
+    // hosts' rows only.
+    if (texts[i].empty()) continue;
+    const bool answered = IsAnswer(texts[i]);
+    cells_.insert(cells_.end(), {scanId_, where, columns_[i], answered ? "answered" : "silent",
+                                 StorableText(texts[i]),
+                                 answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt});
+  }
+  ++pendingRows_;
+  FlushIfDue();
+}
+
+void ScanRecorder::Down(const std::vector<AddressInterval>& intervals) {
+  if (failed_) return;
+  for (const AddressInterval& interval : intervals) {
+    down_.insert(down_.end(),
+                 {scanId_, std::to_string(interval.first), std::to_string(interval.last)});
+    ++pendingRows_;
+  }
+  FlushIfDue();
+}
+
+void ScanRecorder::FlushIfDue() {
+  if (pendingRows_ >= kBatchRows || std::chrono::steady_clock::now() - lastFlush_ >= kBatchWait)
+    Flush();
+}
+
+bool ScanRecorder::Insert(const std::string& head, size_t width,
+                          const std::vector<SqlValue>& values) {
+  const size_t rows = values.size() / width;
+  std::string marks = "(";
+  for (size_t i = 0; i < width; ++i) marks += i == 0 ? "?" : ", ?";
+  marks += ")";
+  for (size_t first = 0; first < rows; first += kRowsPerInsert) {
+    const size_t count = std::min(kRowsPerInsert, rows - first);
+    std::string sql = head + " VALUES ";
+    for (size_t i = 0; i < count; ++i) sql += (i == 0 ? "" : ", ") + marks;
+    const std::vector<SqlValue> part(
+        values.begin() + static_cast<ptrdiff_t>(first * width),
+        values.begin() + static_cast<ptrdiff_t>((first + count) * width));
+    if (!connection_.Run(sql, part, nullptr)) return false;
+  }
+  return true;
+}
+
+void ScanRecorder::Flush() {
+  lastFlush_ = std::chrono::steady_clock::now();
+  if (failed_ || pendingRows_ == 0) return;
+  const bool written =
+      connection_.Run("BEGIN") &&
+      Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, hosts_) &&
+      Insert("INSERT INTO cells (scan_id, address, column_name, state, text, typed_value)", 6,
+             cells_) &&
+      Insert("INSERT INTO down_ranges (scan_id, first_address, last_address)", 3, down_) &&
+      connection_.Run("COMMIT");
+  hosts_.clear();
+  cells_.clear();
+  down_.clear();
+  pendingRows_ = 0;
+  if (!written) {
+    Fail("could not record the scan's rows");
+    connection_.Run("ROLLBACK");
+  }
+}
+
+void ScanRecorder::End(const std::string& finished, bool interrupted,
+                       const std::vector<AddressInterval>& unfinished) {
+  Flush();
+  if (failed_) return;
+  if (!connection_.Run(
+          "UPDATE scans SET finished = ?, interrupted = ?, unfinished = ? WHERE id = ?",
+          {finished, interrupted ? "1" : "0", IntervalsText(unfinished), scanId_}, nullptr))
+    Fail("could not mark the scan finished");
+}
+
+void ScanRecorder::Fail(const std::string& what) {
+  if (failed_) return;
+  failed_ = true;
+  Complain("--store " + name_ + ": " + what + " (" + TerminalText(connection_.Error()) +
+           "); the scan goes on without the store");
+}
