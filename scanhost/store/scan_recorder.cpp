@@ -1,6 +1,8 @@
 // ScanRecorder.
 #include "scanhost/store/scan_recorder.h"
 
+#include <chrono>
+
 #include "scanhost/modules/column_answer.h"
 #include "scanhost/output/text_escaping.h"
 #include "scanhost/output/typed_values.h"
@@ -9,11 +11,13 @@
 
 namespace {
 
-// Rows a transaction carries at most, and the longest a row waits for its
+// Rows a transaction carries, and the longest a row waits for its
 // transaction: a slow scan is recorded as it goes, a lost database is found
-// soon.
+// within a second.
 constexpr size_t kBatchRows = 512;
 constexpr auto kBatchWait = std::chrono::seconds(1);
+// Rows waiting at most; beyond, the scan waits for the database.
+constexpr size_t kPendingLimit = 65536;
 // Rows one INSERT carries at most (within both engines' parameter limits).
 constexpr size_t kRowsPerInsert = 200;
 
@@ -34,9 +38,18 @@ std::string IntervalsText(const std::vector<AddressInterval>& intervals) {
 
 }  // namespace
 
+ScanRecorder::~ScanRecorder() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
 bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::string>& columns) {
   columns_ = columns;
-  lastFlush_ = std::chrono::steady_clock::now();
   std::vector<SqlRow> rows;
   if (!connection_.Run(
           "INSERT INTO scans (started, scanhost_version, command, targets, "
@@ -49,39 +62,58 @@ bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::str
     return false;
   }
   scanId_ = *rows[0][0];
+  writer_ = std::thread([this] { WriteBatches(); });
   return true;
 }
 
 void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts) {
-  if (failed_) return;
+  if (failed_.load() || !writer_.joinable()) return;
   const std::string where = std::to_string(address);
-  hosts_.insert(hosts_.end(), {scanId_, where, discovered ? "up" : "not asked"});
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Far behind: the scan waits rather than the memory grow.
+  room_.wait(lock, [this] { return pending_.rows < kPendingLimit || failed_.load(); });
+  pending_.hosts.insert(pending_.hosts.end(), {scanId_, where, discovered ? "up" : "not asked"});
   for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
     // A column that wrote nothing has no cell: a silent range costs its
     // hosts' rows only.
     if (texts[i].empty()) continue;
     const bool answered = IsAnswer(texts[i]);
-    cells_.insert(cells_.end(), {scanId_, where, columns_[i], answered ? "answered" : "silent",
-                                 StorableText(texts[i]),
-                                 answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt});
+    pending_.cells.insert(
+        pending_.cells.end(),
+        {scanId_, where, columns_[i], answered ? "answered" : "silent", StorableText(texts[i]),
+         answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt});
   }
-  ++pendingRows_;
-  FlushIfDue();
+  Queued(1);
 }
 
 void ScanRecorder::Down(const std::vector<AddressInterval>& intervals) {
-  if (failed_) return;
-  for (const AddressInterval& interval : intervals) {
-    down_.insert(down_.end(),
-                 {scanId_, std::to_string(interval.first), std::to_string(interval.last)});
-    ++pendingRows_;
-  }
-  FlushIfDue();
+  if (failed_.load() || !writer_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (const AddressInterval& interval : intervals)
+    pending_.down.insert(pending_.down.end(),
+                         {scanId_, std::to_string(interval.first), std::to_string(interval.last)});
+  Queued(intervals.size());
 }
 
-void ScanRecorder::FlushIfDue() {
-  if (pendingRows_ >= kBatchRows || std::chrono::steady_clock::now() - lastFlush_ >= kBatchWait)
-    Flush();
+// Under the lock.
+void ScanRecorder::Queued(size_t rows) {
+  pending_.rows += rows;
+  if (pending_.rows >= kBatchRows) wake_.notify_one();
+}
+
+void ScanRecorder::WriteBatches() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, kBatchWait, [this] { return ending_ || pending_.rows >= kBatchRows; });
+    Batch batch;
+    std::swap(batch, pending_);
+    const bool last = ending_;
+    lock.unlock();
+    room_.notify_all();
+    Write(batch);
+    if (last) return;
+    lock.lock();
+  }
 }
 
 bool ScanRecorder::Insert(const std::string& head, size_t width,
@@ -102,30 +134,33 @@ bool ScanRecorder::Insert(const std::string& head, size_t width,
   return true;
 }
 
-void ScanRecorder::Flush() {
-  lastFlush_ = std::chrono::steady_clock::now();
-  if (failed_ || pendingRows_ == 0) return;
+// On the writer's thread, or after it ended.
+void ScanRecorder::Write(const Batch& batch) {
+  if (failed_.load() || batch.rows == 0) return;
   const bool written =
       connection_.Run("BEGIN") &&
-      Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, hosts_) &&
+      Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, batch.hosts) &&
       Insert("INSERT INTO cells (scan_id, address, column_name, state, text, typed_value)", 6,
-             cells_) &&
-      Insert("INSERT INTO down_ranges (scan_id, first_address, last_address)", 3, down_) &&
+             batch.cells) &&
+      Insert("INSERT INTO down_ranges (scan_id, first_address, last_address)", 3, batch.down) &&
       connection_.Run("COMMIT");
-  hosts_.clear();
-  cells_.clear();
-  down_.clear();
-  pendingRows_ = 0;
   if (!written) {
     Fail("could not record the scan's rows");
     connection_.Run("ROLLBACK");
+    room_.notify_all();
   }
 }
 
 void ScanRecorder::End(const std::string& finished, bool interrupted,
                        const std::vector<AddressInterval>& unfinished) {
-  Flush();
-  if (failed_) return;
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+  if (failed_.load()) return;
   if (!connection_.Run(
           "UPDATE scans SET finished = ?, interrupted = ?, unfinished = ? WHERE id = ?",
           {finished, interrupted ? "1" : "0", IntervalsText(unfinished), scanId_}, nullptr))
@@ -133,8 +168,7 @@ void ScanRecorder::End(const std::string& finished, bool interrupted,
 }
 
 void ScanRecorder::Fail(const std::string& what) {
-  if (failed_) return;
-  failed_ = true;
+  if (failed_.exchange(true)) return;
   Complain("--store " + name_ + ": " + what + " (" + TerminalText(connection_.Error()) +
            "); the scan goes on without the store");
 }

@@ -1,12 +1,17 @@
 // Records one scan in the store as it runs: the scan's row first, marked
-// unfinished; the hosts and their cells in batches, one transaction each;
-// the scan's end last. A store that fails (a database gone away) is said at
-// once and left alone; the scan goes on.
+// unfinished; the hosts and their cells in batches, one transaction each,
+// written by a thread of its own so that the scan never waits for the
+// database (unless it falls far behind); the scan's end last. A store that
+// fails (a database gone away) is said at once and left alone; the scan goes
+// on.
 #pragma once
 
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scanhost/store/store_connection.h"
@@ -28,6 +33,9 @@ class ScanRecorder {
   // `name` names the store in messages.
   ScanRecorder(StoreConnection& connection, std::string name)
       : connection_(connection), name_(std::move(name)) {}
+  ~ScanRecorder();
+  ScanRecorder(const ScanRecorder&) = delete;
+  ScanRecorder& operator=(const ScanRecorder&) = delete;
 
   // The scan's row, and the titles of the columns whose texts Host gets.
   bool Begin(const StoredScanStart& scan, const std::vector<std::string>& columns);
@@ -40,11 +48,20 @@ class ScanRecorder {
   void End(const std::string& finished, bool interrupted,
            const std::vector<AddressInterval>& unfinished);
   // Whether the store failed (said once, when it did).
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failed_.load(); }
 
  private:
-  void FlushIfDue();
-  void Flush();
+  // Rows waiting for their transaction, flattened.
+  struct Batch {
+    std::vector<SqlValue> hosts;
+    std::vector<SqlValue> cells;
+    std::vector<SqlValue> down;
+    size_t rows = 0;
+  };
+
+  void Queued(size_t rows);
+  void WriteBatches();
+  void Write(const Batch& batch);
   bool Insert(const std::string& head, size_t width, const std::vector<SqlValue>& values);
   void Fail(const std::string& what);
 
@@ -52,10 +69,11 @@ class ScanRecorder {
   std::string name_;
   std::string scanId_;
   std::vector<std::string> columns_;
-  std::vector<SqlValue> hosts_;  // pending rows, flattened
-  std::vector<SqlValue> cells_;
-  std::vector<SqlValue> down_;
-  size_t pendingRows_ = 0;
-  std::chrono::steady_clock::time_point lastFlush_;
-  bool failed_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a batch is full, or the scan ended
+  std::condition_variable room_;  // the writer took the pending rows
+  Batch pending_;
+  bool ending_ = false;
+  std::thread writer_;
+  std::atomic<bool> failed_{false};
 };
