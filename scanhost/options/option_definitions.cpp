@@ -216,8 +216,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "dbname=scans'), which many scanners write at once, or else the path of\n"
                  "an SQLite file (created when missing). The tables are created on first\n"
                  "use; each scan records its command, targets, site and shard, and each\n"
-                 "address its discovery state and every column's cell (a range found down\n"
-                 "costs one row).")
+                 "address its discovery state and every column's cell (a run of addresses\n"
+                 "where nothing answered costs one row).")
       ->allow_extra_args(false)
       ->option_text("TARGET");
   app.add_option("--site", options->site, "Record the scan in --store under this site's name.")

@@ -2,6 +2,8 @@
 // once.
 #include <libpq-fe.h>
 
+#include <map>
+
 #include "scanhost/store/store_connection.h"
 
 namespace {
@@ -47,9 +49,15 @@ class PostgresConnection : public StoreConnection {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const SqlValue& param : params) values.push_back(param ? param->c_str() : nullptr);
-    PGresult* result =
-        PQexecParams(connection_, Numbered(sql).c_str(), static_cast<int>(values.size()), nullptr,
-                     values.data(), nullptr, nullptr, 0);
+    PGresult* result = nullptr;
+    const std::string* prepared = params.empty() ? nullptr : Prepared(sql, params.size());
+    if (prepared != nullptr)
+      result = PQexecPrepared(connection_, prepared->c_str(), static_cast<int>(values.size()),
+                              values.data(), nullptr, nullptr, 0);
+    else if (!params.empty())
+      return false;  // Error() set by Prepared
+    else
+      result = PQexecParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       error_ =
@@ -81,7 +89,26 @@ class PostgresConnection : public StoreConnection {
   std::string Error() const override { return error_; }
 
  private:
+  // The server's prepared statement of `sql`, parsed and planned once: the
+  // batches repeat a few statements many times. Null, Error() set, when the
+  // server refused it.
+  const std::string* Prepared(const std::string& sql, size_t params) {
+    const auto found = prepared_.find(sql);
+    if (found != prepared_.end()) return &found->second;
+    const std::string name = "s" + std::to_string(prepared_.size() + 1);
+    PGresult* result = PQprepare(connection_, name.c_str(), Numbered(sql).c_str(),
+                                 static_cast<int>(params), nullptr);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok)
+      error_ =
+          OneLine(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    PQclear(result);
+    if (!ok) return nullptr;
+    return &prepared_.emplace(sql, name).first->second;
+  }
+
   PGconn* connection_;
+  std::map<std::string, std::string> prepared_;  // SQL, the name of its statement
   std::string error_;
 };
 

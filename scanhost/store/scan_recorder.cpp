@@ -1,6 +1,7 @@
 // ScanRecorder.
 #include "scanhost/store/scan_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "scanhost/modules/column_answer.h"
@@ -68,11 +69,22 @@ bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::str
 
 void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts) {
   if (failed_.load() || !writer_.joinable()) return;
+  const char* discovery = discovered ? "up" : "not asked";
+  if (std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return IsAnswer(t); })) {
+    if (quiet_.discovery == discovery && quiet_.addresses.last + 1ULL == address) {
+      quiet_.addresses.last = address;
+      return;
+    }
+    CloseQuietRun();
+    quiet_ = {{address, address}, discovery};
+    return;
+  }
+  CloseQuietRun();
   const std::string where = std::to_string(address);
   std::unique_lock<std::mutex> lock(mutex_);
   // Far behind: the scan waits rather than the memory grow.
   room_.wait(lock, [this] { return pending_.rows < kPendingLimit || failed_.load(); });
-  pending_.hosts.insert(pending_.hosts.end(), {scanId_, where, discovered ? "up" : "not asked"});
+  pending_.hosts.insert(pending_.hosts.end(), {scanId_, where, discovery});
   for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
     // A column that wrote nothing has no cell: a silent range costs its
     // hosts' rows only.
@@ -87,12 +99,21 @@ void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std
 }
 
 void ScanRecorder::Down(const std::vector<AddressInterval>& intervals) {
+  for (const AddressInterval& interval : intervals) Quiet(interval, "down");
+}
+
+void ScanRecorder::CloseQuietRun() {
+  if (quiet_.discovery == nullptr) return;
+  Quiet(quiet_.addresses, quiet_.discovery);
+  quiet_.discovery = nullptr;
+}
+
+void ScanRecorder::Quiet(const AddressInterval& addresses, const char* discovery) {
   if (failed_.load() || !writer_.joinable()) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (const AddressInterval& interval : intervals)
-    pending_.down.insert(pending_.down.end(),
-                         {scanId_, std::to_string(interval.first), std::to_string(interval.last)});
-  Queued(intervals.size());
+  const std::lock_guard<std::mutex> lock(mutex_);
+  pending_.quiet.insert(pending_.quiet.end(), {scanId_, std::to_string(addresses.first),
+                                               std::to_string(addresses.last), discovery});
+  Queued(1);
 }
 
 // Under the lock.
@@ -142,7 +163,8 @@ void ScanRecorder::Write(const Batch& batch) {
       Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, batch.hosts) &&
       Insert("INSERT INTO cells (scan_id, address, column_name, state, text, typed_value)", 6,
              batch.cells) &&
-      Insert("INSERT INTO down_ranges (scan_id, first_address, last_address)", 3, batch.down) &&
+      Insert("INSERT INTO quiet_ranges (scan_id, first_address, last_address, discovery)", 4,
+             batch.quiet) &&
       connection_.Run("COMMIT");
   if (!written) {
     Fail("could not record the scan's rows");
@@ -154,6 +176,7 @@ void ScanRecorder::Write(const Batch& batch) {
 void ScanRecorder::End(const std::string& finished, bool interrupted,
                        const std::vector<AddressInterval>& unfinished) {
   if (!writer_.joinable()) return;
+  CloseQuietRun();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;

@@ -40,7 +40,8 @@ class ScanRecorder {
   // The scan's row, and the titles of the columns whose texts Host gets.
   bool Begin(const StoredScanStart& scan, const std::vector<std::string>& columns);
   // One address asked: `discovered` whether discovery found it up (false:
-  // not asked, -Pn), and its columns' texts.
+  // not asked, -Pn), and its columns' texts. One where no column answered
+  // joins the run of such addresses before it: one row per run.
   void Host(uint32_t address, bool discovered, const std::vector<std::string>& texts);
   // Addresses discovery found down: one row per interval.
   void Down(const std::vector<AddressInterval>& intervals);
@@ -55,11 +56,19 @@ class ScanRecorder {
   struct Batch {
     std::vector<SqlValue> hosts;
     std::vector<SqlValue> cells;
-    std::vector<SqlValue> down;
+    std::vector<SqlValue> quiet;
     size_t rows = 0;
   };
 
+  // A run of addresses where nothing answered (kept by the caller's thread).
+  struct QuietRun {
+    AddressInterval addresses{0, 0};
+    const char* discovery = nullptr;  // null: no run open
+  };
+
   void Queued(size_t rows);
+  void Quiet(const AddressInterval& addresses, const char* discovery);
+  void CloseQuietRun();
   void WriteBatches();
   void Write(const Batch& batch);
   bool Insert(const std::string& head, size_t width, const std::vector<SqlValue>& values);
@@ -73,6 +82,7 @@ class ScanRecorder {
   std::condition_variable wake_;  // a batch is full, or the scan ended
   std::condition_variable room_;  // the writer took the pending rows
   Batch pending_;
+  QuietRun quiet_;
   bool ending_ = false;
   std::thread writer_;
   std::atomic<bool> failed_{false};

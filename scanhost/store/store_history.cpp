@@ -37,7 +37,8 @@ History AddressHistory(const std::string& subject, const std::vector<StoredObser
   for (const StoredObservation& one : seen) {
     const std::string address = FormatAddress(one.address);
     if (!Seen(one)) {
-      if (wasSeen) history.changes.push_back({one.started, address, "down", "up", "down"});
+      const char* now = one.down ? "down" : "silent";
+      if (wasSeen) history.changes.push_back({one.started, address, now, "up", now});
       wasSeen = false;
       continue;
     }

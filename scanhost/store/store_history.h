@@ -10,7 +10,7 @@
 struct HistoryChange {
   std::string when;  // the start of the scan that saw it
   std::string address;
-  std::string what;  // "SysDescr", "restarted", "address", "down", "up", ...
+  std::string what;  // "SysDescr", "restarted", "address", "down", "silent", "up", ...
   std::string before;
   std::string after;
 };
@@ -24,7 +24,7 @@ struct History {
 
 // An address's history from its observations in scan order: its hardware
 // address, SysName and SysDescr changes, agent restarts (the uptime went
-// back), and whether it went down and came back.
+// back), and whether it went down (or silent) and came back.
 History AddressHistory(const std::string& subject, const std::vector<StoredObservation>& seen);
 
 // A hardware address's history: the addresses it had, in order.

@@ -26,7 +26,7 @@ constexpr const char* kScans =
     "  unfinished TEXT NOT NULL DEFAULT ''\n"
     ")";
 
-// Each address the scan asked: found up, or not asked (-Pn).
+// Each address where some column answered: found up, or not asked (-Pn).
 constexpr const char* kHosts =
     "CREATE TABLE IF NOT EXISTS hosts (\n"
     "  scan_id BIGINT NOT NULL REFERENCES scans(id),\n"
@@ -35,12 +35,15 @@ constexpr const char* kHosts =
     "  PRIMARY KEY (scan_id, address)\n"
     ")";
 
-// The addresses discovery found down, one row per run of them.
-constexpr const char* kDown =
-    "CREATE TABLE IF NOT EXISTS down_ranges (\n"
+// The addresses where nothing answered, one row per run of them: found
+// down by discovery, or asked (up, or not asked under -Pn) with every column
+// silent. A silent range costs one row, not one per address.
+constexpr const char* kQuiet =
+    "CREATE TABLE IF NOT EXISTS quiet_ranges (\n"
     "  scan_id BIGINT NOT NULL REFERENCES scans(id),\n"
     "  first_address BIGINT NOT NULL,\n"
-    "  last_address BIGINT NOT NULL\n"
+    "  last_address BIGINT NOT NULL,\n"
+    "  discovery TEXT NOT NULL\n"
     ")";
 
 // Each column's cell of a host row: answered, silent, not asked or local
@@ -60,7 +63,7 @@ constexpr const char* kCells =
 constexpr const char* kRest[] = {
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS hosts_by_address ON hosts (address, scan_id)",
-    "CREATE INDEX IF NOT EXISTS down_by_scan ON down_ranges (scan_id)",
+    "CREATE INDEX IF NOT EXISTS quiet_by_address ON quiet_ranges (last_address, first_address)",
     "CREATE INDEX IF NOT EXISTS cells_by_text ON cells (column_name, text)",
 };
 
@@ -69,7 +72,7 @@ std::vector<std::string> Statements(SqlDialect dialect) {
   const std::string key =
       dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
   scans.replace(scans.find("@KEY@"), 5, key);
-  std::vector<std::string> statements{kRest[0], scans, kHosts, kDown, kCells};
+  std::vector<std::string> statements{kRest[0], scans, kHosts, kQuiet, kCells};
   for (size_t i = 1; i < std::size(kRest); ++i) statements.emplace_back(kRest[i]);
   return statements;
 }

@@ -54,10 +54,10 @@ bool LatestHosts(StoreConnection& connection, const AddressSet& targets,
     if (targets.IndexOf(static_cast<uint32_t>(address), &index))
       (*latest)[static_cast<uint32_t>(address)] = scan;
   }
-  // A later scan that found an address down outdates its host row.
+  // A later scan where nothing answered at an address outdates its host row.
   rows.clear();
   if (!Read(connection,
-            "SELECT scan_id, first_address, last_address FROM down_ranges WHERE last_address >= ? "
+            "SELECT scan_id, first_address, last_address FROM quiet_ranges WHERE last_address >= ? "
             "AND first_address <= ?",
             {std::to_string(all.first), std::to_string(all.last)}, 3, &rows, error))
     return false;
@@ -65,7 +65,7 @@ bool LatestHosts(StoreConnection& connection, const AddressSet& targets,
     uint64_t scan = 0, first = 0, last = 0;
     if (!StoredNumber(row[0], kScanLimit, &scan) || !StoredNumber(row[1], kAddressLimit, &first) ||
         !StoredNumber(row[2], kAddressLimit, &last) || first > last)
-      return Bad(error, "an odd range of down addresses");
+      return Bad(error, "an odd range of quiet addresses");
     for (auto at = latest->lower_bound(static_cast<uint32_t>(first));
          at != latest->end() && at->first <= last;)
       at = at->second < scan ? latest->erase(at) : std::next(at);
@@ -114,9 +114,9 @@ bool ReadAddressObservations(StoreConnection& connection, uint32_t address,
   const std::string where = std::to_string(address);
   std::vector<SqlRow> rows;
   if (!Read(connection,
-            "SELECT s.id, s.started, 0 FROM hosts h JOIN scans s ON s.id = h.scan_id WHERE "
-            "h.address = ? UNION ALL SELECT s.id, s.started, 1 FROM down_ranges d JOIN scans s ON "
-            "s.id = d.scan_id WHERE d.first_address <= ? AND d.last_address >= ?",
+            "SELECT s.id, s.started, 'host' FROM hosts h JOIN scans s ON s.id = h.scan_id WHERE "
+            "h.address = ? UNION ALL SELECT s.id, s.started, q.discovery FROM quiet_ranges q JOIN "
+            "scans s ON s.id = q.scan_id WHERE q.first_address <= ? AND q.last_address >= ?",
             {where, where, where}, 3, &rows, error))
     return false;
   std::map<uint64_t, StoredObservation> found;
@@ -127,7 +127,7 @@ bool ReadAddressObservations(StoreConnection& connection, uint32_t address,
     one.scan = scan;
     one.started = BoundedText(row[1]);
     one.address = address;
-    one.down = row[2] && *row[2] == "1";
+    one.down = row[2] && *row[2] == "down";
   }
   rows.clear();
   if (!Read(connection, "SELECT scan_id, column_name, state, text FROM cells WHERE address = ?",

@@ -21,7 +21,8 @@ struct StoredObservation {
   uint64_t scan = 0;    // scans are numbered in the order they began
   std::string started;  // the scan's start
   uint32_t address = 0;
-  bool down = false;  // discovery found it down: no cells
+  bool down = false;  // discovery found it down (no cells; none either where
+                      // nothing answered)
   std::vector<StoredCell> cells;
 };
 

@@ -137,6 +137,20 @@ TEST_P(StoreTest, ScanIsRecordedWithEachAddressAndCell) {
             "1234567");
 }
 
+TEST_P(StoreTest, SilentRangeCostsOneRow) {
+  // SysDescr on closed loopback ports: every address silent.
+  const std::vector<std::string> silent{"-Pn",         "-n", "-q",      "-p",   AGENTLABEL_MODULE,
+                                        "--snmp-wait", "1",  "--store", store_, "127.0.5.0/24"};
+  ASSERT_EQ(RunScanhost(silent).status, 0);
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM hosts"), "0");
+  const std::vector<SqlRow> ranges =
+      Query(store_, "SELECT first_address, last_address, discovery FROM quiet_ranges");
+  ASSERT_EQ(ranges.size(), 1U);
+  EXPECT_EQ(*ranges[0][0], std::to_string(0x7F000500));
+  EXPECT_EQ(*ranges[0][1], std::to_string(0x7F0005FF));
+  EXPECT_EQ(*ranges[0][2], "not asked");
+}
+
 TEST_P(StoreTest, CompareLastAfterTheSameScanFindsNothingNew) {
   ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.1-6"})).status, 0);
   const ScanhostRun again =
@@ -183,7 +197,7 @@ void SeedHistory(const std::string& store) {
 
 TEST_P(StoreTest, HistoryTellsChangesWithStoredTextEscaped) {
   SeedHistory(store_);
-  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM down_ranges"), "2");
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM quiet_ranges"), "2");
   const ScanhostRun table = RunScanhost({"--store", store_, "--history", "127.0.0.7"});
   ASSERT_EQ(table.status, 0) << table.errors;
   EXPECT_EQ(table.output.find('\x1b'), std::string::npos) << table.output;
