@@ -26,9 +26,13 @@ std::string Numbered(const std::string& sql) {
 std::string OneLine(const char* message) {
   std::string line = message != nullptr ? message : "";
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  for (char& c : line)
-    if (c == '\n') c = ' ';
-  return line;
+  std::string joined;
+  for (const char c : line) {
+    const bool blank = c == '\n' || c == '\t' || c == ' ';
+    if (blank && (joined.empty() || joined.back() == ' ')) continue;
+    joined += blank ? ' ' : c;
+  }
+  return joined;
 }
 
 void Quiet(void* /*unused*/, const PGresult* /*notice*/) {}
@@ -128,5 +132,13 @@ std::unique_ptr<StoreConnection> OpenPostgresStore(const std::string& conninfo,
   }
   // Texts are stored as UTF-8 whatever the server's default.
   PQsetClientEncoding(connection, "UTF8");
-  return std::make_unique<PostgresConnection>(connection);
+  auto store = std::make_unique<PostgresConnection>(connection);
+  // A commit returns before the server's disk has it: each batch stays
+  // atomic, and a server that crashes loses at most its last moments of
+  // rows, not its consistency; the scan no longer waits for the disk.
+  if (!store->Run("SET synchronous_commit TO off")) {
+    *error = store->Error();
+    return nullptr;
+  }
+  return store;
 }
