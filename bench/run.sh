@@ -22,6 +22,9 @@
 #   - a silent /20, every module and Name, under a hard limit of 1,024
 #     open files (one run: about nine 10-second waits)
 #   - a closed loopback /16, every module: wall, peak memory, workers
+#   - a closed loopback /16 with -Pn (65,536 host rows), SysDescr, recorded
+#     with --store in an SQLite file and in a PostgreSQL server of its own
+#     (on a private socket folder), beside the same scan without --store
 #   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
 #     ICMP echo and answer TCP), the rest dropped by the router: all
 #     columns, defaults (host discovery first), beside nmap -sn; and the
@@ -226,6 +229,33 @@ wide_part() {
   echo "  (rows: $(($(wc -l <"$work/out") - 1)); $(grep -o 'workers: [^;]*' "$work/stderr"))"
 }
 
+# A closed loopback /16 with -Pn, every address a host row of the store:
+# --store SQLite and PostgreSQL beside no store, in a private network
+# namespace; the PostgreSQL server is a scratch cluster on a socket folder.
+store_part() {
+  ip link set lo up
+  # Its own folder: the postgres user cannot enter $work.
+  local pgbin=/usr/lib/postgresql/15/bin pg
+  pg=$(mktemp -d /tmp/scanhost-bench-pg-XXXXXX)
+  chown postgres: "$pg"
+  runuser -u postgres -- "$pgbin/initdb" -D "$pg/data" -A trust -U postgres --no-sync >/dev/null
+  runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/log" -w \
+    -o "-c listen_addresses='' -k $pg" start >/dev/null
+  trap 'runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true; rm -rf "$pg"' EXIT
+  local scan=("$scanhost" -q -n -Pn --format csv --all --plugin "$plugins/agentlabel.so" 127.1.0.0/16)
+  echo "== closed loopback /16, -Pn, SysDescr: without and with --store"
+  measure "loopback /16 -Pn: no store" "$runs" "${scan[@]}"
+  measure "loopback /16 -Pn, --store SQLite: scanhost" "$runs" "${scan[@]}" --store "$work/store.sqlite"
+  echo "  (host rows: $(sqlite3 "$work/store.sqlite" 'SELECT COUNT(*) FROM hosts' 2>/dev/null || echo '?'); exit status $(cat "$work/status"))"
+  ratio "loopback /16 -Pn, --store SQLite: scanhost" "loopback /16 -Pn: no store"
+  measure "loopback /16 -Pn, --store PostgreSQL: scanhost" "$runs" "${scan[@]}" --store "host=$pg dbname=postgres user=postgres"
+  echo "  (exit status $(cat "$work/status"))"
+  ratio "loopback /16 -Pn, --store PostgreSQL: scanhost" "loopback /16 -Pn: no store"
+  runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true
+  rm -rf "$pg"
+  trap - EXIT
+}
+
 lab_part() {
   if "$scanhost" --help | grep -E -- '--all([^-a-z]|$)' >/dev/null; then all=(--all); fi
   if "$scanhost" --help | grep -E -- '--no-discovery' >/dev/null; then every=(-Pn); fi
@@ -412,6 +442,7 @@ summary() {
 case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
   wide) wide_part; exit 0 ;;
+  store) store_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
   lab-arp) lab_arp_part; exit 0 ;;
   lab-defaults) lab_defaults_part; exit 0 ;;
@@ -425,6 +456,7 @@ trap 'rm -rf "$work"' EXIT
 echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 BENCH_PART=wide BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
+BENCH_PART=store BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
 lab/labctl up "$lab" --crowd --slow-arp >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"

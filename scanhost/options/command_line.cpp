@@ -29,8 +29,15 @@ OptionNames NamesOf(const CLI::App& app) {
 
 // The options whose values the setting table marks secret, by every name
 // the parser takes them under.
-SecretOptions SecretsOf(const CLI::App& app) {
+SecretOptions SecretsOf(const CLI::App& app, const HostOptions& options) {
   SecretOptions secrets;
+  // A database's password in --store masks the whole value.
+  const std::string& store = options.store;
+  const size_t at = store.find('@');
+  if (store.find("password") != std::string::npos ||
+      (at != std::string::npos && store.find("://") != std::string::npos &&
+       store.find(':', store.find("://") + 3) < at))
+    secrets.longNames.emplace_back("store");
   for (const SettingVariableRow& row : kSettingVariables) {
     if (!row.secret) continue;
     const CLI::Option* option = app.get_option_no_throw(row.option);
@@ -83,6 +90,20 @@ bool SettleOptions(int argc, char** argv, const FormatNames& formats, const Opti
     Complain(snmpProblem);
     return false;
   }
+  if (!options->shardText.empty()) {
+    std::string error;
+    if (!ParseShard(options->shardText, &options->shard, &error)) {
+      Complain(error);
+      return false;
+    }
+  }
+  const bool needsStore = !options->history.empty() || options->compareWith == kCompareLast;
+  if (needsStore && options->store.empty()) {
+    Complain(std::string(!options->history.empty() ? "--history" : "--compare last") +
+             " reads the store: give it with --store");
+    return false;
+  }
+  if (!options->history.empty()) return true;
   // Lists are read with the targets, after the modules are loaded: an empty
   // one is found there.
   if (options->targets.empty() && options->inputLists.empty() && !options->listPlugins &&
@@ -130,7 +151,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
                               : std::string(e.what()) + " (scanhost --help lists the options)");
     return ParseOutcome::kUsageError;
   }
-  return SettleOptions(argc, argv, formats, texts, SecretsOf(app), options)
+  return SettleOptions(argc, argv, formats, texts, SecretsOf(app, *options), options)
              ? ParseOutcome::kScan
              : ParseOutcome::kUsageError;
 }

@@ -14,7 +14,8 @@ struct HelpGroup {
   std::vector<std::string> options;
 };
 const HelpGroup kHelpGroups[] = {
-    {"TARGETS", {"targets", "--input-list", "--exclude", "--exclude-file", "--allow-large"}},
+    {"TARGETS",
+     {"targets", "--input-list", "--exclude", "--exclude-file", "--allow-large", "--shard"}},
     {"HOST DISCOVERY", {"--no-discovery", "--interface"}},
     {"COLUMNS AND PLUG-INS",
      {"--columns", "--no-names", "--vendor-file", "--plugin", "--plugin-dir", "--list-plugins",
@@ -22,7 +23,7 @@ const HelpGroup kHelpGroups[] = {
     {"SNMP", {}},  // the options of the modules' settings, in their table's order
     {"OUTPUT",
      {"--format", "--output", "--title", "--all", "--only", "--csv-safe", "--max-width",
-      "--compare", "--quiet", "--verbose"}},
+      "--compare", "--store", "--site", "--history", "--quiet", "--verbose"}},
     {"TIMING AND PERFORMANCE", {"--threads", "--rate"}},
     {"MISC", {"--help", "--version"}},
 };

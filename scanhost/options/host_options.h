@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scanhost/options/snmp_options.h"
+#include "scanhost/targets/address_shard.h"
 
 // One -o file and the name of the format written to it.
 struct OutputFile {
@@ -46,5 +47,13 @@ struct HostOptions {
   bool noDiscovery = false;  // -Pn: every address gets the module calls
   std::string device;        // -e IFACE: the interface of discovery
   SnmpOptions snmp;          // handed to the SNMP modules (unset: their own)
-  std::string compareWith;   // --compare OLD: an earlier scan's file
+  std::string compareWith;   // --compare OLD: an earlier scan's file, or kCompareLast
+  std::string store;         // --store TARGET: an SQLite file or a PostgreSQL database
+  std::string site;          // --site NAME, recorded with the scan
+  std::string history;       // --history ADDRESS|MAC: print it from the store, no scan
+  std::string shardText;     // --shard K/N as given; empty: the whole range
+  Shard shard;               // its value
 };
+
+// --compare's word for the store's last observation of each address.
+constexpr const char* kCompareLast = "last";

@@ -209,9 +209,35 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "Compare with an earlier scan's JSON, JSON Lines or CSV file: rows\n"
                  "marked new, gone, changed (with the changed cells) or moved (the\n"
                  "hardware address was at another address), and a closing line such\n"
-                 "as '3 new, 1 gone, 2 changed, 0 moved'. Exit status 3 when any differ.")
+                 "as '3 new, 1 gone, 2 changed, 0 moved'. Exit status 3 when any differ.\n"
+                 "--compare last compares with each address's last observation in --store,\n"
+                 "whichever scan, site or shard made it.")
       ->allow_extra_args(false)
       ->option_text("OLD");
+  app.add_option("--store", options->store,
+                 "Record the scan in this store: a PostgreSQL database, as a\n"
+                 "postgresql:// URI or a libpq connection string ('host=/run/pg\n"
+                 "dbname=scans'), which many scanners write at once, or else the path of\n"
+                 "an SQLite file (created when missing). The tables are created on first\n"
+                 "use; each scan records its command, targets, site and shard, and each\n"
+                 "address its discovery state and every column's cell (a run of addresses\n"
+                 "where nothing answered costs one row).")
+      ->allow_extra_args(false)
+      ->option_text("TARGET");
+  app.add_option("--site", options->site, "Record the scan in --store under this site's name.")
+      ->option_text("NAME");
+  app.add_option("--history", options->history,
+                 "Print from --store when this address or hardware address was first and\n"
+                 "last seen and each change in between (addresses of a hardware address,\n"
+                 "SysName and SysDescr changes, restarts seen as the uptime going back);\n"
+                 "--format json gives it as JSON. Nothing is scanned.")
+      ->option_text("ADDRESS|MAC");
+  app.add_option("--shard", options->shardText,
+                 "Scan only the K-th of N parts of the targets (1 <= K <= N <= 65536):\n"
+                 "the address at position i of the sorted addresses, after --exclude, is\n"
+                 "in part (i mod N) + 1, so N scanners given 1/N to N/N share a range,\n"
+                 "each address scanned once. Recorded in --store.")
+      ->option_text("K/N");
   app.add_flag("-a,--all", options->all,
                "List every address. By default an address is listed only when a plug-in\n"
                "column answered: a text other than empty or " +

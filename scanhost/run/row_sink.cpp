@@ -1,6 +1,7 @@
 // RowSink.
 #include "scanhost/run/row_sink.h"
 
+#include "scanhost/columns/ping_text.h"
 #include "scanhost/schedule/interrupt_signal.h"
 #include "util/diagnostics.h"
 
@@ -16,14 +17,38 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
+  found_ = found;
+  if (plan_.store) BeginRecording(found);
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);
   writer.Begin(names, plan_.record);
   return !SayIfFailed();
 }
 
+void RowSink::BeginRecording(const DiscoveryResult* found) {
+  const HostOptions& options = plan_.options;
+  std::string targets;
+  for (const std::string& target : plan_.record.targets)
+    targets += (targets.empty() ? "" : " ") + target;
+  for (const std::string& list : options.inputLists)
+    targets += (targets.empty() ? "-iL " : " -iL ") + list;
+  std::vector<std::string> names;
+  for (const ShownColumn& column : plan_.shown) names.push_back(column.name);
+  const StoredScanStart start{
+      plan_.record.started, plan_.record.version, plan_.record.command, targets,
+      options.device,       options.site,         options.shardText};
+  recorder_ = std::make_unique<ScanRecorder>(*plan_.store, plan_.storeName);
+  if (!recorder_->Begin(start, names)) return;
+  // Discovery that ran to its end: the rest of the targets were found down.
+  if (found != nullptr && !found->interrupted)
+    recorder_->Down(AddressSet(plan_.addresses.Intervals(), found->up.Intervals()).Intervals());
+}
+
 void RowSink::Take(uint32_t address, const std::vector<std::string>& texts) {
   rows_->Row(address, texts);
+  if (!recorder_) return;
+  const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
+  recorder_->Host(address, found_ != nullptr, ShownTexts(plan_.shown, texts, plan_.vendors, ping));
 }
 
 void RowSink::Write(uint32_t address, const std::vector<std::string>& shown) {
@@ -54,6 +79,7 @@ void RowSink::WriteRecord(bool interrupted) {
   record.snmpAnswered = rows_->SnmpAnswered();
   record.snmpSilent = rows_->SnmpSilent();
   if (!rows_->HasSnmpColumns()) record.snmpVersion.clear();
+  if (recorder_) recorder_->End(record.finished, interrupted, record.unfinished);
   plan_.outputs.Writer().End(record);
   plan_.outputs.Flush();
 }

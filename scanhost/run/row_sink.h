@@ -14,6 +14,7 @@
 #include "scanhost/output/progress_bar.h"
 #include "scanhost/output/row_assembly.h"
 #include "scanhost/run/scan_plan.h"
+#include "scanhost/store/scan_recorder.h"
 
 class RowSink {
  public:
@@ -33,6 +34,8 @@ class RowSink {
   void WriteRecord(bool interrupted);
   // Whether an output failed; says so, once.
   bool SayIfFailed();
+  // Whether --store failed during the scan (said when it did).
+  bool StoreFailed() const { return recorder_ && recorder_->Failed(); }
 
   const RowAssembly& Rows() const { return *rows_; }
   // Null without --compare.
@@ -40,10 +43,12 @@ class RowSink {
 
  private:
   void Write(uint32_t address, const std::vector<std::string>& shown);
+  void BeginRecording(const DiscoveryResult* found);
 
   ScanPlan& plan_;
   ProgressBar& progress_;
   std::unique_ptr<ScanComparison> comparison_;
   std::unique_ptr<RowAssembly> rows_;
   const DiscoveryResult* found_ = nullptr;  // null under -Pn
+  std::unique_ptr<ScanRecorder> recorder_;  // --store
 };

@@ -18,7 +18,10 @@
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/run/exit_status.h"
+#include "scanhost/run/history_command.h"
+#include "scanhost/run/stored_old_scan.h"
 #include "scanhost/scanhost_version.h"
+#include "scanhost/store/store_target.h"
 #include "scanhost/targets/host_resolver.h"
 #include "scanhost/targets/target_set.h"
 #include "snmp_query/setting_variables.h"
@@ -79,6 +82,7 @@ StepResult ReadTargets(ScanPlan& plan) {
   std::string error;
   if (!BuildTargetSet(sources, options.allowLarge, ResolveHostName, &plan.addresses, &error))
     return EarlyEnd{kExitUsage, error};
+  plan.addresses = ShardOf(plan.addresses, options.shard);
   if (plan.plugins.empty())
     return EarlyEnd{kExitFailure, "no plug-in could be loaded; nothing to scan with"};
   return std::nullopt;
@@ -126,10 +130,26 @@ StepResult PlanDiscovery(ScanPlan& plan) {
   return std::nullopt;
 }
 
+// --store: opened, its tables readied, before anything is scanned.
+StepResult OpenStoreOfRun(ScanPlan& plan) {
+  const std::string& target = plan.options.store;
+  if (target.empty()) return std::nullopt;
+  std::string error;
+  plan.store = OpenStore(target, &error);
+  if (!plan.store) return EarlyEnd{kExitFailure, error};
+  plan.storeName = StoreName(target);
+  return std::nullopt;
+}
+
 // Read before the outputs open: -o may name the file compared with.
 StepResult ReadEarlierScan(ScanPlan& plan) {
   const std::string& file = plan.options.compareWith;
   std::string error;
+  if (file == kCompareLast) {
+    if (!ReadStoredOldScan(*plan.store, plan.storeName, plan.addresses, &plan.old, &error))
+      return EarlyEnd{kExitFailure, error};
+    return std::nullopt;
+  }
   if (!file.empty() && !ReadOldScan(file, &plan.old, &error)) return EarlyEnd{kExitUsage, error};
   return std::nullopt;
 }
@@ -156,8 +176,9 @@ StepResult OpenOutputs(ScanPlan& plan) {
   return std::nullopt;
 }
 
-constexpr StepResult (*kSteps[])(ScanPlan&) = {LoadModules,   ReadTargets,     ChooseColumns,
-                                               PlanDiscovery, ReadEarlierScan, OpenOutputs};
+constexpr StepResult (*kSteps[])(ScanPlan&) = {LoadModules,   ReadTargets,    ChooseColumns,
+                                               PlanDiscovery, OpenStoreOfRun, ReadEarlierScan,
+                                               OpenOutputs};
 
 }  // namespace
 
@@ -165,6 +186,7 @@ std::variant<ScanPlan, int> MakePlan(int argc, char** argv) {
   std::variant<ScanPlan, int> made;
   ScanPlan& plan = made.emplace<ScanPlan>();
   StepResult end = ReadCommandLine(plan, argc, argv);
+  if (!end && !plan.options.history.empty()) end = EarlyEnd{ShowHistory(plan.options), ""};
   for (size_t step = 0; !end && step < std::size(kSteps); ++step) end = kSteps[step](plan);
   if (!end) return made;
   if (!end->message.empty()) Complain(end->message);

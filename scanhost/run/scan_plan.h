@@ -3,6 +3,7 @@
 // earlier scan and the opened outputs.
 #pragma once
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "scanhost/options/host_options.h"
 #include "scanhost/output/row_writer.h"
 #include "scanhost/output/scan_outputs.h"
+#include "scanhost/store/store_connection.h"
 #include "scanhost/targets/address_set.h"
 
 struct ScanPlan {
@@ -28,8 +30,10 @@ struct ScanPlan {
   DiscoveryPlan discovery;            // unused under -Pn
   RowFilter filter;                   // which addresses are listed
   ScanOutputs outputs;
-  ScanRecord record;  // what the run is, for the outputs that carry it
-  OldScan old;        // --compare: the earlier scan
+  ScanRecord record;                       // what the run is, for the outputs that carry it
+  OldScan old;                             // --compare: the earlier scan
+  std::unique_ptr<StoreConnection> store;  // --store, opened; null without
+  std::string storeName;                   // as messages name it
 };
 
 // The plan, or the exit status when there is nothing to scan: --help,

@@ -139,6 +139,7 @@ RunOutcome ScanRun::Report() {
   }
   if (ReportLocalFailures(summary_, columns_)) outcome.failed = true;
   if (sink_.SayIfFailed()) outcome.failed = true;
+  if (sink_.StoreFailed()) outcome.failed = true;
   if (!options.quiet && !summary_.interrupted) {
     const uint64_t up = found_.up.Count();
     SayHowItEnded(summary_, plan_.addresses.Count(), seconds_,

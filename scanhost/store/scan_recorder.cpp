@@ -1,0 +1,197 @@
+// ScanRecorder.
+#include "scanhost/store/scan_recorder.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "scanhost/modules/column_answer.h"
+#include "scanhost/output/text_escaping.h"
+#include "scanhost/output/typed_values.h"
+#include "scanhost/store/stored_text.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// Rows a transaction carries, and the longest a row waits for its
+// transaction: a slow scan is recorded as it goes, a lost database is found
+// within a second.
+constexpr size_t kBatchRows = 512;
+constexpr auto kBatchWait = std::chrono::seconds(1);
+// Rows waiting at most; beyond, the scan waits for the database.
+constexpr size_t kPendingLimit = 65536;
+// Rows one INSERT carries at most (within both engines' parameter limits).
+constexpr size_t kRowsPerInsert = 200;
+
+// The value of a typed JSON member ("\"uptime_seconds\":12" gives "12").
+SqlValue TypedValueOf(const std::string& title, const std::string& text) {
+  const std::string member = TypedJsonMember(title, text);
+  const size_t colon = member.find("\":");
+  if (colon == std::string::npos) return std::nullopt;
+  return member.substr(colon + 2);
+}
+
+std::string IntervalsText(const std::vector<AddressInterval>& intervals) {
+  std::string text;
+  for (const AddressInterval& interval : intervals)
+    text += (text.empty() ? "" : ",") + FormatInterval(interval);
+  return text;
+}
+
+}  // namespace
+
+ScanRecorder::~ScanRecorder() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
+bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::string>& columns) {
+  columns_ = columns;
+  std::vector<SqlRow> rows;
+  if (!connection_.Run(
+          "INSERT INTO scans (started, scanhost_version, command, targets, "
+          "interface, site, shard) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
+          {scan.started, scan.version, StorableText(scan.command), StorableText(scan.targets),
+           StorableText(scan.interface), StorableText(scan.site), scan.shard},
+          &rows) ||
+      rows.size() != 1 || rows[0].empty() || !rows[0][0]) {
+    Fail("could not record the scan");
+    return false;
+  }
+  scanId_ = *rows[0][0];
+  writer_ = std::thread([this] { WriteBatches(); });
+  return true;
+}
+
+void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts) {
+  if (failed_.load() || !writer_.joinable()) return;
+  const char* discovery = discovered ? "up" : "not asked";
+  if (std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return IsAnswer(t); })) {
+    if (quiet_.discovery == discovery && quiet_.addresses.last + 1ULL == address) {
+      quiet_.addresses.last = address;
+      return;
+    }
+    CloseQuietRun();
+    quiet_ = {{address, address}, discovery};
+    return;
+  }
+  CloseQuietRun();
+  const std::string where = std::to_string(address);
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Far behind: the scan waits rather than the memory grow.
+  room_.wait(lock, [this] { return pending_.rows < kPendingLimit || failed_.load(); });
+  pending_.hosts.insert(pending_.hosts.end(), {scanId_, where, discovery});
+  for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
+    // A column that wrote nothing has no cell: a silent range costs its
+    // hosts' rows only.
+    if (texts[i].empty()) continue;
+    const bool answered = IsAnswer(texts[i]);
+    pending_.cells.insert(
+        pending_.cells.end(),
+        {scanId_, where, columns_[i], answered ? "answered" : "silent", StorableText(texts[i]),
+         answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt});
+  }
+  Queued(1);
+}
+
+void ScanRecorder::Down(const std::vector<AddressInterval>& intervals) {
+  for (const AddressInterval& interval : intervals) Quiet(interval, "down");
+}
+
+void ScanRecorder::CloseQuietRun() {
+  if (quiet_.discovery == nullptr) return;
+  Quiet(quiet_.addresses, quiet_.discovery);
+  quiet_.discovery = nullptr;
+}
+
+void ScanRecorder::Quiet(const AddressInterval& addresses, const char* discovery) {
+  if (failed_.load() || !writer_.joinable()) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  pending_.quiet.insert(pending_.quiet.end(), {scanId_, std::to_string(addresses.first),
+                                               std::to_string(addresses.last), discovery});
+  Queued(1);
+}
+
+// Under the lock.
+void ScanRecorder::Queued(size_t rows) {
+  pending_.rows += rows;
+  if (pending_.rows >= kBatchRows) wake_.notify_one();
+}
+
+void ScanRecorder::WriteBatches() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, kBatchWait, [this] { return ending_ || pending_.rows >= kBatchRows; });
+    Batch batch;
+    std::swap(batch, pending_);
+    const bool last = ending_;
+    lock.unlock();
+    room_.notify_all();
+    Write(batch);
+    if (last) return;
+    lock.lock();
+  }
+}
+
+bool ScanRecorder::Insert(const std::string& head, size_t width,
+                          const std::vector<SqlValue>& values) {
+  const size_t rows = values.size() / width;
+  std::string marks = "(";
+  for (size_t i = 0; i < width; ++i) marks += i == 0 ? "?" : ", ?";
+  marks += ")";
+  for (size_t first = 0; first < rows; first += kRowsPerInsert) {
+    const size_t count = std::min(kRowsPerInsert, rows - first);
+    std::string sql = head + " VALUES ";
+    for (size_t i = 0; i < count; ++i) sql += (i == 0 ? "" : ", ") + marks;
+    const std::vector<SqlValue> part(
+        values.begin() + static_cast<ptrdiff_t>(first * width),
+        values.begin() + static_cast<ptrdiff_t>((first + count) * width));
+    if (!connection_.Run(sql, part, nullptr)) return false;
+  }
+  return true;
+}
+
+// On the writer's thread, or after it ended.
+void ScanRecorder::Write(const Batch& batch) {
+  if (failed_.load() || batch.rows == 0) return;
+  const bool written =
+      connection_.Run("BEGIN") &&
+      Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, batch.hosts) &&
+      Insert("INSERT INTO cells (scan_id, address, column_name, state, text, typed_value)", 6,
+             batch.cells) &&
+      Insert("INSERT INTO quiet_ranges (scan_id, first_address, last_address, discovery)", 4,
+             batch.quiet) &&
+      connection_.Run("COMMIT");
+  if (!written) {
+    Fail("could not record the scan's rows");
+    connection_.Run("ROLLBACK");
+    room_.notify_all();
+  }
+}
+
+void ScanRecorder::End(const std::string& finished, bool interrupted,
+                       const std::vector<AddressInterval>& unfinished) {
+  if (!writer_.joinable()) return;
+  CloseQuietRun();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+  if (failed_.load()) return;
+  if (!connection_.Run(
+          "UPDATE scans SET finished = ?, interrupted = ?, unfinished = ? WHERE id = ?",
+          {finished, interrupted ? "1" : "0", IntervalsText(unfinished), scanId_}, nullptr))
+    Fail("could not mark the scan finished");
+}
+
+void ScanRecorder::Fail(const std::string& what) {
+  if (failed_.exchange(true)) return;
+  Complain("--store " + name_ + ": " + what + " (" + TerminalText(connection_.Error()) +
+           "); the scan goes on without the store");
+}

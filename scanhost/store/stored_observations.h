@@ -1,0 +1,44 @@
+// What the store says about addresses: the last observation of each one,
+// and an address's or a hardware address's every observation in order.
+// Everything read is checked and bounded (stored_text.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scanhost/store/store_connection.h"
+#include "scanhost/targets/address_set.h"
+
+struct StoredCell {
+  std::string column;
+  std::string state;  // answered, silent, not asked, local failure
+  std::string text;
+};
+
+// One address in one scan.
+struct StoredObservation {
+  uint64_t scan = 0;    // scans are numbered in the order they began
+  std::string started;  // the scan's start
+  uint32_t address = 0;
+  bool down = false;  // discovery found it down (no cells; none either where
+                      // nothing answered)
+  std::vector<StoredCell> cells;
+};
+
+// The most rows one reading takes; a larger answer is refused.
+constexpr size_t kStoredRowsLimit = 20'000'000;
+
+// Of `targets`, each address whose last observation (whichever scan made
+// it) found it asked, with that observation's cells, in address order.
+bool ReadLastObservations(StoreConnection& connection, const AddressSet& targets,
+                          std::vector<StoredObservation>* last, std::string* error);
+
+// Every observation of `address`, down ones included, in scan order.
+bool ReadAddressObservations(StoreConnection& connection, uint32_t address,
+                             std::vector<StoredObservation>* seen, std::string* error);
+
+// Every observation whose ARP MAC cell is `mac` (any case), in scan order,
+// with that cell only.
+bool ReadMacObservations(StoreConnection& connection, const std::string& mac,
+                         std::vector<StoredObservation>* seen, std::string* error);
