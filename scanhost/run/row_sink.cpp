@@ -17,7 +17,6 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
-  found_ = found;
   if (plan_.store) BeginRecording(found);
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);
