@@ -56,15 +56,13 @@ constexpr const char* kCells =
     "  state TEXT NOT NULL,\n"
     "  text TEXT NOT NULL,\n"
     "  typed_value TEXT,\n"
-    "  PRIMARY KEY (scan_id, address, column_name),\n"
-    "  FOREIGN KEY (scan_id, address) REFERENCES hosts(scan_id, address)\n"
+    "  PRIMARY KEY (scan_id, address, column_name)\n"
     ")";
 
 constexpr const char* kRest[] = {
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS hosts_by_address ON hosts (address, scan_id)",
     "CREATE INDEX IF NOT EXISTS quiet_by_address ON quiet_ranges (last_address, first_address)",
-    "CREATE INDEX IF NOT EXISTS cells_by_text ON cells (column_name, text)",
 };
 
 std::vector<std::string> Statements(SqlDialect dialect) {
