@@ -216,7 +216,10 @@ TEST(FitTableLayout, LabRowsAreTheKnownColumns) {
     SCOPED_TRACE(kLabColumns[i]);
     const KnownColumn* known = KnownColumnTitled(kLabColumns[i]);
     ASSERT_NE(known, nullptr);
-    EXPECT_EQ(ColumnRank(kLabColumns[i]), i);
+    // In the default order (Maker, which these rows leave out, aside).
+    if (i > 0) {
+      EXPECT_LT(ColumnRank(kLabColumns[i - 1]), ColumnRank(kLabColumns[i]));
+    }
     EXPECT_EQ(known->sought, kLabSought[i]);
     if (i > 0) {
       EXPECT_EQ(known->shape == CellShape::FreeText, kLabFreeText[i]);

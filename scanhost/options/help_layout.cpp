@@ -17,8 +17,8 @@ const HelpGroup kHelpGroups[] = {
     {"TARGETS", {"targets", "--input-list", "--exclude", "--exclude-file", "--allow-large"}},
     {"HOST DISCOVERY", {"--no-discovery", "--interface"}},
     {"COLUMNS AND PLUG-INS",
-     {"--columns", "--no-names", "--vendor-file", "--plugin", "--plugin-dir", "--list-plugins",
-      "--options", "--text-size"}},
+     {"--columns", "--no-names", "--vendor-file", "--enterprise-file", "--plugin", "--plugin-dir",
+      "--list-plugins", "--options", "--text-size"}},
     {"SNMP", {}},  // the options of the modules' settings, in their table's order
     {"OUTPUT",
      {"--format", "--output", "--all", "--only", "--csv-safe", "--max-width", "--compare",

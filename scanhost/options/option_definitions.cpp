@@ -225,8 +225,10 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                      KnownColumnOrderText() +
                      ", then other plug-ins' columns by name. Vendor\n"
                      "(with ARP MAC) is the organisation registered with the IEEE for the\n"
-                     "hardware address's prefix; blank for locally administered or unknown\n"
-                     "prefixes.")
+                     "hardware address's prefix, else (locally administered) or\n"
+                     "(unregistered).\n"
+                     "Maker (with SysObjectID) is the organisation IANA lists for the\n"
+                     "enterprise number in the SysObjectID (1.3.6.1.4.1.N), and N.")
       ->option_text("LIST");
   app.add_option("--vendor-file", options->vendorFiles,
                  "Read the IEEE registry of hardware address prefixes for the Vendor\n"
@@ -234,6 +236,12 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "and oui36.txt (repeatable; default: those three in /usr/share/ieee-data,\n"
                  "from Debian's ieee-data package; -v says when they are missing).")
       ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_option("--enterprise-file", options->enterpriseFile,
+                 "Read IANA's registry of private enterprise numbers for the Maker column\n"
+                 "from this file (lines of a number and the organisation; default:\n"
+                 "/usr/share/wireshark/enterprises.tsv, from Debian's libwireshark-data\n"
+                 "package; -v says when it is missing).")
       ->option_text("FILE");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"

@@ -5,12 +5,12 @@
 #include "scanhost/modules/column_answer.h"
 
 RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
-                         const VendorRegistry& vendors, const DiscoveryResult* found,
+                         const ColumnRegistries& registries, const DiscoveryResult* found,
                          const AddressSet& targets, size_t scannedColumns, Write write)
     : shown_(shown),
       filter_(filter),
       answering_(filter),
-      vendors_(vendors),
+      registries_(registries),
       found_(found),
       targets_(targets),
       write_(std::move(write)),
@@ -46,7 +46,7 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
   else
     finished_.push_back({address, address});
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
-  const std::vector<std::string> shown = ShownTexts(shown_, texts, vendors_, ping);
+  const std::vector<std::string> shown = ShownTexts(shown_, texts, registries_, ping);
   if (answering_.Shows(shown)) ++answered_;
   if (filter_.Shows(shown)) write_(address, shown);
 }

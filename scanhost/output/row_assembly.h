@@ -1,5 +1,5 @@
 // The rows as the writers get them: each scanned address's shown texts (its
-// Ping and Vendor texts added), filtered, with the addresses found down
+// Ping, Vendor and Maker texts added), filtered, with the addresses found down
 // listed in their place under --all; counts what answered and remembers
 // which addresses are done, for the run's report and record.
 #pragma once
@@ -11,7 +11,6 @@
 
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/columns/scan_columns.h"
-#include "scanhost/columns/vendor_registry.h"
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/targets/address_set.h"
 
@@ -22,7 +21,7 @@ class RowAssembly {
   // `found` is discovery's result, null under -Pn; `targets` every address
   // of the scan, found up or not.
   RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
-              const VendorRegistry& vendors, const DiscoveryResult* found,
+              const ColumnRegistries& registries, const DiscoveryResult* found,
               const AddressSet& targets, size_t scannedColumns, Write write);
 
   // One scanned address and its scanned columns' texts, in address order.
@@ -45,7 +44,7 @@ class RowAssembly {
   const std::vector<ShownColumn>& shown_;
   const RowFilter& filter_;
   RowFilter answering_;  // the filter without --all and --only, Ping left out
-  const VendorRegistry& vendors_;
+  const ColumnRegistries& registries_;
   const DiscoveryResult* found_;
   const AddressSet& targets_;
   Write write_;

@@ -13,7 +13,7 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
     if (!comparison_->ColumnNote().empty()) Note("--compare: " + comparison_->ColumnNote());
   }
   rows_ = std::make_unique<RowAssembly>(
-      plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
+      plan_.shown, plan_.filter, plan_.registries, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);

@@ -95,7 +95,7 @@ void NoteLoadedModules(const ScanPlan& plan) {
   }
 }
 
-// The columns scanned and shown, the vendors' registry when Vendor shows;
+// The columns scanned and shown, the registries of Vendor and Maker when they show;
 // the modules of no shown column are unloaded unstarted.
 StepResult ChooseColumns(ScanPlan& plan) {
   const HostOptions& options = plan.options;
@@ -105,9 +105,14 @@ StepResult ChooseColumns(ScanPlan& plan) {
   std::string error;
   if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
     return EarlyEnd{kExitUsage, error};
-  std::string vendorNote;  // why the registry is missing, for -v
-  if (ShowsVendor(plan.shown) &&
-      !LoadVendorRegistry(options.vendorFiles, &plan.vendors, &error, &vendorNote))
+  std::string vendorNote;  // why a registry is missing, for -v
+  if (ShowsLookup(plan.shown, Lookup::Vendor) &&
+      !LoadVendorRegistry(options.vendorFiles, &plan.registries.vendors, &error, &vendorNote))
+    return EarlyEnd{kExitUsage, error};
+  std::string makerNote;
+  if (ShowsLookup(plan.shown, Lookup::Maker) &&
+      !LoadEnterpriseRegistry(options.enterpriseFile, &plan.registries.enterprises, &error,
+                              &makerNote))
     return EarlyEnd{kExitUsage, error};
   if (plan.shown.empty())
     return EarlyEnd{kExitUsage,
@@ -115,6 +120,7 @@ StepResult ChooseColumns(ScanPlan& plan) {
                     "with --columns to scan them"};
   NoteLoadedModules(plan);
   if (!vendorNote.empty()) Note(vendorNote);
+  if (!makerNote.empty()) Note(makerNote);
   DropUnchosenPlugins(plan.columns, &plan.plugins);
   return std::nullopt;
 }

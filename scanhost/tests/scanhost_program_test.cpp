@@ -682,7 +682,7 @@ TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
 
 // The Vendor column beside ARP MAC in every format, from a small copy of the
 // registry: the test module's .1 has Cisco's MA-L prefix, .2 a locally
-// administered address, .3 none, .4 an MA-M block.
+// administered address (said so), .3 none, .4 an MA-M block.
 struct VendorCase {
   std::string name;
   std::vector<std::string> arguments;
@@ -694,7 +694,7 @@ const VendorCase kVendors[] = {
     {"csv",
      {"--all", "--format", "csv"},
      "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\"Cisco Systems, Inc\"\r\n"
-     "127.0.0.2,02:00:0C:00:00:02,\r\n127.0.0.3,,\r\n"
+     "127.0.0.2,02:00:0C:00:00:02,(locally administered)\r\n127.0.0.3,,\r\n"
      "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
      true},
     {"json",
@@ -703,7 +703,8 @@ const VendorCase kVendors[] = {
      "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
      "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}},\n"
      "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
-     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"(locally "
+     "administered)\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
      "{\"address\":\"127.0.0.3\",\"cells\":{\"ARP MAC\":\"\",\"Vendor\":\"\"},\"values\":{}},\n"
      "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
      "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n],\n",
@@ -713,14 +714,16 @@ const VendorCase kVendors[] = {
      "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
      "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}}\n"
      "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
-     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"(locally "
+     "administered)\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
      "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
      "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n{\"scan\":",
      false},
     {"table",
      {"--all"},
      "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
-     "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
+     "127.0.0.2  02:00:0C:00:00:02  (locally administered)\n127.0.0.3\n127.0.0.4  "
+     "20:85:93:A0:00:04  H3 Industries, Inc.\n",
      true},
     {"html",
      {"--format", "html"},
@@ -732,11 +735,13 @@ const VendorCase kVendors[] = {
     // Vendor alone still asks ARP MAC, and lists what it found.
     {"vendor_alone",
      {"--columns", "Vendor", "--format", "csv"},
-     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.4,\"H3 Industries, Inc.\"\r\n",
+     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.2,(locally administered)\r\n"
+     "127.0.0.4,\"H3 Industries, Inc.\"\r\n",
      true},
     {"only_vendor",
      {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
      "address,Vendor,ARP MAC\r\n127.0.0.1,\"Cisco Systems, Inc\",00:00:0C:00:00:01\r\n"
+     "127.0.0.2,(locally administered),02:00:0C:00:00:02\r\n"
      "127.0.0.4,\"H3 Industries, Inc.\",20:85:93:A0:00:04\r\n",
      true},
 };
