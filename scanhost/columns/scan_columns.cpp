@@ -95,6 +95,8 @@ bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
   if (!options.only.empty()) {
     for (size_t i = 0; i < shown->size(); ++i)
       if ((*shown)[i].name == options.only) filter->only = i;
+    for (size_t i = 0; i < shown->size() && filter->only == RowFilter::kNone; ++i)
+      if (SameName((*shown)[i].name, options.only)) filter->only = i;
     if (filter->only == RowFilter::kNone) {
       std::vector<std::string> titles;
       for (const ShownColumn& column : *shown) titles.push_back(column.name);

@@ -73,9 +73,9 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "NAME"},
     {SettingVariable::Wait,
      "Seconds the SNMP columns wait for each reply, more than 0 and at most 60.\n"
-     "Neither this nor --snmp-retries given: $WAIT, with $RETRIES retries, an\n"
-     "answer to any request counting; only one given: the other as the modules\n"
-     "have it (wait 10, retries 0).",
+     "Default: $WAIT, with $RETRIES retries, an answer to any request counting;\n"
+     "only one of the two given, the other stays scanhost's (--options and -v\n"
+     "show the pair settled).",
      "SECONDS"},
     {SettingVariable::Retries,
      "Times the SNMP columns send the request again after a wait without a\n"
@@ -154,7 +154,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       ->check(CLI::ExistingDirectory)
       ->option_text("DIR");
   app.add_flag("--list-plugins", options->listPlugins,
-               "Print each plug-in's file, name, description, author, web page and level.");
+               "Print each plug-in's file, column name and description, one line each;\n"
+               "with -v the whole record: author, web page and level too.");
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).")
       ->option_text("COLUMN");

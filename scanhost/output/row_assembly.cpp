@@ -39,8 +39,12 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
     ListDownBefore(address);
     ++nextTarget_;  // this address itself
   }
-  for (size_t i = 0; i < texts.size() && i < answers_.size(); ++i)
+  bool agent = false;
+  for (size_t i = 0; i < texts.size() && i < answers_.size(); ++i) {
     answers_[i] += IsAnswer(texts[i]) ? 1 : 0;
+    agent = agent || (i < snmpColumns_.size() && snmpColumns_[i] && IsAnswer(texts[i]));
+  }
+  agents_ += agent ? 1 : 0;
   if (!finished_.empty() && finished_.back().last + 1ULL == address)
     finished_.back().last = address;
   else

@@ -30,8 +30,13 @@ class RowAssembly {
   // down after the last one scanned.
   void Finish();
 
+  // Which scanned columns ask SNMP agents, for Agents().
+  void CountAgents(std::vector<bool> snmpColumns) { snmpColumns_ = std::move(snmpColumns); }
+
   // Addresses where a module's column answered (discovery's Ping aside).
   uint64_t Answered() const { return answered_; }
+  // Addresses where an SNMP column answered: the agents found.
+  uint64_t Agents() const { return agents_; }
   // Per scanned column, the addresses it answered for.
   const std::vector<uint64_t>& ColumnAnswers() const { return answers_; }
   // Of `targets`, those left unfinished, as intervals: the addresses whose
@@ -51,6 +56,8 @@ class RowAssembly {
   bool listDown_;
   uint64_t nextTarget_ = 0;  // the first target not yet listed (--all)
   uint64_t answered_ = 0;
+  std::vector<bool> snmpColumns_;
+  uint64_t agents_ = 0;
   std::vector<uint64_t> answers_;
   std::vector<AddressInterval> finished_;  // every address whose columns are all done
 };

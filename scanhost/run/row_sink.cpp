@@ -1,6 +1,7 @@
 // RowSink.
 #include "scanhost/run/row_sink.h"
 
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/schedule/interrupt_signal.h"
 #include "util/diagnostics.h"
 
@@ -15,6 +16,9 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.registries, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
+  std::vector<bool> snmpColumns;
+  for (const ChosenColumn& column : plan_.columns) snmpColumns.push_back(WaitsForSnmp(column.name));
+  rows_->CountAgents(std::move(snmpColumns));
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);
   writer.Begin(names, plan_.record);

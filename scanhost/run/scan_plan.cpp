@@ -12,9 +12,11 @@
 
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/column_facts.h"
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/options/command_line.h"
 #include "scanhost/options/format_names.h"
 #include "scanhost/options/host_options.h"
+#include "scanhost/options/snmp_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/run/exit_status.h"
@@ -61,7 +63,7 @@ StepResult LoadModules(ScanPlan& plan) {
   const HostOptions& options = plan.options;
   plan.allLoaded = LoadPlugins(options.plugins, options.pluginDirs, &plan.plugins);
   if (options.listPlugins) {
-    ListPlugins(plan.plugins);
+    ListPlugins(plan.plugins, options.verbose);
     return EarlyEnd{plan.allLoaded ? kExitOk : kExitFailure, ""};
   }
   if (options.optionsOf.empty()) return std::nullopt;
@@ -119,6 +121,13 @@ StepResult ChooseColumns(ScanPlan& plan) {
                     "no column to scan: -n leaves out the columns that look up names; name them "
                     "with --columns to scan them"};
   NoteLoadedModules(plan);
+  // The pair of wait and retries settled, with the rest the SNMP columns send under.
+  for (const ChosenColumn& column : plan.columns) {
+    const KnownColumn* known = KnownColumnTitled(column.name);
+    if (known == nullptr || !known->waitsForSnmp) continue;
+    Note("SNMP columns: " + SnmpSettingsText(options.snmp));
+    break;
+  }
   if (!vendorNote.empty()) Note(vendorNote);
   if (!makerNote.empty()) Note(makerNote);
   DropUnchosenPlugins(plan.columns, &plan.plugins);

@@ -256,13 +256,13 @@ TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
                          "every address scanned\n"),
       std::string::npos)
       << silent.errors;
-  // The settings as given: the port asked, and the modules' own retries
+  // The settings as given: the port asked, and scanhost's own retries kept
   // beside a wait of the user's.
   const ScanhostRun given = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "--snmp-port",
                                          "1161", "--snmp-wait", "0.2", "127.0.0.1"});
   ASSERT_EQ(given.status, 0) << given.errors;
   EXPECT_NE(given.errors.find("(SNMP version 1, community varnek (the default), port 1161, wait "
-                              "0.2 s, no retry)"),
+                              "0.2 s, 5 retries)"),
             std::string::npos)
       << given.errors;
   const ScanhostRun quiet = RunScanhost({"-q", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1"});
@@ -417,7 +417,7 @@ struct SilenceCase {
 
 const SilenceCase kSilences[] = {
     {"up_but_silent",
-     {"--community", "wrong-secret", "--snmp-wait", "0.5"},
+     {"--community", "wrong-secret", "--snmp-wait", "0.5", "--snmp-retries", "0"},
      "127.0.2.1-3",
      "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n127.0.2.2,TimeOut,TimeOut\r\n"
      "127.0.2.3,TimeOut,TimeOut\r\n",
@@ -436,7 +436,7 @@ const SilenceCase kSilences[] = {
      "address,SysName,SysDescr\r\n",
      ", 0 up, 0 answered; nothing was found up (-Pn calls the modules for every address)\n"},
     {"no_discovery",
-     {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25"},
+     {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25", "--snmp-retries", "0"},
      "127.0.2.1",
      "address,SysName,SysDescr\r\n",
      ", 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait 0.25 s, "

@@ -121,7 +121,15 @@ TEST(ScanhostPlugins, LoadingErrorsNameTheFileSkipThePluginAndFail) {
 }
 
 TEST(ScanhostPlugins, DefaultFolderHoldsTheBuiltModules) {
-  const ScanhostRun run = RunScanhost({"--list-plugins"});
+  // One line per module.
+  const ScanhostRun brief = RunScanhost({"--list-plugins"});
+  EXPECT_EQ(brief.status, 0) << brief.errors;
+  EXPECT_NE(brief.output.find("/plugins/agentlabel.so  SysDescr  Checks SNMP MIB SysDescr\n"),
+            std::string::npos)
+      << brief.output;
+  EXPECT_EQ(std::count(brief.output.begin(), brief.output.end(), '\n'), 8) << brief.output;
+  // -v: the whole record.
+  const ScanhostRun run = RunScanhost({"--list-plugins", "-v"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("/plugins/agentlabel.so\n  Name:        SysDescr\n  Description: "
                             "SysDescr\n               Checks SNMP MIB SysDescr\n"),
@@ -148,7 +156,7 @@ TEST(ScanhostPlugins, InstalledFolderIsNamedCleanly) {
   EXPECT_EQ(run.status, 0) << run.errors;
   char resolved[PATH_MAX];
   ASSERT_NE(realpath(dir.path().c_str(), resolved), nullptr);
-  EXPECT_EQ(run.output.rfind(std::string(resolved) + "/lib/scanhost/plugins/agentlabel.so\n", 0),
+  EXPECT_EQ(run.output.rfind(std::string(resolved) + "/lib/scanhost/plugins/agentlabel.so  ", 0),
             0u)
       << run.output;
   EXPECT_EQ(run.output.find("/../"), std::string::npos) << run.output;
@@ -337,7 +345,10 @@ const UsageCase kUsage[] = {
      "scanhost: -v: --snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
     {"snmp_version_apart", {"-v", "1", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3"},
     {"snmp_version_3", {"-v3", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version"},
-    {"snmp_community", {"-c", "public", "127.0.0.1"}, 2, "scanhost: -c: --community NAME"},
+    {"snmp_community",
+     {"-c", "public", "127.0.0.1"},
+     2,
+     "scanhost: -c: the SNMP tools' community: --community NAME"},
     {"snmp_retries", {"-r", "3", "127.0.0.1"}, 2, "scanhost: -r: --snmp-retries N"},
     {"snmp_user", {"-u", "admin", "127.0.0.1"}, 2, "scanhost: -u: --snmp-user NAME"},
     {"snmp_level",
@@ -356,7 +367,8 @@ const UsageCase kUsage[] = {
     {"snmp_auth_password",
      {"-As3cr3t-pass", "127.0.0.1"},
      2,
-     "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment\n"},
+     "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment; "
+     "in scanhost: scanhost 127.0.0.1, with PROBE_SNMP_AUTH_PASSWORD set in the environment\n"},
     {"snmp_priv_protocol",
      {"-x", "AES", "127.0.0.1"},
      2,
@@ -401,19 +413,24 @@ const UsageCase kUsage[] = {
     {"rate_zero", {"--rate", "0", "127.0.0.1"}, 2, "--rate: Value 0 not in range 0.001 to 1000000"},
     {"rate_not_a_number", {"--rate", "fast", "127.0.0.1"}, 2, "--rate: fast is not a number"},
     {"threads_range", {"--threads", "0", "127.0.0.1"}, 2, "not in range 1 to 65536"},
-    // Column names in another letter case or misspelt.
-    {"column_in_lower_case",
-     {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdescr", "127.0.0.1"},
-     2,
-     "--columns: no column named 'sysdescr'; did you mean 'SysDescr'?"},
+    // Column and plug-in names misspelt: the nearest suggested (any letter
+    // case matches; see the habits).
     {"column_misspelt",
      {"--plugin", AGENTLABEL_MODULE, "--columns", "SysDesc", "127.0.0.1"},
      2,
      "did you mean 'SysDescr'?"},
-    {"only_in_lower_case",
-     {"--plugin", AGENTLABEL_MODULE, "--only", "sysdescr", "127.0.0.1"},
+    {"column_misspelt_in_lower_case",
+     {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdesc", "127.0.0.1"},
      2,
-     "--only: no column named 'sysdescr'; did you mean 'SysDescr'?"},
+     "--columns: no column named 'sysdesc'; did you mean 'SysDescr'?"},
+    {"only_misspelt",
+     {"--plugin", AGENTLABEL_MODULE, "--only", "sysdesc", "127.0.0.1"},
+     2,
+     "--only: no column named 'sysdesc'; did you mean 'SysDescr'?"},
+    {"options_misspelt",
+     {"--plugin", AGENTLABEL_MODULE, "--options", "sysdesc"},
+     2,
+     "no loaded plug-in has the name 'sysdesc'; did you mean 'SysDescr'?"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
@@ -529,7 +546,7 @@ TEST(ScanhostHelp, FitsEightyColumnsInGroupsWithoutParserLeftovers) {
   }
   const std::vector<std::string> groups{"TARGETS:", "HOST DISCOVERY:", "COLUMNS AND PLUG-INS:",
                                         "SNMP:",    "OUTPUT:",         "TIMING AND PERFORMANCE:",
-                                        "MISC:"};
+                                        "MISC:",    "EXAMPLES:"};
   EXPECT_EQ(headings, groups);
   for (const char* leftover : {"UINT", "INT ", "TEXT:", ":DIR", "FLOAT", "[1 - ", "VALUE",
                                "Excludes", "Needs", "REQUIRED"})
@@ -624,13 +641,13 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
            "  PROBE_SNMP_PORT           --snmp-port           1161 (from --snmp-port)\n"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
   EXPECT_EQ(run.output.find("s3cr3t"), std::string::npos) << run.output;
-  // One of the wait and the retries given: the other is the modules' own.
+  // One of the wait and the retries given: the other stays scanhost's.
   const ScanhostRun waitOnly =
       RunScanhost({"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-wait", "2"});
   ASSERT_EQ(waitOnly.status, 0) << waitOnly.errors;
   for (const std::string& line : std::vector<std::string>{
            "  PROBE_SNMP_WAIT           --snmp-wait           2 (from --snmp-wait)\n",
-           "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n"})
+           "  PROBE_SNMP_RETRIES        --snmp-retries        5 (scanhost's own)\n"})
     EXPECT_NE(waitOnly.output.find(line), std::string::npos) << line << waitOnly.output;
   // A column that reads none: its own text alone.
   const ScanhostRun other =
