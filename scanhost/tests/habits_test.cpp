@@ -38,6 +38,12 @@ std::vector<std::string> With(std::vector<std::string> first,
   return first;
 }
 
+// What the net-snmp flags below meant, as scanhost takes it.
+const char kOfferedV3[] =
+    "; in scanhost: scanhost --snmp-version 3 --snmp-user ops --snmp-auth-protocol SHA "
+    "--snmp-priv-protocol AES 127.0.0.1, with PROBE_SNMP_AUTH_PASSWORD and "
+    "PROBE_SNMP_PRIV_PASSWORD set in the environment\n";
+
 const HabitCase kHabits[] = {
     // net-snmp's -t 1 keeps its retries: a wait alone keeps scanhost's.
     {"wait_alone_keeps_the_retries",
@@ -113,10 +119,7 @@ const HabitCase kHabits[] = {
      2,
      {"scanhost: -v: --snmp-version", "; -u: --snmp-user NAME", "; -l: the security level",
       "; -a: --snmp-auth-protocol", "; -A: --snmp-auth-password", "; -x: --snmp-priv-protocol",
-      "; -X: --snmp-priv-password",
-      "; in scanhost: scanhost --snmp-version 3 --snmp-user ops --snmp-auth-protocol SHA "
-      "--snmp-priv-protocol AES 127.0.0.1, with PROBE_SNMP_AUTH_PASSWORD and "
-      "PROBE_SNMP_PRIV_PASSWORD set in the environment\n"},
+      "; -X: --snmp-priv-password", kOfferedV3},
      {"s3cr3t"}},
     {"net_snmp_flags_bare",
      {"-u", "-l", "-a", "-A", "-x", "-X", "127.0.0.1"},

@@ -362,7 +362,7 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
   // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
   const ScanhostRun run = RunScanhost(
       {"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
-       "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
+       "--snmp-retries", "0", "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
     // Allowed only when calls found no descriptor, said as such (their
