@@ -10,6 +10,7 @@
 #include "scanhost/modules/plugin_loader.h"
 #include "scanhost/scanhost_version.h"
 #include "snmp_query/snmp_scan.h"
+#include "util/nearest_name.h"
 
 namespace {
 
@@ -47,6 +48,25 @@ std::string KnownColumnOrderText() {
     text += (text.empty() ? "" : ", ") + std::string(known.title);
   }
   return text;
+}
+
+// --format's names, taken in any letter case; another is refused with the
+// names and the nearest one.
+CLI::Validator FormatNameCheck(const std::vector<std::string>& names) {
+  return CLI::Validator(
+      [names](std::string& value) {
+        for (const std::string& name : names)
+          if (SameName(name, value)) {
+            value = name;
+            return std::string();
+          }
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        const std::string nearest = NearestName(value, names);
+        return value + " is no format (" + list + ")" +
+               (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+      },
+      "", "format name");
 }
 
 // The modules' variables as the help lists them: "A, B and C".
@@ -184,7 +204,7 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                      "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
                      "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
                      "shows them escaped as the table does.")
-          ->check(CLI::IsMember(formats.names))
+          ->transform(FormatNameCheck(formats.names))
           ->option_text("FORMAT");
   app.add_flag("--csv-safe", options->csvSafe,
                "In csv, start a cell that begins with =, +, -, @, a tab or a carriage\n"

@@ -146,6 +146,17 @@ const HabitCase kHabits[] = {
      {"scanhost: -c: fping's count of pings", "; -g: give the range as a target",
       "; in scanhost: scanhost 198.18.0.0/24\n"},
      {"community"}},
+    // Format names in any letter case; a misspelt one answered with the nearest.
+    {"format_in_any_case",
+     {"--format", "CSV", "--plugin", HOSTILE_MODULE, "-Pn", "-n", "-q", "127.0.0.1"},
+     0,
+     {"address,"},
+     {}},
+    {"format_misspelt_suggests",
+     {"--format", "jsn", "127.0.0.1"},
+     2,
+     {"scanhost: --format: jsn is no format (table, csv, json, jsonl, html); did you mean json?"},
+     {}},
     // A format's name as -o's file.
     {"output_named_as_format",
      {"-o", "json", "127.0.0.1"},
