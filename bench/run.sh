@@ -188,7 +188,7 @@ wide_part() {
   ip link set quiet0 up
   ip link set quiet1 up
   ip route add 198.19.0.0/16 via 198.18.1.2
-  local silent=("$scanhost" -q -n --format csv --all "${probe[@]}" --snmp-wait 2 --plugin "$label" 198.19.0.0/16)
+  local silent=("$scanhost" -q -n --format csv --all "${probe[@]}" --snmp-wait 2 --snmp-retries 0 --plugin "$label" 198.19.0.0/16)
 
   echo "== silent /16 (every address probed), SysDescr, --snmp-wait 2"
   measure "silent /16 and late agents: silent /16 alone" "$runs" "${silent[@]}"
@@ -207,7 +207,7 @@ wide_part() {
   trap 'kill $relay_pid $snmpd_pid 2>/dev/null || true' EXIT
   local ready=0
   for _ in $(seq 50); do
-    if "$scanhost" -q -n --format csv --plugin "$label" --snmp-wait 1 198.19.200.1 | grep -q 'Late agent'; then ready=1; break; fi
+    if "$scanhost" -q -n --format csv --plugin "$label" --snmp-wait 1 --snmp-retries 0 198.19.200.1 | grep -q 'Late agent'; then ready=1; break; fi
     sleep 0.2
   done
   [ "$ready" = 1 ] || { echo "the late agents did not answer; logs:" >&2; cat "$work/lateagent/log" "$work/lateagent/relay.log" >&2; return 1; }
@@ -404,7 +404,7 @@ sparse_part() {
   sparse_sweepers
   if [ ${#every[@]} -gt 0 ]; then
     echo "== the same /16 with -Pn (every address called), --snmp-wait 2, SysDescr only"
-    measure "silent /16 -Pn SysDescr wait 2: scanhost" "$runs" "$scanhost" -q -n -Pn --snmp-wait 2 \
+    measure "silent /16 -Pn SysDescr wait 2: scanhost" "$runs" "$scanhost" -q -n -Pn --snmp-wait 2 --snmp-retries 0 \
       --format csv --all --plugin "$plugins/agentlabel.so" 198.19.0.0/16
     echo "  (rows: $(grep -c '^198\.19\.' "$work/out" || true) of 65536; exit status $(cat "$work/status"))"
   fi

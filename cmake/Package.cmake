@@ -16,7 +16,9 @@ modules and prints one row per address as a table, CSV, JSON or an HTML
 report. The package holds the eight modules: the SNMP agent's system
 name, description, uptime, object identifier, location and contact (SNMP
 v1, v2c or v3), the reverse-DNS aliases and the ARP hardware address,
-whose vendor scanhost names from the IEEE registry (ieee-data).")
+whose vendor scanhost names from the IEEE registry (ieee-data), and the
+maker that IANA's enterprise numbers name for the object identifier
+(libwireshark-data).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,9 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://probe-columns.org/")
 # The C and C++ run-time libraries that the program and the modules link,
 # found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The IEEE registry that the Vendor column reads; without it the column is
-# blank.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ieee-data)
+# The registries that the Vendor and Maker columns read; without them the
+# columns are blank.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ieee-data, libwireshark-data")
 # The modules are private to scanhost (no soname, /usr/lib/scanhost/plugins):
 # no shlibs file, and CPack adds no ldconfig calls for a folder that deep.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

@@ -98,10 +98,20 @@ TEST_F(AgentScenarioTest, ModulesShowOnlyTheAgentsAnswer) {
 }
 
 TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
-  std::vector<std::string> arguments{
-      "-Pn",         "--plugin",    AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
-      "--snmp-wait", kScenarioWait, "--format",        "csv",      "-q",
-      "-n",          "--all"};
+  std::vector<std::string> arguments{"-Pn",
+                                     "--plugin",
+                                     AGENTLABEL_MODULE,
+                                     "--plugin",
+                                     AGENTCLOCK_MODULE,
+                                     "--snmp-wait",
+                                     kScenarioWait,
+                                     "--snmp-retries",
+                                     "0",
+                                     "--format",
+                                     "csv",
+                                     "-q",
+                                     "-n",
+                                     "--all"};
   for (const AgentScenario& row : kAgentScenarios) arguments.push_back(Address(row.lastOctet));
   const ScanhostRun run = RunScanhost(arguments);
   EXPECT_EQ(run.status, 0) << run.errors;
@@ -161,9 +171,10 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
   EXPECT_STREQ(text, "TimeOut");
   // The same through scanhost, one address after the other.
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the late answer above is gone
-  const ScanhostRun run = RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "1",
-                                       "--snmp-wait", "0.5", "--format", "csv", "-q", "-n", "--all",
-                                       Address(kLateAgentOctet), Address(kSilentAgentOctet)});
+  const ScanhostRun run =
+      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait", "0.5",
+                   "--snmp-retries", "0", "--format", "csv", "-q", "-n", "--all",
+                   Address(kLateAgentOctet), Address(kSilentAgentOctet)});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find(Address(kLateAgentOctet) + ",TimeOut\r\n"), std::string::npos)
       << run.output;
@@ -176,10 +187,27 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
 // outside the time window and gives no value, which scanhost counts; the
 // other's, in the window, gives its value.
 TEST_F(AgentScenarioTest, V3AnswerOutsideTheTimeWindowGivesNoValue) {
-  const ScanhostRun run = RunScanhost(
-      {"-Pn", "--plugin", AGENTLABEL_MODULE, "--snmp-version", "3", "--snmp-user", "lab-md5",
-       "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "md5-secret-1", "--snmp-wait",
-       kScenarioWait, "--format", "csv", "-n", "--all", Address(62), Address(63)});
+  const ScanhostRun run = RunScanhost({"-Pn",
+                                       "--plugin",
+                                       AGENTLABEL_MODULE,
+                                       "--snmp-version",
+                                       "3",
+                                       "--snmp-user",
+                                       "lab-md5",
+                                       "--snmp-auth-protocol",
+                                       "MD5",
+                                       "--snmp-auth-password",
+                                       "md5-secret-1",
+                                       "--snmp-wait",
+                                       kScenarioWait,
+                                       "--snmp-retries",
+                                       "0",
+                                       "--format",
+                                       "csv",
+                                       "-n",
+                                       "--all",
+                                       Address(62),
+                                       Address(63)});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find(Address(62) + ",\r\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(Address(63) + ",agent 63\r\n"), std::string::npos) << run.output;

@@ -247,6 +247,8 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
                                      "3",
                                      "--snmp-wait",
                                      "1",
+                                     "--snmp-retries",
+                                     "0",
                                      "-o",
                                      dir.File("scan.json"),
                                      "-o",
@@ -254,7 +256,11 @@ TEST_P(ScanhostV3Test, SaysEachKindOfFailureOnceCounted) {
   arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
   for (const char* address : {"127.0.0.7", "127.0.0.8", "127.0.0.9"}) arguments.push_back(address);
   const ScanhostRun run = RunScanhost(arguments);
-  EXPECT_EQ(run.status, 0) << run.errors;
+  // Not one answer and only the agents' refusals: a failure, as snmpget's;
+  // silence after discovery is no refusal.
+  const bool refused =
+      !c.counts.empty() && c.counts.find("no_answer_after_discovery") == std::string::npos;
+  EXPECT_EQ(run.status, refused ? 1 : 0) << run.errors;
   EXPECT_EQ(Occurrences(run.errors, "SNMPv3"), c.line.empty() ? 0u : 1u) << run.errors;
   if (!c.line.empty()) {
     EXPECT_NE(run.errors.find(c.line + "\n"), std::string::npos) << run.errors;

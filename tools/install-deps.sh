@@ -11,7 +11,7 @@ set -euo pipefail
 native=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
         libgmock-dev libbenchmark-dev libcli11-dev libssl-dev snmpd snmp dnsmasq-base iproute2
         procps binutils dpkg-dev man-db lintian python3 python3-jsonschema ieee-data
-        libsqlite3-dev libpq-dev postgresql nlohmann-json3-dev)
+        libsqlite3-dev libpq-dev postgresql nlohmann-json3-dev libwireshark-data)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)
 bench=(nmap onesixtyone arp-scan hyperfine time zmap masscan)

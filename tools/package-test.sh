@@ -79,9 +79,9 @@ grep -q '^License: Expat' /usr/share/doc/scanhost/copyright &&
 
 # The installed program finds the installed modules by itself, and names their
 # folder as it is: /usr/lib/..., not /usr/bin/../lib/...
-found=$(/usr/bin/scanhost --list-plugins 2>&1 | grep -c '^/usr/lib/scanhost/plugins/.*\.so$')
+found=$(/usr/bin/scanhost --list-plugins -v 2>&1 | grep -c '^/usr/lib/scanhost/plugins/.*\.so$')
 [ "$found" -eq ${#modules[@]} ] ||
-  { fail "scanhost --list-plugins found $found of ${#modules[@]} installed modules"; /usr/bin/scanhost --list-plugins; }
+  { fail "scanhost --list-plugins found $found of ${#modules[@]} installed modules"; /usr/bin/scanhost --list-plugins -v; }
 
 # Loopback in a namespace of its own: the SNMP port is closed, so the scan
 # ends at once; every module's column shows in the header, and the address

@@ -21,14 +21,15 @@ std::vector<size_t> DefaultColumnOrder(const std::vector<std::string>& names) {
 bool ChooseColumns(const std::vector<std::string>& available, const std::string& list,
                    std::vector<size_t>* chosen, std::string* error) {
   // A column's own name may hold commas: at each place the longest column
-  // name that the list spells there is taken, else the text to the next comma.
+  // name that the list spells there (in any letter case) is taken, else the
+  // text to the next comma.
   std::vector<std::string> names;
   for (size_t at = 0; at <= list.size();) {
     std::string name = list.substr(at, list.find(',', at) - at);
     for (const std::string& each : available)
-      if (each.size() > name.size() && list.compare(at, each.size(), each) == 0 &&
+      if (each.size() > name.size() && SameName(list.substr(at, each.size()), each) &&
           (at + each.size() == list.size() || list[at + each.size()] == ','))
-        name = each;
+        name = list.substr(at, each.size());
     if (!name.empty()) names.push_back(name);
     at += name.size() + 1;
   }
@@ -40,7 +41,10 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
   }
   chosen->clear();
   for (const std::string& wanted : names) {
-    const auto found = std::find(available.begin(), available.end(), wanted);
+    auto found = std::find(available.begin(), available.end(), wanted);
+    if (found == available.end())
+      found = std::find_if(available.begin(), available.end(),
+                           [&](const std::string& each) { return SameName(each, wanted); });
     if (found == available.end()) {
       const std::string nearest = NearestName(wanted, available);
       *error = "--columns: no column named '" + wanted + "'" +
@@ -51,7 +55,7 @@ bool ChooseColumns(const std::vector<std::string>& available, const std::string&
     }
     const auto at = static_cast<size_t>(found - available.begin());
     if (std::find(chosen->begin(), chosen->end(), at) != chosen->end()) {
-      *error = "--columns: '" + wanted + "' named twice";
+      *error = "--columns: '" + available[at] + "' named twice";
       return false;
     }
     chosen->push_back(at);

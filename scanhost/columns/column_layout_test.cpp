@@ -47,8 +47,16 @@ const ChoiceCase kChoices[] = {
     {"name_with_comma", "Odd, \"col\",Name", true, {4, 0}, ""},
     {"empty_parts_skipped", ",Aliases,,", true, {2}, ""},
     {"unknown", "Name,Uptime", false, {}, "no column named 'Uptime'; the columns are 'Name', "},
-    {"case_matters", "sysdescr", false, {}, "no column named 'sysdescr'"},
+    {"any_letter_case", "sysdescr", true, {3}, ""},
+    {"any_case_with_blank", "arp mac,name", true, {1, 0}, ""},
+    {"any_case_with_comma", "odd, \"COL\",Name", true, {4, 0}, ""},
+    {"misspelt_lower_case",
+     "sysdesc",
+     false,
+     {},
+     "no column named 'sysdesc'; did you mean 'SysDescr'?"},
     {"twice", "Name,Name", false, {}, "'Name' named twice"},
+    {"twice_in_two_cases", "Name,NAME", false, {}, "'Name' named twice"},
     {"nothing", ",", false, {}, "no column named;"},
 };
 
@@ -216,7 +224,10 @@ TEST(FitTableLayout, LabRowsAreTheKnownColumns) {
     SCOPED_TRACE(kLabColumns[i]);
     const KnownColumn* known = KnownColumnTitled(kLabColumns[i]);
     ASSERT_NE(known, nullptr);
-    EXPECT_EQ(ColumnRank(kLabColumns[i]), i);
+    // In the default order (Maker, which these rows leave out, aside).
+    if (i > 0) {
+      EXPECT_LT(ColumnRank(kLabColumns[i - 1]), ColumnRank(kLabColumns[i]));
+    }
     EXPECT_EQ(known->sought, kLabSought[i]);
     if (i > 0) {
       EXPECT_EQ(known->shape == CellShape::FreeText, kLabFreeText[i]);

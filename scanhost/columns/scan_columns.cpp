@@ -24,14 +24,28 @@ bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
   available.push_back({kPingColumn, nullptr, nullptr});
   if (!options.noNames) available.push_back({kNameColumn, nullptr, ScanAddressName});
   const std::vector<std::string> names = ColumnNames(plugins);
-  size_t hardwareAt = kNone;  // the ARP MAC column among the available
-  size_t vendorAt = kNone;    // the Vendor column, beside it
+  // The columns read from a registry, each beside the column it reads.
+  struct LookedUp {
+    Lookup lookup;
+    const char* source;
+    const char* title;
+    size_t sourceAt;
+    size_t at;
+  };
+  LookedUp lookups[] = {{Lookup::Vendor, kHardwareAddressColumn, kVendorColumn, kNone, kNone},
+                        {Lookup::Maker, kObjectIdColumn, kMakerColumn, kNone, kNone}};
+  const auto lookupAt = [&](size_t at) -> const LookedUp* {
+    for (const LookedUp& each : lookups)
+      if (each.at == at) return &each;
+    return nullptr;
+  };
   for (size_t i = 0; i < plugins.size(); ++i) {
     available.push_back({names[i], plugins[i].get(), plugins[i]->Scan});
-    if (names[i] == kHardwareAddressColumn && hardwareAt == kNone) {
-      hardwareAt = available.size() - 1;
-      available.push_back({kVendorColumn, nullptr, nullptr});
-      vendorAt = available.size() - 1;
+    for (LookedUp& each : lookups) {
+      if (names[i] != each.source || each.sourceAt != kNone) continue;
+      each.sourceAt = available.size() - 1;
+      available.push_back({each.title, nullptr, nullptr});
+      each.at = available.size() - 1;
     }
   }
   std::vector<size_t> chosen;
@@ -48,25 +62,27 @@ bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
       return false;
     }
   }
-  // Every chosen column is scanned but Vendor, which reads ARP MAC's text:
-  // ARP MAC is scanned for it even when it does not show.
+  // Every chosen column is scanned but those read from a registry, which
+  // read another column's text: that one is scanned for them even when it
+  // does not show.
   std::vector<size_t> scannedAt(available.size(), kNone);
   bool anyPlugin = false;
   for (const size_t at : chosen) {
-    anyPlugin = anyPlugin || available[at].plugin != nullptr || at == vendorAt;
-    if (at == vendorAt || at == pingAt) continue;
+    anyPlugin = anyPlugin || available[at].plugin != nullptr || lookupAt(at) != nullptr;
+    if (lookupAt(at) != nullptr || at == pingAt) continue;
     scannedAt[at] = columns->size();
     columns->push_back(available[at]);
   }
-  const bool vendorShown = std::find(chosen.begin(), chosen.end(), vendorAt) != chosen.end();
-  if (vendorShown && scannedAt[hardwareAt] == kNone) {
-    scannedAt[hardwareAt] = columns->size();
-    columns->push_back(available[hardwareAt]);
+  for (const size_t at : chosen) {
+    const LookedUp* looked = lookupAt(at);
+    if (looked == nullptr || scannedAt[looked->sourceAt] != kNone) continue;
+    scannedAt[looked->sourceAt] = columns->size();
+    columns->push_back(available[looked->sourceAt]);
   }
   for (const size_t at : chosen) {
-    const bool vendor = at == vendorAt;
-    shown->push_back(
-        {available[at].name, scannedAt[vendor ? hardwareAt : at], vendor, at == pingAt});
+    const LookedUp* looked = lookupAt(at);
+    shown->push_back({available[at].name, scannedAt[looked ? looked->sourceAt : at],
+                      looked ? looked->lookup : Lookup::None, at == pingAt});
   }
   // The plug-ins' answers and discovery's decide which addresses are
   // listed; a name alone only when no plug-in column is shown.
@@ -74,11 +90,13 @@ bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
   // Discovery's finding is an answer of its own: every address found up is listed.
   filter->up = !options.noDiscovery;
   for (const size_t at : chosen)
-    filter->counts.push_back(available[at].plugin != nullptr || at == vendorAt || at == pingAt ||
-                             !anyPlugin);
+    filter->counts.push_back(available[at].plugin != nullptr || lookupAt(at) != nullptr ||
+                             at == pingAt || !anyPlugin);
   if (!options.only.empty()) {
     for (size_t i = 0; i < shown->size(); ++i)
       if ((*shown)[i].name == options.only) filter->only = i;
+    for (size_t i = 0; i < shown->size() && filter->only == RowFilter::kNone; ++i)
+      if (SameName((*shown)[i].name, options.only)) filter->only = i;
     if (filter->only == RowFilter::kNone) {
       std::vector<std::string> titles;
       for (const ShownColumn& column : *shown) titles.push_back(column.name);
@@ -91,14 +109,31 @@ bool ChooseScanColumns(const ColumnRequest& options, const PluginList& plugins,
   return true;
 }
 
-bool ShowsVendor(const std::vector<ShownColumn>& shown) {
+bool ShowsLookup(const std::vector<ShownColumn>& shown, Lookup lookup) {
   return std::any_of(shown.begin(), shown.end(),
-                     [](const ShownColumn& each) { return each.vendor; });
+                     [lookup](const ShownColumn& each) { return each.lookup == lookup; });
 }
+
+namespace {
+
+std::string LookedUpText(const ShownColumn& column, const std::string& source,
+                         const ColumnRegistries& registries) {
+  switch (column.lookup) {
+    case Lookup::Vendor:
+      return registries.vendors.Words(source);
+    case Lookup::Maker:
+      return registries.enterprises.Words(source);
+    case Lookup::None:
+      break;
+  }
+  return source;
+}
+
+}  // namespace
 
 std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
                                     const std::vector<std::string>& scanned,
-                                    const VendorRegistry& vendors, const std::string& ping) {
+                                    const ColumnRegistries& registries, const std::string& ping) {
   std::vector<std::string> texts;
   texts.reserve(shown.size());
   for (const ShownColumn& column : shown) {
@@ -107,8 +142,7 @@ std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
     else if (column.source >= scanned.size())
       texts.emplace_back();
     else
-      texts.push_back(column.vendor ? vendors.Find(scanned[column.source])
-                                    : scanned[column.source]);
+      texts.push_back(LookedUpText(column, scanned[column.source], registries));
   }
   return texts;
 }

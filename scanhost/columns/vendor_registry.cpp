@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "util/regular_file.h"
+#include "scanhost/columns/registry_file.h"
 
 namespace {
 
@@ -99,26 +99,7 @@ size_t VendorRegistry::Read(std::istream& in) {
 
 bool VendorRegistry::ReadFile(const std::string& path, size_t* added, std::string* error) {
   std::string text;
-  const FileReading reading = ReadRegularFile(path, kMostRegistryBytes, &text);
-  *error = UnreadableReason(reading);
-  if (!error->empty()) return false;
-  if (reading.tooLarge) {
-    *error = "larger than " + std::to_string(kMostRegistryBytes >> 20) + " MB";
-    return false;
-  }
-  size_t line = 1;
-  for (size_t start = 0; start < text.size(); ++line) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    // The line's end, LF or CRLF, is not counted.
-    const size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
-    if (length > kMostRegistryLine) {
-      *error = "line " + std::to_string(line) + " is longer than " +
-               std::to_string(kMostRegistryLine) + " bytes";
-      return false;
-    }
-    start = end + 1;
-  }
+  if (!ReadRegistryText(path, &text, error)) return false;
   std::istringstream in(text);
   *added = Read(in);
   return true;
@@ -137,6 +118,18 @@ std::string VendorRegistry::Find(const std::string& hardwareAddress) const {
     if (found != block.end()) return found->second;
   }
   return "";
+}
+
+std::string VendorRegistry::Words(const std::string& hardwareAddress) const {
+  uint64_t address = 0;
+  if (size_ == 0 || (!ParseHex(hardwareAddress, 12, ':', &address) &&
+                     !ParseHex(hardwareAddress, 12, '-', &address)))
+    return "";
+  // Bit 0 of the first byte: a group address, which no device answers from.
+  if ((address >> 40) & 0x01) return "";
+  if ((address >> 40) & 0x02) return kLocallyAdministered;
+  const std::string found = Find(hardwareAddress);
+  return found.empty() ? kUnregistered : found;
 }
 
 bool LoadVendorRegistry(const std::vector<std::string>& given, VendorRegistry* registry,

@@ -10,10 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-// Bounds far above the registry's own files (oui.txt is about 6 MB, its
-// lines under 100 bytes), so that a file that is no registry is refused.
-constexpr uint64_t kMostRegistryBytes = uint64_t{64} << 20;
-constexpr size_t kMostRegistryLine = 4096;
+#include "scanhost/columns/registry_file.h"
+
+// The Vendor column's words where the registry names no organisation.
+constexpr const char* kLocallyAdministered = "(locally administered)";
+constexpr const char* kUnregistered = "(unregistered)";
 
 class VendorRegistry {
  public:
@@ -32,6 +33,13 @@ class VendorRegistry {
   // empty for a locally administered address, an unknown prefix or a text
   // that is not a hardware address.
   std::string Find(const std::string& hardwareAddress) const;
+
+  // The Vendor column's text: the organisation, else words that tell an
+  // unknown maker from one not asked for: kLocallyAdministered for an
+  // address its owner set, kUnregistered for a unicast address no entry
+  // covers. "" for a text that is no unicast hardware address, and for any
+  // address while the registry holds nothing (-v says why).
+  std::string Words(const std::string& hardwareAddress) const;
 
   size_t Size() const { return size_; }
 

@@ -18,6 +18,7 @@ struct LookupCase {
   std::string name;
   std::string address;  // as the ARP MAC column writes it
   std::string vendor;
+  std::string words = "";  // the column's text; "" when that is `vendor`
 };
 
 const LookupCase kLookups[] = {
@@ -33,19 +34,22 @@ const LookupCase kLookups[] = {
     {"ma_m", "20:85:93:A1:23:45", "H3 Industries, Inc."},
     {"ma_m_last_address", "20:85:93:AF:FF:FF", "H3 Industries, Inc."},
     {"ma_m_private", "74:1A:E0:9F:00:01", "Private"},
-    {"beside_ma_m_unknown", "20:85:93:B0:00:00", ""},
-    {"unknown_prefix", "00:00:0A:12:34:56", ""},
+    {"beside_ma_m_unknown", "20:85:93:B0:00:00", "", "(unregistered)"},
+    {"unknown_prefix", "00:00:0A:12:34:56", "", "(unregistered)"},
     // Locally administered (bit 1 of the first byte), even when listed.
-    {"local_listed", "0A:1B:2C:3D:4E:10", ""},
-    {"local_cisco_bits", "02:00:0C:12:34:56", ""},
+    {"local_listed", "0A:1B:2C:3D:4E:10", "", "(locally administered)"},
+    {"local_cisco_bits", "02:00:0C:12:34:56", "", "(locally administered)"},
+    // A group address (bit 0) is no device's own: nothing to say.
+    {"group_address", "01:00:0C:12:34:56", "", ""},
+    {"broadcast", "FF:FF:FF:FF:FF:FF", "", ""},
     // Malformed registry entries give nothing.
-    {"entry_without_base_line", "00:00:0D:00:00:01", ""},
-    {"entry_whose_lines_disagree", "00:00:0E:00:00:01", ""},
-    {"entry_whose_other_prefix_is_absent", "00:00:0F:00:00:01", ""},
-    {"entry_not_a_block", "A0:00:00:12:30:00", ""},
-    {"entry_whole_range", "A0:00:01:00:00:00", ""},
-    {"entry_without_organisation", "00:00:10:00:00:01", ""},
-    {"base_line_alone", "00:00:0B:00:00:01", ""},
+    {"entry_without_base_line", "00:00:0D:00:00:01", "", "(unregistered)"},
+    {"entry_whose_lines_disagree", "00:00:0E:00:00:01", "", "(unregistered)"},
+    {"entry_whose_other_prefix_is_absent", "00:00:0F:00:00:01", "", "(unregistered)"},
+    {"entry_not_a_block", "A0:00:00:12:30:00", "", "(unregistered)"},
+    {"entry_whole_range", "A0:00:01:00:00:00", "", "(unregistered)"},
+    {"entry_without_organisation", "00:00:10:00:00:01", "", "(unregistered)"},
+    {"base_line_alone", "00:00:0B:00:00:01", "", "(unregistered)"},
     // Texts that are no hardware address.
     {"empty", "", ""},
     {"timeout", "TimeOut", ""},
@@ -75,6 +79,20 @@ VendorRegistry* LookupTable::registry_ = nullptr;
 
 TEST_P(LookupTable, FindsTheOrganisation) {
   EXPECT_EQ(registry_->Find(GetParam().address), GetParam().vendor);
+}
+
+// The column says why no organisation shows, so that an unknown maker reads
+// apart from a cell nobody asked about.
+TEST_P(LookupTable, ColumnWords) {
+  const LookupCase& each = GetParam();
+  EXPECT_EQ(registry_->Words(each.address), each.vendor.empty() ? each.words : each.vendor);
+}
+
+// Without a registry (ieee-data missing) no word claims anything.
+TEST(VendorRegistry, EmptyRegistrySaysNothing) {
+  const VendorRegistry registry;
+  EXPECT_EQ(registry.Words("00:00:0C:12:34:56"), "");
+  EXPECT_EQ(registry.Words("0A:1B:2C:3D:4E:10"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, LookupTable, ::testing::ValuesIn(kLookups), CaseName());

@@ -14,7 +14,14 @@ enum class CellShape {
 };
 
 // The typed value that JSON gives beside an answered cell's text.
-enum class TypedValue { None, UptimeSeconds, Aliases, PingMilliseconds, HardwareAddress };
+enum class TypedValue {
+  None,
+  UptimeSeconds,
+  Aliases,
+  PingMilliseconds,
+  HardwareAddress,
+  EnterpriseNumber
+};
 
 struct KnownColumn {
   const char* title;       // the column title, as --columns and the writers name it
@@ -29,11 +36,13 @@ struct KnownColumn {
                       // its free text gets room, before the other columns are kept
 };
 
-// The titles of the host's own columns and of the one Vendor reads.
+// The titles of the host's own columns and of those Vendor and Maker read.
 constexpr const char* kPingColumn = "Ping";  // discovery's round trip; it comes first
 constexpr const char* kNameColumn = "Name";  // the address's name from the system resolver
 constexpr const char* kVendorColumn = "Vendor";
 constexpr const char* kHardwareAddressColumn = "ARP MAC";
+constexpr const char* kMakerColumn = "Maker";
+constexpr const char* kObjectIdColumn = "SysObjectID";
 
 // In the default column order: a column's rank is its row. Columns of
 // modules not listed follow, by name. On a terminal the sought columns stay
@@ -60,8 +69,11 @@ constexpr KnownColumn kKnownColumns[] = {
      false},
     {"SystimeUp", "agentclock.so", 1, CellShape::Whole, TypedValue::UptimeSeconds, false, false,
      true, false},
-    {"SysObjectID", "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true,
+    {kObjectIdColumn, "agentoid.so", 1, CellShape::Whole, TypedValue::None, false, false, true,
      false},
+    // IANA's enterprise numbers, read locally
+    {kMakerColumn, nullptr, 0, CellShape::FreeText, TypedValue::EnterpriseNumber, false, false,
+     false, false},
     {"SysLocation", "agentplace.so", 1, CellShape::FreeText, TypedValue::None, false, false, true,
      false},
     {"SysContact", "agentcontact.so", 1, CellShape::FreeText, TypedValue::None, false, false, true,

@@ -3,6 +3,7 @@
 
 #include "scanhost/modules/known_columns.h"
 #include "util/diagnostics.h"
+#include "util/nearest_name.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -63,7 +64,25 @@ std::string InterfaceText(int32_t level, int32_t flags) {
 
 }  // namespace
 
-void ListPlugins(const PluginList& plugins) {
+void ListPlugins(const PluginList& plugins, bool full) {
+  if (!full) {
+    for (const auto& plugin : plugins) {
+      // The description's lines in one, less a first line that repeats the name.
+      std::string description;
+      const std::string text = plugin->Description();
+      for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (!line.empty() && !(at == 0 && line == plugin->Name()))
+          description += (description.empty() ? "" : "; ") + line;
+        at = end + 1;
+      }
+      std::printf("%s  %s  %s\n", CleanPath(plugin->path()).c_str(), plugin->Name().c_str(),
+                  description.c_str());
+    }
+    return;
+  }
   for (const auto& plugin : plugins) {
     std::string description = plugin->Description();
     for (size_t at = description.find('\n'); at != std::string::npos;
@@ -79,15 +98,27 @@ void ListPlugins(const PluginList& plugins) {
 }
 
 const LoadedPlugin* ShowOptions(const PluginList& plugins, const std::string& wanted) {
-  for (const auto& plugin : plugins) {
-    const std::string& path = plugin->path();
-    const std::string file = ModuleFileName(path);
-    if (plugin->Name() == wanted || file == wanted || file == wanted + ".so") {
-      plugin->Options(nullptr);
-      return plugin.get();
+  // The exact name first, then in any letter case (--options sysdescr).
+  for (const bool exact : {true, false}) {
+    const auto same = [&](const std::string& name) {
+      return exact ? name == wanted : SameName(name, wanted);
+    };
+    for (const auto& plugin : plugins) {
+      const std::string file = ModuleFileName(plugin->path());
+      if (same(plugin->Name()) || same(file) || same(file.substr(0, file.rfind('.')))) {
+        plugin->Options(nullptr);
+        return plugin.get();
+      }
     }
   }
-  Complain("no loaded plug-in has the name '" + wanted + "'; see --list-plugins");
+  std::vector<std::string> names;
+  for (const auto& plugin : plugins) {
+    names.push_back(plugin->Name());
+    names.push_back(ModuleFileName(plugin->path()));
+  }
+  const std::string nearest = NearestName(wanted, names);
+  Complain("no loaded plug-in has the name '" + wanted + "'" +
+           (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") + " (see --list-plugins)");
   return nullptr;
 }
 

@@ -16,8 +16,9 @@ using PluginList = std::vector<std::unique_ptr<LoadedPlugin>>;
 bool LoadPlugins(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                  PluginList* plugins);
 
-// --list-plugins: each module's file and description record.
-void ListPlugins(const PluginList& plugins);
+// --list-plugins: one line per module (its file, column and description);
+// `full` (-v): each module's whole description record.
+void ListPlugins(const PluginList& plugins, bool full);
 
 // --options NAME: calls Options of the module with that column or file name
 // and gives it; null, said, when no module has it.

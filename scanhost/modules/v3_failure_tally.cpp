@@ -1,6 +1,8 @@
 // CountV3Failures: one set of addresses per kind of failure.
 #include "scanhost/modules/v3_failure_tally.h"
 
+#include <cstring>
+
 #include <cstddef>
 #include <set>
 
@@ -67,4 +69,10 @@ std::vector<V3FailureCount> CountV3Failures(const std::vector<uint8_t>& records)
   for (std::size_t i = 0; i < kKindCount; ++i)
     if (!met[i].empty()) counts.push_back({&kKinds[i], met[i].size()});
   return counts;
+}
+
+bool OnlyRefusals(const std::vector<V3FailureCount>& counts) {
+  for (const V3FailureCount& count : counts)
+    if (std::strcmp(count.kind->key, "no_answer_after_discovery") == 0) return false;
+  return !counts.empty();
 }

@@ -24,3 +24,7 @@ struct V3FailureCount {
 // The kinds met, in the order the run reports them; whole records only,
 // anything else in `records` is passed over.
 std::vector<V3FailureCount> CountV3Failures(const std::vector<uint8_t>& records);
+
+// Whether some failures were met and every one was an agent's refusal (a
+// Report: unknown user, wrong password, ...), none a silence after discovery.
+bool OnlyRefusals(const std::vector<V3FailureCount>& counts);

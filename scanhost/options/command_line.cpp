@@ -12,6 +12,7 @@
 #include "scanhost/options/snmp_options.h"
 #include "scanhost/targets/target_grammar.h"
 #include "util/diagnostics.h"
+#include "util/nearest_name.h"
 
 namespace {
 
@@ -48,6 +49,18 @@ SecretOptions SecretsOf(const CLI::App& app, const HostOptions& options) {
   return secrets;
 }
 
+// The format that an -o file meant to name, as a habit writes it: the bare
+// name (-o json) or nmap's letter after -o (-oJ, -oC); "" for a file's name.
+std::string FormatNamedAsFile(const FormatNames& formats, const std::string& path) {
+  if (path.empty() || path.size() > 5 || path.find_first_of("./") != std::string::npos) return "";
+  for (const std::string& name : formats.names)
+    if (SameName(name, path)) return name;
+  if (path.size() != 1) return "";
+  for (const std::string& name : formats.names)
+    if (SameName(name.substr(0, 1), path)) return name;
+  return "";
+}
+
 // The values that need the whole command line: each -o file's format, the
 // targets split, the SNMP settings checked. False, said, on a usage error.
 bool SettleOptions(int argc, char** argv, const FormatNames& formats, const OptionTexts& texts,
@@ -55,6 +68,12 @@ bool SettleOptions(int argc, char** argv, const FormatNames& formats, const Opti
   options->command = QuotedCommand(argc, argv, secrets);
   bool standardOutput = false;
   for (const std::string& path : texts.outputs) {
+    const std::string format = FormatNamedAsFile(formats, path);
+    if (!format.empty()) {
+      Complain("-o " + path + ": that is a format's name, not a file's; --format " + format +
+               " writes " + format + " to standard output, -o FILE." + format + " to a file");
+      return false;
+    }
     if (path == kStandardOutput) {
       if (standardOutput) {
         Complain("-o -: standard output named twice");
@@ -128,7 +147,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
 
   std::vector<std::string> arguments;
   std::string refusal;
-  if (!RespellArguments(argc, argv, &arguments, &refusal)) {
+  if (!RespellArguments(argc, argv, NamesOf(app), SecretsOf(app), &arguments, &refusal)) {
     Complain(refusal);
     return ParseOutcome::kUsageError;
   }

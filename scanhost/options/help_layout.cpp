@@ -18,8 +18,8 @@ const HelpGroup kHelpGroups[] = {
      {"targets", "--input-list", "--exclude", "--exclude-file", "--allow-large", "--shard"}},
     {"HOST DISCOVERY", {"--no-discovery", "--interface"}},
     {"COLUMNS AND PLUG-INS",
-     {"--columns", "--no-names", "--vendor-file", "--plugin", "--plugin-dir", "--list-plugins",
-      "--options", "--text-size"}},
+     {"--columns", "--no-names", "--vendor-file", "--enterprise-file", "--plugin", "--plugin-dir",
+      "--list-plugins", "--options", "--text-size"}},
     {"SNMP", {}},  // the options of the modules' settings, in their table's order
     {"OUTPUT",
      {"--format", "--output", "--title", "--all", "--only", "--csv-safe", "--max-width",
@@ -30,6 +30,22 @@ const HelpGroup kHelpGroups[] = {
 constexpr size_t kSnmpGroup = 3;
 // Where an option the table lacks goes, so that it still shows.
 constexpr const char* kOtherGroup = "OTHER";
+
+// Last, as nmap's help ends: a few whole command lines, each with what it does.
+constexpr const char* kExamples =
+    "\nEXAMPLES:\n"
+    "  scanhost 192.0.2.0/24\n"
+    "      who is up, with names, hardware addresses and SNMP system data\n"
+    "  scanhost -n --columns 'ARP MAC,Vendor' 192.0.2.0/24\n"
+    "      the local network's hardware addresses and makers (like arp-scan)\n"
+    "  scanhost --columns Ping 192.0.2.0/24\n"
+    "      discovery alone: who answered, and how fast (like nmap -sn)\n"
+    "  scanhost --community public --snmp-version 2c -o scan.csv 192.0.2.0/24\n"
+    "      the SNMP columns with another community, into a CSV file\n"
+    "  scanhost --snmp-version 3 --snmp-user ops --snmp-auth-protocol SHA 192.0.2.1\n"
+    "      SNMPv3, its password in PROBE_SNMP_AUTH_PASSWORD in the environment\n"
+    "  scanhost -q --compare yesterday.json -o today.json 192.0.2.0/24\n"
+    "      what changed since an earlier scan (exit status 3 when anything did)\n";
 
 // Descriptions begin in this column; names longer than it leave a line.
 constexpr size_t kDescriptionColumn = 26;
@@ -157,5 +173,5 @@ std::string HelpLayout::make_help(const CLI::App* app, std::string name,
       help += "\n" + std::string(group < kGroupCount ? kHelpGroups[group].title : kOtherGroup) +
               ":\n" + lines;
   }
-  return help + "\n" + WrappedParagraphs(app->get_footer());
+  return help + "\n" + WrappedParagraphs(app->get_footer()) + kExamples;
 }

@@ -36,6 +36,7 @@ struct HostOptions {
   std::string only;                      // --only COLUMN
   std::string columns;                   // --columns LIST; empty: every column
   std::vector<std::string> vendorFiles;  // --vendor-file; empty: ieee-data's files
+  std::string enterpriseFile;            // --enterprise-file; empty: libwireshark-data's
   bool all = false;                      // --all: list silent addresses too
   bool noNames = false;                  // -n: no Name column, no reverse lookups
   bool csvSafe = false;                  // --csv-safe

@@ -10,6 +10,7 @@
 #include "scanhost/modules/plugin_loader.h"
 #include "scanhost/scanhost_version.h"
 #include "snmp_query/snmp_scan.h"
+#include "util/nearest_name.h"
 
 namespace {
 
@@ -49,6 +50,25 @@ std::string KnownColumnOrderText() {
   return text;
 }
 
+// --format's names, taken in any letter case; another is refused with the
+// names and the nearest one.
+CLI::Validator FormatNameCheck(const std::vector<std::string>& names) {
+  return CLI::Validator(
+      [names](std::string& value) {
+        for (const std::string& name : names)
+          if (SameName(name, value)) {
+            value = name;
+            return std::string();
+          }
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        const std::string nearest = NearestName(value, names);
+        return value + " is no format (" + list + ")" +
+               (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+      },
+      "", "format name");
+}
+
 // The modules' variables as the help lists them: "A, B and C".
 std::string SettingVariableList() {
   std::string list;
@@ -73,9 +93,9 @@ const SnmpOptionHelp kSnmpOptionHelp[] = {
      "NAME"},
     {SettingVariable::Wait,
      "Seconds the SNMP columns wait for each reply, more than 0 and at most 60.\n"
-     "Neither this nor --snmp-retries given: $WAIT, with $RETRIES retries, an\n"
-     "answer to any request counting; only one given: the other as the modules\n"
-     "have it (wait 10, retries 0).",
+     "Default: $WAIT, with $RETRIES retries, an answer to any request counting;\n"
+     "only one of the two given, the other stays scanhost's (--options and -v\n"
+     "show the pair settled).",
      "SECONDS"},
     {SettingVariable::Retries,
      "Times the SNMP columns send the request again after a wait without a\n"
@@ -154,7 +174,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
       ->check(CLI::ExistingDirectory)
       ->option_text("DIR");
   app.add_flag("--list-plugins", options->listPlugins,
-               "Print each plug-in's file, name, description, author, web page and level.");
+               "Print each plug-in's file, column name and description, one line each;\n"
+               "with -v the whole record: author, web page and level too.");
   app.add_option("--options", options->optionsOf,
                  "Show the options of the plug-in with this column name (or file name).")
       ->option_text("COLUMN");
@@ -183,7 +204,7 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                      "and keeps the exact bytes in a file or pipe; json and jsonl always write\n"
                      "them as JSON escapes (\\u001b), which decode to the exact text; html\n"
                      "shows them escaped as the table does.")
-          ->check(CLI::IsMember(formats.names))
+          ->transform(FormatNameCheck(formats.names))
           ->option_text("FORMAT");
   app.add_option("--title", options->title,
                  "The html page's heading and title (default: scanhost report); the other\n"
@@ -255,8 +276,10 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                      KnownColumnOrderText() +
                      ", then other plug-ins' columns by name. Vendor\n"
                      "(with ARP MAC) is the organisation registered with the IEEE for the\n"
-                     "hardware address's prefix; blank for locally administered or unknown\n"
-                     "prefixes.")
+                     "hardware address's prefix, else (locally administered) or\n"
+                     "(unregistered).\n"
+                     "Maker (with SysObjectID) is the organisation IANA lists for the\n"
+                     "enterprise number in the SysObjectID (1.3.6.1.4.1.N), and N.")
       ->option_text("LIST");
   app.add_option("--vendor-file", options->vendorFiles,
                  "Read the IEEE registry of hardware address prefixes for the Vendor\n"
@@ -264,6 +287,12 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "and oui36.txt (repeatable; default: those three in /usr/share/ieee-data,\n"
                  "from Debian's ieee-data package; -v says when they are missing).")
       ->allow_extra_args(false)
+      ->option_text("FILE");
+  app.add_option("--enterprise-file", options->enterpriseFile,
+                 "Read IANA's registry of private enterprise numbers for the Maker column\n"
+                 "from this file (lines of a number and the organisation; default:\n"
+                 "/usr/share/wireshark/enterprises.tsv, from Debian's libwireshark-data\n"
+                 "package; -v says when it is missing).")
       ->option_text("FILE");
   app.add_flag("-n,--no-names", options->noNames,
                "No Name column: do not look up the addresses' names (the Name column\n"

@@ -1,4 +1,5 @@
-// The other tools' habits: every answer points at options scanhost has.
+// The other tools' habits: every answer, and every command line offered in
+// their place, points at options scanhost has.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,8 +19,10 @@ TEST(OtherSpellings, AnswersNameOnlyOptionsThatExist) {
   const auto none = [](const std::string&) { return std::string(); };
   DefineOptions(app, FormatNames{{"table"}, none, "", none}, &options, &texts);
   const std::regex named("(^|[ (])(--?[a-zA-Z][a-zA-Z-]*)");
-  const std::vector<std::string> answers = HabitAnswers();
+  std::vector<std::string> answers = HabitAnswers();
   ASSERT_FALSE(answers.empty());
+  // The command lines offered in their place name only our options too.
+  for (const std::string& ours : HabitReplacements()) answers.push_back("offered: " + ours);
   for (const std::string& answer : answers) {
     EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;
     const std::string said = answer.substr(answer.find(": ") + 2);

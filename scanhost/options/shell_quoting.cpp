@@ -34,6 +34,8 @@ SecretForm FormOf(const std::string& argument, const SecretOptions& secrets, siz
 
 }  // namespace
 
+std::string ShellQuoted(const std::string& argument) { return Quoted(argument); }
+
 std::string QuotedCommand(int argc, char** argv, const SecretOptions& secrets) {
   std::string command;
   bool options = true;  // before "--", after which all are targets

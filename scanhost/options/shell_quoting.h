@@ -13,6 +13,9 @@ struct SecretOptions {
   std::vector<std::string> shortNames;  // one letter each
 };
 
+// One argument as a shell takes it back: plain, or in single quotes.
+std::string ShellQuoted(const std::string& argument);
+
 // The command line as a shell would take it back: arguments with anything
 // but plain characters in single quotes; the value of each option in
 // `secrets` (--opt VALUE, --opt=VALUE, -o VALUE, -oVALUE) is kSecretMask.

@@ -127,10 +127,16 @@ std::string SettleSnmpSettings(SnmpOptions* options) {
   }
   const size_t wait = At(SettingVariable::Wait);
   const size_t retries = At(SettingVariable::Retries);
-  if (!options->taken[wait] && !options->taken[retries]) {
+  // One of the pair alone keeps scanhost's other (as net-snmp's -t keeps its
+  // retries): a longer wait must not quietly drop the retries to the
+  // modules' own none.
+  if (!options->taken[wait]) {
     options->taken[wait] = kScanhostSnmpWait;
+    options->source[wait] = SettingSource::Scanhost;
+  }
+  if (!options->taken[retries]) {
     options->taken[retries] = kScanhostSnmpRetries;
-    options->source[wait] = options->source[retries] = SettingSource::Scanhost;
+    options->source[retries] = SettingSource::Scanhost;
   }
   // A variable exported for another version does not stand in the way of the
   // one chosen; the command line's own contradictions are refused below.

@@ -7,12 +7,12 @@
 #include "snmp_query/snmp_scan.h"
 
 RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
-                         const VendorRegistry& vendors, const DiscoveryResult* found,
+                         const ColumnRegistries& registries, const DiscoveryResult* found,
                          const AddressSet& targets, size_t scannedColumns, Write write)
     : shown_(shown),
       filter_(filter),
       answering_(filter),
-      vendors_(vendors),
+      registries_(registries),
       found_(found),
       targets_(targets),
       write_(std::move(write)),
@@ -27,7 +27,7 @@ RowAssembly::RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter&
   for (size_t i = 0; i < shown_.size() && i < answering_.counts.size(); ++i)
     if (shown_[i].ping) answering_.counts[i] = false;
   for (size_t i = 0; i < shown_.size(); ++i)
-    if (WaitsForSnmp(shown_[i].name)) snmpColumns_.push_back(i);
+    if (WaitsForSnmp(shown_[i].name)) snmpShown_.push_back(i);
 }
 
 void RowAssembly::ListDownBefore(uint64_t end) {
@@ -43,23 +43,26 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
     ListDownBefore(address);
     ++nextTarget_;  // this address itself
   }
-  for (size_t i = 0; i < texts.size() && i < answers_.size(); ++i)
+  bool agent = false;
+  for (size_t i = 0; i < texts.size() && i < answers_.size(); ++i) {
     answers_[i] += IsAnswer(texts[i]) ? 1 : 0;
+    agent = agent || (i < snmpScanned_.size() && snmpScanned_[i] && IsAnswer(texts[i]));
+  }
+  agents_ += agent ? 1 : 0;
   if (!finished_.empty() && finished_.back().last + 1ULL == address)
     finished_.back().last = address;
   else
     finished_.push_back({address, address});
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
-  const std::vector<std::string> shown = ShownTexts(shown_, texts, vendors_, ping);
+  const std::vector<std::string> shown = ShownTexts(shown_, texts, registries_, ping);
   if (answering_.Shows(shown)) ++answered_;
   bool snmpAnswered = false;
   bool snmpTimedOut = false;
-  for (const size_t at : snmpColumns_) {
+  for (const size_t at : snmpShown_) {
     if (at >= shown.size()) continue;
     snmpAnswered = snmpAnswered || IsAnswer(shown[at]);
     snmpTimedOut = snmpTimedOut || shown[at] == kTimeOutText;
   }
-  snmpAnswered_ += snmpAnswered ? 1 : 0;
   snmpSilent_ += snmpTimedOut && !snmpAnswered ? 1 : 0;
   if (filter_.Shows(shown)) write_(address, shown);
 }

@@ -1,5 +1,5 @@
 // The rows as the writers get them: each scanned address's shown texts (its
-// Ping and Vendor texts added), filtered, with the addresses found down
+// Ping, Vendor and Maker texts added), filtered, with the addresses found down
 // listed in their place under --all; counts what answered and remembers
 // which addresses are done, for the run's report and record.
 #pragma once
@@ -11,7 +11,6 @@
 
 #include "scanhost/columns/column_layout.h"
 #include "scanhost/columns/scan_columns.h"
-#include "scanhost/columns/vendor_registry.h"
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/targets/address_set.h"
 
@@ -22,7 +21,7 @@ class RowAssembly {
   // `found` is discovery's result, null under -Pn; `targets` every address
   // of the scan, found up or not.
   RowAssembly(const std::vector<ShownColumn>& shown, const RowFilter& filter,
-              const VendorRegistry& vendors, const DiscoveryResult* found,
+              const ColumnRegistries& registries, const DiscoveryResult* found,
               const AddressSet& targets, size_t scannedColumns, Write write);
 
   // One scanned address and its scanned columns' texts, in address order.
@@ -31,14 +30,18 @@ class RowAssembly {
   // down after the last one scanned.
   void Finish();
 
+  // Which scanned columns ask SNMP agents, for Agents().
+  void CountAgents(std::vector<bool> snmpColumns) { snmpScanned_ = std::move(snmpColumns); }
+
   // Addresses where a module's column answered (discovery's Ping aside).
   uint64_t Answered() const { return answered_; }
-  // Addresses where an SNMP column answered, and where an SNMP column
-  // said TimeOut and none answered (the agent was silent).
-  uint64_t SnmpAnswered() const { return snmpAnswered_; }
+  // Addresses where a scanned SNMP column answered: the agents found.
+  uint64_t Agents() const { return agents_; }
+  // Addresses where a shown SNMP column said TimeOut and none answered (the
+  // agent was silent).
   uint64_t SnmpSilent() const { return snmpSilent_; }
   // Whether any shown column waits for SNMP.
-  bool HasSnmpColumns() const { return !snmpColumns_.empty(); }
+  bool HasSnmpColumns() const { return !snmpShown_.empty(); }
   // Per scanned column, the addresses it answered for.
   const std::vector<uint64_t>& ColumnAnswers() const { return answers_; }
   // Of `targets`, those left unfinished, as intervals: the addresses whose
@@ -51,16 +54,17 @@ class RowAssembly {
   const std::vector<ShownColumn>& shown_;
   const RowFilter& filter_;
   RowFilter answering_;  // the filter without --all and --only, Ping left out
-  const VendorRegistry& vendors_;
+  const ColumnRegistries& registries_;
   const DiscoveryResult* found_;
   const AddressSet& targets_;
   Write write_;
   bool listDown_;
   uint64_t nextTarget_ = 0;  // the first target not yet listed (--all)
   uint64_t answered_ = 0;
-  uint64_t snmpAnswered_ = 0;
   uint64_t snmpSilent_ = 0;
-  std::vector<size_t> snmpColumns_;  // positions among the shown columns
+  std::vector<size_t> snmpShown_;     // positions among the shown columns
+  std::vector<bool> snmpScanned_;     // per scanned column
+  uint64_t agents_ = 0;
   std::vector<uint64_t> answers_;
   std::vector<AddressInterval> finished_;  // every address whose columns are all done
 };

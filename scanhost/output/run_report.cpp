@@ -149,7 +149,8 @@ std::string SilenceHint(const SnmpOptions& snmp, bool listsAll,
 }
 
 void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
-                   const std::string& up, uint64_t answered, const std::string& hint) {
+                   const std::string& up, uint64_t answered, const uint64_t* agents,
+                   const std::string& hint, const std::string& leftOut) {
   // "N of M" only when some addresses could not be scanned at all.
   const std::string scanned =
       summary.rows == summary.addresses
@@ -159,5 +160,10 @@ void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
   std::snprintf(closing, sizeof closing, "%s %s scanned in %.1f s, %s%llu answered",
                 scanned.c_str(), targets == 1 ? "address" : "addresses", seconds, up.c_str(),
                 static_cast<unsigned long long>(answered));
-  Complain(std::string(closing) + hint);
+  // None: the hint, when there is one, says so.
+  const std::string agentCount =
+      agents == nullptr || (*agents == 0 && !hint.empty())
+          ? ""
+          : ", " + std::to_string(*agents) + (*agents == 1 ? " SNMP agent" : " SNMP agents");
+  Complain(std::string(closing) + agentCount + hint + (leftOut.empty() ? "" : "; " + leftOut));
 }

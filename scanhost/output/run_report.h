@@ -61,6 +61,10 @@ std::string SilenceHint(const SnmpOptions& snmp, bool listsAll,
                         uint64_t answered);
 
 // The closing line: how many addresses, how long, how many were found up
-// (`up`, as "45 up, "; empty under -Pn) and how many answered, then `hint`.
+// (`up`, as "45 up, "; empty under -Pn), how many answered and, when SNMP
+// columns asked, how many were SNMP agents (`agents`, else null), then
+// `hint`, then what the table left out (`leftOut`), said again here since
+// the first saying scrolled away above the table.
 void SayHowItEnded(const ScanSummary& summary, uint64_t targets, double seconds,
-                   const std::string& up, uint64_t answered, const std::string& hint);
+                   const std::string& up, uint64_t answered, const uint64_t* agents,
+                   const std::string& hint, const std::string& leftOut);

@@ -15,7 +15,12 @@ bool ScanOutputs::Open(const OutputSettings& asked) {
   WriterSettings writing;
   writing.maxWidth = asked.maxWidth;
   writing.csvSafe = asked.csvSafe;
-  writing.notice = Complain;  // what the table leaves out, even under -q
+  // What the table leaves out, even under -q; the closing line repeats it,
+  // since the header and this line scroll away above a long table.
+  writing.notice = [leftOut = leftOut_](const std::string& notice) {
+    Complain(notice);
+    *leftOut = notice;
+  };
   const auto toStandardOutput = [&](const std::string& formatName) {
     WriterSettings settings = writing;
     const bool onTerminal = StandardOutputIsTerminal();

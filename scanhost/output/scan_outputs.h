@@ -30,6 +30,9 @@ class ScanOutputs {
   RowWriter& Writer() { return *writer_; }
   // Rows stream to the terminal of the progress line.
   bool SharesTerminal() const { return sharesTerminal_; }
+  // What the table on the terminal left out to fit ("left out Aliases ... to
+  // fit 80 columns ..."), said when the table was written; "" for nothing.
+  std::string LeftOut() const { return *leftOut_; }
   void Flush();
   // Whether an output has failed; the first failure seen is kept with its
   // reason. Says nothing.
@@ -46,4 +49,7 @@ class ScanOutputs {
   std::string failure_;  // "cannot write FILE: REASON"
   bool failureSaid_ = false;
   bool sharesTerminal_ = false;
+  // Shared with the writers' notice, which outlives no ScanOutputs but may
+  // be moved with it.
+  std::shared_ptr<std::string> leftOut_ = std::make_shared<std::string>();
 };

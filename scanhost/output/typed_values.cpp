@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "scanhost/columns/enterprise_registry.h"
 #include "scanhost/modules/known_columns.h"
 #include "scanhost/output/text_escaping.h"
 
@@ -64,6 +65,11 @@ std::string ReadTypedValue(TypedValue value, const std::string& text) {
       return PingMilliseconds(text);
     case TypedValue::HardwareAddress:
       return HardwareAddress(text);
+    case TypedValue::EnterpriseNumber: {
+      uint32_t number = 0;
+      return EnterpriseNumberInMaker(text, &number) ? "\"enterprise\":" + std::to_string(number)
+                                                    : "";
+    }
   }
   return "";
 }

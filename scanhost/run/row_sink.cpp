@@ -2,6 +2,7 @@
 #include "scanhost/run/row_sink.h"
 
 #include "scanhost/columns/ping_text.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/schedule/interrupt_signal.h"
 #include "util/diagnostics.h"
 
@@ -15,9 +16,12 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   }
   found_ = found;
   rows_ = std::make_unique<RowAssembly>(
-      plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
+      plan_.shown, plan_.filter, plan_.registries, found, plan_.addresses, scannedColumns,
       [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
   if (plan_.store) BeginRecording(found);
+  std::vector<bool> snmpColumns;
+  for (const ChosenColumn& column : plan_.columns) snmpColumns.push_back(WaitsForSnmp(column.name));
+  rows_->CountAgents(std::move(snmpColumns));
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);
   writer.Begin(names, plan_.record);
@@ -75,7 +79,7 @@ void RowSink::WriteRecord(bool interrupted) {
   record.upKnown = found_ != nullptr;
   record.up = found_ != nullptr ? found_->up.Count() : 0;
   record.answered = rows_->Answered();
-  record.snmpAnswered = rows_->SnmpAnswered();
+  record.snmpAnswered = rows_->Agents();
   record.snmpSilent = rows_->SnmpSilent();
   if (!rows_->HasSnmpColumns()) record.snmpVersion.clear();
   if (recorder_) recorder_->End(record.finished, interrupted, record.unfinished);

@@ -12,9 +12,11 @@
 
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/column_facts.h"
+#include "scanhost/modules/known_columns.h"
 #include "scanhost/options/command_line.h"
 #include "scanhost/options/format_names.h"
 #include "scanhost/options/host_options.h"
+#include "scanhost/options/snmp_options.h"
 #include "scanhost/options/snmp_settings_shown.h"
 #include "scanhost/output/output_formats.h"
 #include "scanhost/run/exit_status.h"
@@ -64,7 +66,7 @@ StepResult LoadModules(ScanPlan& plan) {
   const HostOptions& options = plan.options;
   plan.allLoaded = LoadPlugins(options.plugins, options.pluginDirs, &plan.plugins);
   if (options.listPlugins) {
-    ListPlugins(plan.plugins);
+    ListPlugins(plan.plugins, options.verbose);
     return EarlyEnd{plan.allLoaded ? kExitOk : kExitFailure, ""};
   }
   if (options.optionsOf.empty()) return std::nullopt;
@@ -99,7 +101,7 @@ void NoteLoadedModules(const ScanPlan& plan) {
   }
 }
 
-// The columns scanned and shown, the vendors' registry when Vendor shows;
+// The columns scanned and shown, the registries of Vendor and Maker when they show;
 // the modules of no shown column are unloaded unstarted.
 StepResult ChooseColumns(ScanPlan& plan) {
   const HostOptions& options = plan.options;
@@ -109,16 +111,29 @@ StepResult ChooseColumns(ScanPlan& plan) {
   std::string error;
   if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
     return EarlyEnd{kExitUsage, error};
-  std::string vendorNote;  // why the registry is missing, for -v
-  if (ShowsVendor(plan.shown) &&
-      !LoadVendorRegistry(options.vendorFiles, &plan.vendors, &error, &vendorNote))
+  std::string vendorNote;  // why a registry is missing, for -v
+  if (ShowsLookup(plan.shown, Lookup::Vendor) &&
+      !LoadVendorRegistry(options.vendorFiles, &plan.registries.vendors, &error, &vendorNote))
+    return EarlyEnd{kExitUsage, error};
+  std::string makerNote;
+  if (ShowsLookup(plan.shown, Lookup::Maker) &&
+      !LoadEnterpriseRegistry(options.enterpriseFile, &plan.registries.enterprises, &error,
+                              &makerNote))
     return EarlyEnd{kExitUsage, error};
   if (plan.shown.empty())
     return EarlyEnd{kExitUsage,
                     "no column to scan: -n leaves out the columns that look up names; name them "
                     "with --columns to scan them"};
   NoteLoadedModules(plan);
+  // The pair of wait and retries settled, with the rest the SNMP columns send under.
+  for (const ChosenColumn& column : plan.columns) {
+    const KnownColumn* known = KnownColumnTitled(column.name);
+    if (known == nullptr || !known->waitsForSnmp) continue;
+    Note("SNMP columns: " + SnmpSettingsText(options.snmp));
+    break;
+  }
   if (!vendorNote.empty()) Note(vendorNote);
+  if (!makerNote.empty()) Note(makerNote);
   DropUnchosenPlugins(plan.columns, &plan.plugins);
   return std::nullopt;
 }

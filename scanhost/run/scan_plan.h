@@ -26,7 +26,7 @@ struct ScanPlan {
   AddressSet addresses;
   std::vector<ChosenColumn> columns;  // scanned
   std::vector<ShownColumn> shown;     // written, in their order
-  VendorRegistry vendors;             // read only when Vendor shows
+  ColumnRegistries registries;        // each read only when its column shows
   DiscoveryPlan discovery;            // unused under -Pn
   RowFilter filter;                   // which addresses are listed
   ScanOutputs outputs;

@@ -1,9 +1,11 @@
 // ScanRun: the stages of a run, in order.
 #include "scanhost/run/scan_run.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "scanhost/columns/hardware_from_discovery.h"
+#include "scanhost/modules/column_facts.h"
 #include "scanhost/modules/crash_report.h"
 #include "scanhost/output/run_report.h"
 #include "scanhost/run/exit_status.h"
@@ -140,12 +142,19 @@ RunOutcome ScanRun::Report() {
   if (ReportLocalFailures(summary_, columns_)) outcome.failed = true;
   if (sink_.SayIfFailed()) outcome.failed = true;
   if (sink_.StoreFailed()) outcome.failed = true;
+  const bool asksSnmp = std::any_of(names_.begin(), names_.end(),
+                                    [](const std::string& name) { return WaitsForSnmp(name); });
+  // Not one SNMP answer, and the agents there said why: the login failed.
+  outcome.refused = asksSnmp && rows.Agents() == 0 && OnlyRefusals(v3FailureCounts_);
   if (!options.quiet && !summary_.interrupted) {
     const uint64_t up = found_.up.Count();
+    const uint64_t agents = rows.Agents();
     SayHowItEnded(summary_, plan_.addresses.Count(), seconds_,
                   discovering_ ? std::to_string(up) + " up, " : std::string(), rows.Answered(),
+                  asksSnmp ? &agents : nullptr,
                   SilenceHint(options.snmp, options.all, names_, discovering_ ? &up : nullptr,
-                              rows.Answered()));
+                              rows.Answered()),
+                  plan_.outputs.LeftOut());
   }
   outcome.compared = sink_.Comparison() != nullptr;
   outcome.differs = plan_.record.compared.Differs();

@@ -74,11 +74,14 @@ check "$work/report.html" "$scanhost" -o "$work/rep"
 check "$work/modules" "$scanhost" --plugin-dir "$work/mo"
 check "$work/targets.txt" "$scanhost" --plugin "$work/tar"
 check "$work/targets.txt" "$scanhost" -iL "$work/tar"
+check "$work/targets.txt" "$scanhost" --enterprise-file "$work/tar"
 if [ -d "$plugins" ]; then
   check $'ARP\\ MAC\nAliases' "$scanhost" --plugin-dir "$plugins" --only A
   check $'SysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --only ""
   check $'Name,ARP\\ MAC' "$scanhost" --plugin-dir "$plugins" --columns Name,AR
   check $'Name\nPing\nSysDescr' "$scanhost" --plugin "$plugins/agentlabel.so" --columns ""
+  check $'Maker\nSysObjectID' "$scanhost" --plugin "$plugins/agentoid.so" --only ""
+  check $'SysObjectID,Maker' "$scanhost" --plugin "$plugins/agentoid.so" --columns SysObjectID,M
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

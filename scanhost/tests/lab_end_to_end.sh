@@ -47,17 +47,18 @@ check() {
   fi
 }
 
-header='address,Name,ARP MAC,Vendor,SysName,SysDescr,Aliases,SystimeUp,SysObjectID,SysLocation,SysContact'
+header='address,Name,ARP MAC,Vendor,SysName,SysDescr,Aliases,SystimeUp,SysObjectID,Maker,SysLocation,SysContact'
 switch='"Lab switch 48-port gigabit, firmware 7.4.2 build 1187 (2026-03-02), stack member 2 of 3, rack B4 slot 17, uplinks 49-52 to core, maintained by the network team"'
-system='1.3.6.1.4.1.8072.3.2.10,Lab rack B4,noc@lab.invalid'  # net-snmp on Linux
-# The lab's hardware addresses are locally administered (0A:...): no Vendor.
-row1='198.18.0.1,,0A:1B:2C:3D:4E:01,,,,,,,,'
-row10="198.18.0.10,router.lab,0A:1B:2C:3D:4E:10,,lab-h10,Lab router 1,<alpha><beta>,UPTIME,$system"
-row11="198.18.0.11,switch.lab,0A:1B:2C:3D:4E:11,,lab-h11,$switch,<core-switch.lab>,UPTIME,$system"
-row12="198.18.0.12,printer-hosts.lab,0A:1B:2C:3D:4E:12,,lab-h12,\"Lab printer, 3rd floor\",,UPTIME,$system"
-row20='198.18.0.20,,0A:1B:2C:3D:4E:20,,TimeOut,TimeOut,,TimeOut,TimeOut,TimeOut,TimeOut'
-row21='198.18.0.21,,0A:1B:2C:3D:4E:21,,,,,,,,'
-row99='198.18.0.99,,,,TimeOut,TimeOut,,TimeOut,TimeOut,TimeOut,TimeOut'
+system='1.3.6.1.4.1.8072.3.2.10,net-snmp (8072),Lab rack B4,noc@lab.invalid'  # net-snmp on Linux
+# The lab's hardware addresses are locally administered (0A:...), and said so.
+local='(locally administered)'
+row1="198.18.0.1,,0A:1B:2C:3D:4E:01,$local,,,,,,,,"
+row10="198.18.0.10,router.lab,0A:1B:2C:3D:4E:10,$local,lab-h10,Lab router 1,<alpha><beta>,UPTIME,$system"
+row11="198.18.0.11,switch.lab,0A:1B:2C:3D:4E:11,$local,lab-h11,$switch,<core-switch.lab>,UPTIME,$system"
+row12="198.18.0.12,printer-hosts.lab,0A:1B:2C:3D:4E:12,$local,lab-h12,\"Lab printer, 3rd floor\",,UPTIME,$system"
+row20="198.18.0.20,,0A:1B:2C:3D:4E:20,$local,TimeOut,TimeOut,,TimeOut,TimeOut,,TimeOut,TimeOut"
+row21="198.18.0.21,,0A:1B:2C:3D:4E:21,$local,,,,,,,,"
+row99='198.18.0.99,,,,TimeOut,TimeOut,,TimeOut,TimeOut,,TimeOut,TimeOut'
 hosts=(198.18.0.1 198.18.0.10-12 198.18.0.20-21 198.18.0.99)
 
 # By default only addresses where a plug-in answered; --all lists them all.
@@ -92,7 +93,7 @@ stdin_text=$'198.18.0.11\n198.18.0.10 # router\n' \
 
 # Vendor from the IEEE registry that ieee-data installs: .23 has Cisco's
 # prefix; .22 is no host.
-check vendor "$(printf '%s\n' 'address,ARP MAC,Vendor' '198.18.0.21,0A:1B:2C:3D:4E:21,' \
+check vendor "$(printf '%s\n' 'address,ARP MAC,Vendor' '198.18.0.21,0A:1B:2C:3D:4E:21,(locally administered)' \
   '198.18.0.23,00:00:0C:00:00:23,"Cisco Systems, Inc"')" \
   -n --columns 'ARP MAC,Vendor' 198.18.0.21-23
 

@@ -345,7 +345,8 @@ TEST(ScanhostSettings, SnmpV3PasswordsFromTheEnvironment) {
   verbose.push_back("-v");
   const ScanhostRun wrong = RunScanhost(verbose, {"PROBE_SNMP_AUTH_PASSWORD=not-the-secret",
                                                   "PROBE_SNMP_PRIV_PASSWORD=priv-secret-aes"});
-  EXPECT_EQ(wrong.status, 0) << wrong.errors;
+  // Not one answer, the agent refusing the login: a failure, as snmpget's.
+  EXPECT_EQ(wrong.status, 1) << wrong.errors;
   EXPECT_NE(wrong.output.find("127.0.0.1,\r\n"), std::string::npos) << wrong.output;
   EXPECT_NE(wrong.errors.find("SNMP 127.0.0.1: Report: wrong digest\n"), std::string::npos)
       << wrong.errors;
@@ -361,7 +362,7 @@ TEST_F(SilentRange, UnderSixtyFourDescriptorsEverySilentCellTimesOut) {
   // 40 addresses x 2 SNMP columns: 80 calls, more than 64 descriptors.
   const ScanhostRun run = RunScanhost(
       {"-Pn", "--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE, "--snmp-wait", "1",
-       "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
+       "--snmp-retries", "0", "--format", "csv", "-q", "-n", "-n", "-n", "--all", "198.18.1.2-41"},
       {}, {"prlimit", "--nofile=64:64", "--"});
   if (run.status != 0) {
     // Allowed only when calls found no descriptor, said as such (their

@@ -256,17 +256,87 @@ TEST(ScanOutput, ClosingLineCountsTheAddressesAndTheAnswers) {
                          "every address scanned\n"),
       std::string::npos)
       << silent.errors;
-  // The settings as given: the port asked, and the modules' own retries
+  // The settings as given: the port asked, and scanhost's own retries kept
   // beside a wait of the user's.
   const ScanhostRun given = RunScanhost({"-Pn", "-n", "--plugin", AGENTLABEL_MODULE, "--snmp-port",
                                          "1161", "--snmp-wait", "0.2", "127.0.0.1"});
   ASSERT_EQ(given.status, 0) << given.errors;
   EXPECT_NE(given.errors.find("(SNMP version 1, community varnek (the default), port 1161, wait "
-                              "0.2 s, no retry)"),
+                              "0.2 s, 5 retries)"),
             std::string::npos)
       << given.errors;
   const ScanhostRun quiet = RunScanhost({"-q", "-n", "--plugin", AGENTLABEL_MODULE, "127.0.0.1"});
   EXPECT_EQ(quiet.errors, "");
+}
+
+// The Maker column beside SysObjectID in every format, from a small copy of
+// IANA's registry whose name for 8072 holds markup, an ampersand, quotes and
+// a comma: kept as text everywhere, the number typed in JSON.
+struct MakerCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string expected;  // a piece of the output
+};
+
+const MakerCase kMakers[] = {
+    {"csv",
+     {"--format", "csv"},
+     "address,SysObjectID,Maker\r\n127.0.0.1,1.3.6.1.4.1.8072.3.2.10,\"Net-SNMP <i>&</i> "
+     "\"\"Co\"\", Ltd (8072)\"\r\n"},
+    {"json",
+     {"--format", "json"},
+     "\"cells\":{\"SysObjectID\":\"1.3.6.1.4.1.8072.3.2.10\",\"Maker\":\"Net-SNMP <i>&</i> "
+     "\\\"Co\\\", Ltd (8072)\"},\"values\":{\"enterprise\":8072}}"},
+    {"table", {}, "127.0.0.1  1.3.6.1.4.1.8072.3.2.10  Net-SNMP <i>&</i> \"Co\", Ltd (8072)\n"},
+    {"html",
+     {"--format", "html"},
+     "<td class=\"free\" tabindex=\"0\">Net-SNMP &lt;i&gt;&amp;&lt;/i&gt; &quot;Co&quot;, Ltd "
+     "(8072)</td>"},
+    // Maker alone still asks SysObjectID.
+    {"maker_alone",
+     {"--columns", "maker", "--format", "csv"},
+     "address,Maker\r\n127.0.0.1,\"Net-SNMP <i>&</i> \"\"Co\"\", Ltd (8072)\"\r\n"},
+};
+
+class MakerTable : public ::testing::TestWithParam<MakerCase> {};
+
+TEST_P(MakerTable, ShowsTheEnterprisesOrganisation) {
+  const MakerCase& row = GetParam();
+  std::vector<std::string> arguments{
+      "-Pn", "-n", "-q", "--plugin", Module("objectid"), "--enterprise-file", ENTERPRISE_FIXTURE};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  arguments.push_back("127.0.0.1");
+  const ScanhostRun run = RunScanhost(arguments);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find(row.expected), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MakerTable, ::testing::ValuesIn(kMakers), CaseName());
+
+// The JSON of a Maker column, the number typed, passes the schema.
+TEST(ScanOutput, MakerJsonMatchesTheSchema) {
+  if (!SchemaCheckerReady()) GTEST_SKIP() << "python3-jsonschema is not installed";
+  ScratchDir dir("maker-json");
+  const std::string file = dir.File("scan.json");
+  const ScanhostRun run =
+      RunScanhost({"-Pn", "-n", "-q", "--plugin", Module("objectid"), "--enterprise-file",
+                   ENTERPRISE_FIXTURE, "-o", file, "127.0.0.1-2"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(CheckAgainstSchema(file, "json", "finished"), "ok: 2 rows\n");
+}
+
+// --enterprise-file: the same refusals as --vendor-file, each naming the file.
+TEST(ScanOutput, EnterpriseFileRefusals) {
+  for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"/nonexistent/enterprises.tsv", "No such file or directory"},
+           {"/dev/zero", "not a regular file"},
+           {SCAN_OUTPUT_SCHEMA, "holds no registry entries"}}) {
+    const ScanhostRun run = RunScanhost(
+        {"-Pn", "-n", "--plugin", Module("objectid"), "--enterprise-file", file, "127.0.0.1"});
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_NE(run.errors.find("scanhost: --enterprise-file: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
+  }
 }
 
 TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
@@ -274,7 +344,12 @@ TEST(ScanOutput, NoNamesLeavesTheAliasColumnOutUnlessNamed) {
       RunScanhost({"-Pn", "-n", "-q", "-v", "--format", "csv", "--plugin", Module("mac"),
                    "--plugin", Module("aliases"), "127.0.0.2"});
   ASSERT_EQ(unnamed.status, 0) << unnamed.errors;
-  EXPECT_EQ(unnamed.output, "address,ARP MAC,Vendor\r\n127.0.0.2,0A:1B:2C:3D:4E:02,\r\n");
+  // The registry is ieee-data's: blank when it is missing.
+  EXPECT_TRUE(
+      unnamed.output ==
+          "address,ARP MAC,Vendor\r\n127.0.0.2,0A:1B:2C:3D:4E:02,(locally administered)\r\n" ||
+      unnamed.output == "address,ARP MAC,Vendor\r\n127.0.0.2,0A:1B:2C:3D:4E:02,\r\n")
+      << unnamed.output;
   EXPECT_NE(unnamed.errors.find("(column Aliases; -n: not scanned unless --columns names it)"),
             std::string::npos)
       << unnamed.errors;
@@ -342,7 +417,7 @@ struct SilenceCase {
 
 const SilenceCase kSilences[] = {
     {"up_but_silent",
-     {"--community", "wrong-secret", "--snmp-wait", "0.5"},
+     {"--community", "wrong-secret", "--snmp-wait", "0.5", "--snmp-retries", "0"},
      "127.0.2.1-3",
      "address,SysName,SysDescr\r\n127.0.2.1,TimeOut,TimeOut\r\n127.0.2.2,TimeOut,TimeOut\r\n"
      "127.0.2.3,TimeOut,TimeOut\r\n",
@@ -361,7 +436,7 @@ const SilenceCase kSilences[] = {
      "address,SysName,SysDescr\r\n",
      ", 0 up, 0 answered; nothing was found up (-Pn calls the modules for every address)\n"},
     {"no_discovery",
-     {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25"},
+     {"-Pn", "--community", "wrong-secret", "--snmp-wait", "0.25", "--snmp-retries", "0"},
      "127.0.2.1",
      "address,SysName,SysDescr\r\n",
      ", 0 answered; no SNMP agent answered (SNMP version 1, community ****, port 161, wait 0.25 s, "

@@ -121,7 +121,15 @@ TEST(ScanhostPlugins, LoadingErrorsNameTheFileSkipThePluginAndFail) {
 }
 
 TEST(ScanhostPlugins, DefaultFolderHoldsTheBuiltModules) {
-  const ScanhostRun run = RunScanhost({"--list-plugins"});
+  // One line per module.
+  const ScanhostRun brief = RunScanhost({"--list-plugins"});
+  EXPECT_EQ(brief.status, 0) << brief.errors;
+  EXPECT_NE(brief.output.find("/plugins/agentlabel.so  SysDescr  Checks SNMP MIB SysDescr\n"),
+            std::string::npos)
+      << brief.output;
+  EXPECT_EQ(std::count(brief.output.begin(), brief.output.end(), '\n'), 8) << brief.output;
+  // -v: the whole record.
+  const ScanhostRun run = RunScanhost({"--list-plugins", "-v"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("/plugins/agentlabel.so\n  Name:        SysDescr\n  Description: "
                             "SysDescr\n               Checks SNMP MIB SysDescr\n"),
@@ -148,7 +156,7 @@ TEST(ScanhostPlugins, InstalledFolderIsNamedCleanly) {
   EXPECT_EQ(run.status, 0) << run.errors;
   char resolved[PATH_MAX];
   ASSERT_NE(realpath(dir.path().c_str(), resolved), nullptr);
-  EXPECT_EQ(run.output.rfind(std::string(resolved) + "/lib/scanhost/plugins/agentlabel.so\n", 0),
+  EXPECT_EQ(run.output.rfind(std::string(resolved) + "/lib/scanhost/plugins/agentlabel.so  ", 0),
             0u)
       << run.output;
   EXPECT_EQ(run.output.find("/../"), std::string::npos) << run.output;
@@ -337,7 +345,10 @@ const UsageCase kUsage[] = {
      "scanhost: -v: --snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)"},
     {"snmp_version_apart", {"-v", "1", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version 1, 2c or 3"},
     {"snmp_version_3", {"-v3", "127.0.0.1"}, 2, "scanhost: -v: --snmp-version"},
-    {"snmp_community", {"-c", "public", "127.0.0.1"}, 2, "scanhost: -c: --community NAME"},
+    {"snmp_community",
+     {"-c", "public", "127.0.0.1"},
+     2,
+     "scanhost: -c: the SNMP tools' community: --community NAME"},
     {"snmp_retries", {"-r", "3", "127.0.0.1"}, 2, "scanhost: -r: --snmp-retries N"},
     {"snmp_user", {"-u", "admin", "127.0.0.1"}, 2, "scanhost: -u: --snmp-user NAME"},
     {"snmp_level",
@@ -356,7 +367,8 @@ const UsageCase kUsage[] = {
     {"snmp_auth_password",
      {"-As3cr3t-pass", "127.0.0.1"},
      2,
-     "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment\n"},
+     "scanhost: -A: --snmp-auth-password, or better PROBE_SNMP_AUTH_PASSWORD in the environment; "
+     "in scanhost: scanhost 127.0.0.1, with PROBE_SNMP_AUTH_PASSWORD set in the environment\n"},
     {"snmp_priv_protocol",
      {"-x", "AES", "127.0.0.1"},
      2,
@@ -401,19 +413,24 @@ const UsageCase kUsage[] = {
     {"rate_zero", {"--rate", "0", "127.0.0.1"}, 2, "--rate: Value 0 not in range 0.001 to 1000000"},
     {"rate_not_a_number", {"--rate", "fast", "127.0.0.1"}, 2, "--rate: fast is not a number"},
     {"threads_range", {"--threads", "0", "127.0.0.1"}, 2, "not in range 1 to 65536"},
-    // Column names in another letter case or misspelt.
-    {"column_in_lower_case",
-     {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdescr", "127.0.0.1"},
-     2,
-     "--columns: no column named 'sysdescr'; did you mean 'SysDescr'?"},
+    // Column and plug-in names misspelt: the nearest suggested (any letter
+    // case matches; see the habits).
     {"column_misspelt",
      {"--plugin", AGENTLABEL_MODULE, "--columns", "SysDesc", "127.0.0.1"},
      2,
      "did you mean 'SysDescr'?"},
-    {"only_in_lower_case",
-     {"--plugin", AGENTLABEL_MODULE, "--only", "sysdescr", "127.0.0.1"},
+    {"column_misspelt_in_lower_case",
+     {"--plugin", AGENTLABEL_MODULE, "--columns", "sysdesc", "127.0.0.1"},
      2,
-     "--only: no column named 'sysdescr'; did you mean 'SysDescr'?"},
+     "--columns: no column named 'sysdesc'; did you mean 'SysDescr'?"},
+    {"only_misspelt",
+     {"--plugin", AGENTLABEL_MODULE, "--only", "sysdesc", "127.0.0.1"},
+     2,
+     "--only: no column named 'sysdesc'; did you mean 'SysDescr'?"},
+    {"options_misspelt",
+     {"--plugin", AGENTLABEL_MODULE, "--options", "sysdesc"},
+     2,
+     "no loaded plug-in has the name 'sysdesc'; did you mean 'SysDescr'?"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
@@ -530,7 +547,7 @@ TEST(ScanhostHelp, FitsEightyColumnsInGroupsWithoutParserLeftovers) {
   }
   const std::vector<std::string> groups{"TARGETS:", "HOST DISCOVERY:", "COLUMNS AND PLUG-INS:",
                                         "SNMP:",    "OUTPUT:",         "TIMING AND PERFORMANCE:",
-                                        "MISC:"};
+                                        "MISC:",    "EXAMPLES:"};
   EXPECT_EQ(headings, groups);
   for (const char* leftover : {"UINT", "INT ", "TEXT:", ":DIR", "FLOAT", "[1 - ", "VALUE",
                                "Excludes", "Needs", "REQUIRED"})
@@ -625,13 +642,13 @@ TEST(ScanhostOptions, AnSnmpColumnListsTheSettingsItReads) {
            "  PROBE_SNMP_PORT           --snmp-port           1161 (from --snmp-port)\n"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
   EXPECT_EQ(run.output.find("s3cr3t"), std::string::npos) << run.output;
-  // One of the wait and the retries given: the other is the modules' own.
+  // One of the wait and the retries given: the other stays scanhost's.
   const ScanhostRun waitOnly =
       RunScanhost({"--plugin", AGENTLABEL_MODULE, "--options", "SysDescr", "--snmp-wait", "2"});
   ASSERT_EQ(waitOnly.status, 0) << waitOnly.errors;
   for (const std::string& line : std::vector<std::string>{
            "  PROBE_SNMP_WAIT           --snmp-wait           2 (from --snmp-wait)\n",
-           "  PROBE_SNMP_RETRIES        --snmp-retries        0 (the modules' own)\n"})
+           "  PROBE_SNMP_RETRIES        --snmp-retries        5 (scanhost's own)\n"})
     EXPECT_NE(waitOnly.output.find(line), std::string::npos) << line << waitOnly.output;
   // A column that reads none: its own text alone.
   const ScanhostRun other =
@@ -683,7 +700,7 @@ TEST(ScanhostVerbose, NamesTheModulesAndCountsEachColumn) {
 
 // The Vendor column beside ARP MAC in every format, from a small copy of the
 // registry: the test module's .1 has Cisco's MA-L prefix, .2 a locally
-// administered address, .3 none, .4 an MA-M block.
+// administered address (said so), .3 none, .4 an MA-M block.
 struct VendorCase {
   std::string name;
   std::vector<std::string> arguments;
@@ -695,7 +712,7 @@ const VendorCase kVendors[] = {
     {"csv",
      {"--all", "--format", "csv"},
      "address,ARP MAC,Vendor\r\n127.0.0.1,00:00:0C:00:00:01,\"Cisco Systems, Inc\"\r\n"
-     "127.0.0.2,02:00:0C:00:00:02,\r\n127.0.0.3,,\r\n"
+     "127.0.0.2,02:00:0C:00:00:02,(locally administered)\r\n127.0.0.3,,\r\n"
      "127.0.0.4,20:85:93:A0:00:04,\"H3 Industries, Inc.\"\r\n",
      true},
     {"json",
@@ -704,7 +721,8 @@ const VendorCase kVendors[] = {
      "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
      "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}},\n"
      "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
-     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"(locally "
+     "administered)\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}},\n"
      "{\"address\":\"127.0.0.3\",\"cells\":{\"ARP MAC\":\"\",\"Vendor\":\"\"},\"values\":{}},\n"
      "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
      "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n],\n",
@@ -714,14 +732,16 @@ const VendorCase kVendors[] = {
      "{\"address\":\"127.0.0.1\",\"cells\":{\"ARP MAC\":\"00:00:0C:00:00:01\",\"Vendor\":\"Cisco "
      "Systems, Inc\"},\"values\":{\"mac\":\"00:00:0C:00:00:01\"}}\n"
      "{\"address\":\"127.0.0.2\",\"cells\":{\"ARP "
-     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
+     "MAC\":\"02:00:0C:00:00:02\",\"Vendor\":\"(locally "
+     "administered)\"},\"values\":{\"mac\":\"02:00:0C:00:00:02\"}}\n"
      "{\"address\":\"127.0.0.4\",\"cells\":{\"ARP MAC\":\"20:85:93:A0:00:04\",\"Vendor\":\"H3 "
      "Industries, Inc.\"},\"values\":{\"mac\":\"20:85:93:A0:00:04\"}}\n{\"scan\":",
      false},
     {"table",
      {"--all"},
      "Address    ARP MAC            Vendor\n127.0.0.1  00:00:0C:00:00:01  Cisco Systems, Inc\n"
-     "127.0.0.2  02:00:0C:00:00:02\n127.0.0.3\n127.0.0.4  20:85:93:A0:00:04  H3 Industries, Inc.\n",
+     "127.0.0.2  02:00:0C:00:00:02  (locally administered)\n127.0.0.3\n127.0.0.4  "
+     "20:85:93:A0:00:04  H3 Industries, Inc.\n",
      true},
     {"html",
      {"--format", "html"},
@@ -734,11 +754,13 @@ const VendorCase kVendors[] = {
     // Vendor alone still asks ARP MAC, and lists what it found.
     {"vendor_alone",
      {"--columns", "Vendor", "--format", "csv"},
-     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.4,\"H3 Industries, Inc.\"\r\n",
+     "address,Vendor\r\n127.0.0.1,\"Cisco Systems, Inc\"\r\n127.0.0.2,(locally administered)\r\n"
+     "127.0.0.4,\"H3 Industries, Inc.\"\r\n",
      true},
     {"only_vendor",
      {"--only", "Vendor", "--columns", "Vendor,ARP MAC", "--format", "csv"},
      "address,Vendor,ARP MAC\r\n127.0.0.1,\"Cisco Systems, Inc\",00:00:0C:00:00:01\r\n"
+     "127.0.0.2,(locally administered),02:00:0C:00:00:02\r\n"
      "127.0.0.4,\"H3 Industries, Inc.\",20:85:93:A0:00:04\r\n",
      true},
 };
