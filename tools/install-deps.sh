@@ -9,7 +9,7 @@
 set -euo pipefail
 
 native=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
-        libgmock-dev libbenchmark-dev libcli11-dev libssl-dev snmpd snmp dnsmasq-base iproute2
+        libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libssl-dev snmpd snmp dnsmasq-base iproute2
         procps binutils dpkg-dev man-db lintian python3 python3-jsonschema ieee-data)
 windows=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip wine wine32:i386 wine64 qemu-user
          xvfb snmpd iproute2 util-linux python3)

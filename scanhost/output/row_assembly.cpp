@@ -30,7 +30,7 @@ void RowAssembly::ListDownBefore(uint64_t end) {
   for (; nextTarget_ < targets_.Count(); ++nextTarget_) {
     const uint32_t address = targets_.At(nextTarget_);
     if (address >= end) break;
-    write_(address, std::vector<std::string>(shown_.size()));
+    write_(address, std::vector<std::string>(shown_.size()), true);
   }
 }
 
@@ -48,7 +48,7 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
   const std::vector<std::string> shown = ShownTexts(shown_, texts, vendors_, ping);
   if (answering_.Shows(shown)) ++answered_;
-  if (filter_.Shows(shown)) write_(address, shown);
+  write_(address, shown, filter_.Shows(shown));
 }
 
 void RowAssembly::Finish() {

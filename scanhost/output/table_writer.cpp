@@ -56,7 +56,7 @@ class TableWriter : public RowWriter {
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     std::vector<std::string> cells{FormatAddress(address)};
-    if (comparing_) cells.push_back(ChangeLabel(change));
+    if (comparing_) cells.push_back(TerminalText(ChangeLabel(change)));
     for (const std::string& text : texts) cells.push_back(TerminalText(text));
     const size_t first = comparing_ ? 2 : 1;
     for (const size_t at : change.changed) {

@@ -9,12 +9,16 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   for (const ShownColumn& column : plan_.shown) names.push_back(column.name);
   const std::string& compareWith = plan_.options.compareWith;
   if (!compareWith.empty()) {
-    comparison_ = std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses);
-    if (!comparison_->ColumnNote().empty()) Note("--compare: " + comparison_->ColumnNote());
+    comparison_ =
+        std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses, found);
+    // Said without -v: the counts below leave these columns out.
+    if (!comparison_->ColumnNote().empty()) Complain("--compare: " + comparison_->ColumnNote());
   }
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.vendors, found, plan_.addresses, scannedColumns,
-      [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
+      [this](uint32_t address, const std::vector<std::string>& shown, bool listed) {
+        Write(address, shown, listed);
+      });
   RowWriter& writer = plan_.outputs.Writer();
   writer.Targets(plan_.addresses);
   writer.Begin(names, plan_.record);
@@ -25,12 +29,12 @@ void RowSink::Take(uint32_t address, const std::vector<std::string>& texts) {
   rows_->Row(address, texts);
 }
 
-void RowSink::Write(uint32_t address, const std::vector<std::string>& shown) {
+void RowSink::Write(uint32_t address, const std::vector<std::string>& shown, bool listed) {
   ScanOutputs& outputs = plan_.outputs;
-  if (outputs.Failed()) return;
+  if (outputs.Failed() || (!listed && !comparison_)) return;
   if (outputs.SharesTerminal()) progress_.Clear();
   if (comparison_)
-    comparison_->Row(address, shown, outputs.Writer());
+    comparison_->Row(address, shown, listed, outputs.Writer());
   else
     outputs.Writer().Row(address, shown);
   outputs.Flush();

@@ -39,7 +39,7 @@ class RowSink {
   const ScanComparison* Comparison() const { return comparison_.get(); }
 
  private:
-  void Write(uint32_t address, const std::vector<std::string>& shown);
+  void Write(uint32_t address, const std::vector<std::string>& shown, bool listed);
 
   ScanPlan& plan_;
   ProgressBar& progress_;
