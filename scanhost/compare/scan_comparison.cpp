@@ -242,6 +242,9 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
       for (const uint32_t from : left->second)
         if (goneWithMac_.erase(from) > 0 && tally_.gone > 0) --tally_.gone;
   }
+  // A row the filter hides is not judged: the earlier scan's filter may
+  // have hidden it too.
+  if (!listed && change.mark != RowMark::Gone) return;
   Count(change.mark);
   if (change.mark == RowMark::Gone)
     writer.MarkedRow(address, GoneCells(*old), change);

@@ -469,7 +469,9 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
 // --compare: the earlier scan is this one's own output (127.0.0.2-3 under
 // --all), edited as a day changes a network: .2's description after a
 // firmware update, .3 holding the hardware address that .4 has now, .1 not
-// there yet. The hardware module answers for .1, .2 and .4 only.
+// there yet. The hardware module answers for .1, .2 and .4 only: .3, still
+// answering SysDescr, is there but hidden by --only 'ARP MAC', so neither
+// gone nor counted; its hardware address moved to .4, counted once.
 class Compared : public ::testing::Test {
  protected:
   std::vector<std::string> Scan(std::vector<std::string> more) const {
@@ -514,8 +516,8 @@ TEST_F(Compared, EachFormatOfTheEarlierScan) {
       std::string(
           "address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old SysDescr\r\n") +
       "127.0.0.1,00:00:0C:00:00:01," + kNow + ",new,,,,\r\n" + "127.0.0.2,02:00:0C:00:00:02," +
-      kNow + ",changed,SysDescr,,," + kBefore + "\r\n" + "127.0.0.3,20:85:93:A0:00:04," + kBefore +
-      ",gone,,,,\r\n" + "127.0.0.4,20:85:93:A0:00:04," + kNow + ",moved,,127.0.0.3,,\r\n";
+      kNow + ",changed,SysDescr,,," + kBefore + "\r\n" + "127.0.0.4,20:85:93:A0:00:04," + kNow +
+      ",moved,,127.0.0.3,,\r\n";
   for (const std::string kind : {"json", "jsonl", "csv"}) {
     SCOPED_TRACE(kind);
     const std::string old = Earlier(kind);
@@ -523,7 +525,7 @@ TEST_F(Compared, EachFormatOfTheEarlierScan) {
         Scan({"--only", "ARP MAC", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
     EXPECT_EQ(run.status, 3) << run.errors;
     EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.errors, "scanhost: 1 new, 1 gone, 1 changed, 1 moved since " + old + "\n");
+    EXPECT_EQ(run.errors, "scanhost: 1 new, 0 gone, 1 changed, 1 moved since " + old + "\n");
   }
 }
 
@@ -535,13 +537,11 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
       Scan({"--only", "ARP MAC", "--compare", old, "-o", json, "-o", page, "127.0.0.1-4"}));
   ASSERT_EQ(first.status, 3) << first.errors;
   if (SchemaCheckerReady()) {
-    EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 4 rows\n");
+    EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 3 rows\n");
   }
   const std::string html = ReadWholeFile(page);
   for (const std::string& piece :
        {std::string("<th data-role=\"mark\">Change</th>"),
-        std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" "
-                    "class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
         std::string("<td class=\"free changed\" tabindex=\"0\" data-old=\"") + kBefore + "\">" +
             kNow,
         std::string("<td>moved from 127.0.0.3</td>")})
