@@ -43,6 +43,30 @@ struct Level {
   std::unordered_set<std::string> keySet;
 };
 
+// The open objects and lists, innermost last; their storage is kept from
+// one row to the next.
+class LevelStack {
+ public:
+  bool empty() const { return used_ == 0; }
+  size_t size() const { return used_; }
+  Level& back() { return pool_[used_ - 1]; }
+  const Level& back() const { return pool_[used_ - 1]; }
+  const Level& operator[](size_t at) const { return pool_[at]; }
+  void clear() { used_ = 0; }
+  Level& push() {
+    if (used_ == pool_.size()) pool_.emplace_back();
+    Level& level = pool_[used_++];
+    level.keys.clear();
+    if (!level.keySet.empty()) level.keySet.clear();
+    return level;
+  }
+  void pop() { --used_; }
+
+ private:
+  std::vector<Level> pool_;
+  size_t used_ = 0;
+};
+
 std::string Shown(const std::string& text) { return "'" + TerminalText(text.substr(0, 64)) + "'"; }
 
 // A dotted-decimal address exactly as the writers spell it.
@@ -151,8 +175,8 @@ class ScanHandler : public nlohmann::json_sax<Json> {
 
   // "row 3: " within a row, else "".
   std::string InRow() const {
-    for (const Level& level : levels_)
-      if (level.role == Role::Row || (level.role == Role::Line && !sawRecord_))
+    for (size_t i = 0; i < levels_.size(); ++i)
+      if (levels_[i].role == Role::Row || (levels_[i].role == Role::Line && !sawRecord_))
         return RowName() + ": ";
     return "";
   }
@@ -196,8 +220,7 @@ class ScanHandler : public nlohmann::json_sax<Json> {
     const Role role = ChildRole(object);
     if (!levels_.empty() && !Expected(role, object)) return false;
     if (levels_.empty() && !object) return Fail("not a scan written by scanhost (not an object)");
-    levels_.emplace_back();
-    Level& level = levels_.back();
+    Level& level = levels_.push();
     level.role = role;
     level.object = object;
     if (role == Role::Row || role == Role::Line) StartRow();
@@ -239,14 +262,15 @@ class ScanHandler : public nlohmann::json_sax<Json> {
   }
 
   bool Close() {
-    const Level level = std::move(levels_.back());
-    levels_.pop_back();
-    switch (level.role) {
+    const Role role = levels_.back().role;
+    const size_t keys = levels_.back().keys.size();
+    levels_.pop();
+    switch (role) {
       case Role::Row:
         return EndRow();
       case Role::Line:
         if (sawRecord_) {
-          if (level.keys.size() != 1)
+          if (keys != 1)
             return Fail("line " + std::to_string(line_) + ": the {\"scan\": ...} line holds more");
           return true;
         }
@@ -373,7 +397,7 @@ class ScanHandler : public nlohmann::json_sax<Json> {
   OldScan* scan_;
   const bool lines_;
   size_t line_ = 0;
-  std::vector<Level> levels_;
+  LevelStack levels_;
   std::string problem_;
   bool sawRecord_ = false;
   bool sawRows_ = false;
@@ -387,6 +411,53 @@ class ScanHandler : public nlohmann::json_sax<Json> {
   std::string started_;
   bool recordColumns_ = false;
   std::vector<std::string> columns_;
+};
+
+// The bytes of a stream buffer as the parser's input iterator: a chunk at a
+// time, so that the parser reads from memory without a call per byte.
+class Chunks {
+ public:
+  explicit Chunks(std::streambuf& in) : in_(in) {}
+  // Whether a byte is left, reading the next chunk when this one is done.
+  bool More() {
+    if (at_ < end_) return true;
+    const std::streamsize got = in_.sgetn(buffer_, sizeof buffer_);
+    at_ = buffer_;
+    end_ = buffer_ + (got > 0 ? got : 0);
+    return at_ < end_;
+  }
+  const char& Byte() const { return *at_; }
+  void Next() { ++at_; }
+
+ private:
+  std::streambuf& in_;
+  char buffer_[1 << 16];
+  const char* at_ = buffer_;
+  const char* end_ = buffer_;
+};
+
+class ChunkIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  ChunkIterator() = default;  // the end
+  explicit ChunkIterator(Chunks* chunks) : chunks_(chunks) {}
+  reference operator*() const { return chunks_->Byte(); }
+  ChunkIterator& operator++() {
+    chunks_->Next();
+    return *this;
+  }
+  // Only "at the end or not" is ever asked.
+  bool operator==(const ChunkIterator& other) const { return AtEnd() == other.AtEnd(); }
+  bool operator!=(const ChunkIterator& other) const { return !(*this == other); }
+
+ private:
+  bool AtEnd() const { return chunks_ == nullptr || !chunks_->More(); }
+  Chunks* chunks_ = nullptr;
 };
 
 }  // namespace
@@ -404,7 +475,8 @@ bool AddOldRow(const std::string& address, std::vector<std::string> cells, const
 
 bool ReadJsonScan(std::istream& in, OldScan* scan, std::string* problem) {
   ScanHandler handler(scan, false);
-  const bool parsed = Json::sax_parse(in, &handler);
+  Chunks chunks(*in.rdbuf());
+  const bool parsed = Json::sax_parse(ChunkIterator(&chunks), ChunkIterator(), &handler);
   if (!parsed) {
     *problem = handler.Problem().rfind("ends early", 0) == 0 ||
                        handler.Problem().rfind("is not JSON", 0) == 0
