@@ -101,6 +101,8 @@ ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
   }
   for (const std::string& name : old.columns)
     if (std::find(columns.begin(), columns.end(), name) == columns.end()) onlyOld_.push_back(name);
+  for (size_t i = 0; i < old.columns.size(); ++i)
+    if (ValueOf(old.columns[i]) == TypedValue::PingMilliseconds) oldPing_ = i;
   // The hardware column, when both scans have it.
   size_t macAt = old.columns.size();
   for (size_t i = 0; i < columns.size(); ++i)
@@ -123,13 +125,17 @@ ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
 }
 
 bool ScanComparison::WasThere(const std::vector<std::string>& cells) const {
-  // Discovery listed every host it found up, with its cells; under -Pn only
-  // the compared cells tell.
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if ((found_ != nullptr || compared_[i]) && from_[i] < cells.size() && IsAnswer(cells[from_[i]]))
-      return true;
-  if (found_ == nullptr) return false;
-  return std::any_of(cells.begin(), cells.end(), [](const std::string& t) { return !t.empty(); });
+  if (found_ == nullptr) {
+    // Under -Pn only the compared cells tell.
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (compared_[i] && from_[i] < cells.size() && IsAnswer(cells[from_[i]])) return true;
+    return false;
+  }
+  // The earlier scan listed the hosts its discovery found up; with its Ping
+  // column, a row without a round trip nor an answer was one found down
+  // (--all).
+  if (oldPing_ >= cells.size()) return true;
+  return std::any_of(cells.begin(), cells.end(), [](const std::string& t) { return IsAnswer(t); });
 }
 
 bool ScanComparison::UpNow(uint32_t address, const std::vector<std::string>* texts) const {

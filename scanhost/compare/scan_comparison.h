@@ -71,6 +71,7 @@ class ScanComparison {
   std::vector<bool> compared_;  // per column of this scan: the earlier scan has it
   std::vector<size_t> from_;    // its index among the earlier columns
   std::vector<std::string> onlyOld_;
+  size_t oldPing_ = static_cast<size_t>(-1);  // the earlier Ping column, if any
   const AddressSet& targets_;
   const DiscoveryResult* found_;
   size_t next_ = 0;  // the first earlier row not yet met

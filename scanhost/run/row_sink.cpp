@@ -53,6 +53,7 @@ void RowSink::WriteRecord(bool interrupted) {
   if (interrupted) record.unfinished = rows_->Unfinished();
   plan_.outputs.Writer().End(record);
   plan_.outputs.Flush();
+  plan_.outputs.Finish();
 }
 
 bool RowSink::SayIfFailed() {

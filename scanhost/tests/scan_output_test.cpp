@@ -439,16 +439,20 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "-n", "--columns", "SysDescr", "-o",
                         dir.File("x.csv"), "-o", dir.File("x.json"), "-o", dir.File("x.jsonl"),
                         "-o", dir.File("x.html"), "127.0.1.1-4", "198.18.2.2-17"});
+  // Each file is written under a name of its own until the end.
   const std::string finished = "address,SysDescr\r\n127.0.1.1,\r\n127.0.1.2,\r\n";
-  for (int tries = 0; tries < 200 && ReadWholeFile(dir.File("x.csv")) != finished; ++tries)
+  const std::string partial = dir.File("x.csv.partial");
+  for (int tries = 0; tries < 200 && ReadWholeFile(partial) != finished; ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(ReadWholeFile(dir.File("x.csv")), finished) << scan.Errors();
+  ASSERT_EQ(ReadWholeFile(partial), finished) << scan.Errors();
   scan.Signal(SIGINT);
   EXPECT_EQ(scan.Wait(20), 130) << scan.Errors();
   agents.reset();
   EXPECT_NE(scan.Errors().find("scanhost: interrupted: 2 of 20 addresses left unfinished\n"),
             std::string::npos)
       << scan.Errors();
+  EXPECT_EQ(ReadWholeFile(dir.File("x.csv")), finished);
+  EXPECT_FALSE(std::ifstream(partial).good());
   const std::string page = ReadWholeFile(dir.File("x.html"));
   EXPECT_NE(page.find(": 2 of 20 addresses were not scanned;"), std::string::npos) << page;
   // 127.0.1.3 is 2130706691.
@@ -464,6 +468,46 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
           << ReadWholeFile(file);
     }
   }
+}
+
+// --compare s.json -o s.json, stopped by Ctrl-C: s.json stays the earlier
+// scan while the new one runs, then says it was interrupted and where; a
+// later comparison leaves the addresses it never finished unjudged (not
+// "new").
+TEST_F(Interrupted, TheEarlierScanIsNeverLost) {
+  ScratchDir dir("scan-kept");
+  const std::string json = dir.File("s.json");
+  const std::vector<std::string> scan{"--plugin", AGENTLABEL_MODULE, "-n",           "--columns",
+                                      "SysDescr", "127.0.1.1-4",     "198.18.2.2-17"};
+  std::vector<std::string> first = scan;
+  first.insert(first.end(), {"-o", json, "127.0.1.9"});
+  ASSERT_EQ(RunScanhost(first).status, 0);
+  const std::string earlier = ReadWholeFile(json);
+  auto agents = std::make_unique<std::pair<SilentAgent, SilentAgent>>("127.0.1.3", "127.0.1.4");
+  ASSERT_TRUE(agents->first.Bound() && agents->second.Bound());
+  std::vector<std::string> again = scan;
+  again.insert(again.end(), {"--compare", json, "-o", json});
+  ScanhostProcess stopped(again);
+  const std::string partial = json + ".partial";
+  for (int tries = 0; tries < 200 && ReadWholeFile(partial).find("127.0.1.2") == std::string::npos;
+       ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ReadWholeFile(partial).find("127.0.1.2"), std::string::npos) << stopped.Errors();
+  EXPECT_EQ(ReadWholeFile(json), earlier);
+  stopped.Signal(SIGINT);
+  EXPECT_EQ(stopped.Wait(20), 130) << stopped.Errors();
+  agents.reset();
+  const std::string cut = ReadWholeFile(json);
+  EXPECT_NE(cut.find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]"),
+            std::string::npos)
+      << cut;
+  // Now 127.0.1.3-4 answer at once; the cut scan never judged them.
+  std::vector<std::string> later = scan;
+  later.insert(later.end(), {"-q", "--compare", json});
+  const ScanhostRun run = RunScanhost(later);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "scanhost: 0 new, 0 gone, 0 changed, 0 moved since " + json + "\n")
+      << run.output << cut;
 }
 
 // --compare: the earlier scan is this one's own output (127.0.0.2-3 under
