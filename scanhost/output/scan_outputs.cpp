@@ -38,7 +38,7 @@ bool ScanOutputs::Open(const OutputSettings& asked) {
     const std::string partial = output.path + kPartialSuffix;
     auto file = std::make_unique<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
     if (!*file) {
-      Complain("cannot write " + partial + ": " + std::strerror(errno));
+      Complain("cannot write " + output.path + ": " + std::strerror(errno));
       return false;
     }
     renames_.emplace_back(partial, output.path);

@@ -389,6 +389,52 @@ TEST_P(SilenceTable, EveryAddressUpHasARowAndTheClosingLineSaysWhatWasAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Agents, SilenceTable, ::testing::ValuesIn(kSilences), CaseName());
 
+// --compare with the wrong community: the hosts are up (discovery says so),
+// their agents silent now: changed, with TimeOut cells, never gone. A host
+// of the earlier scan found down now is gone, with when it was last seen.
+TEST_F(SilentAgents, AnAgentGoneSilentOnAnUpHostIsChangedNotGone) {
+  SnmpAgent agent("127.0.2.1", "Agent of varnek", {}, "0.0.0.0");
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  ScratchDir dir("scan-silenced");
+  const std::vector<std::string> scan{"-n",  "--columns",   "SysName,SysDescr", "--snmp-wait",
+                                      "0.5", "127.0.2.1-3", "198.18.3.2"};
+  std::vector<std::string> first = scan;
+  first.insert(first.end(), {"--community", "varnek", "-o", dir.File("base.json")});
+  const ScanhostRun before = RunScanhost(first);
+  ASSERT_EQ(before.status, 0) << before.errors;
+  std::string base = ReadWholeFile(dir.File("base.json"));
+  ASSERT_EQ(base.rfind("{\"rows\":[\n", 0), 0u) << base;
+  // A host seen then, down now.
+  base.insert(10,
+              "{\"address\":\"198.18.3.2\",\"cells\":{\"SysName\":\"old\",\"SysDescr\":\"x\"},"
+              "\"values\":{}},\n");
+  const std::string old = dir.Write("base.json", base);
+  std::vector<std::string> again = scan;
+  again.insert(again.end(), {"--community", "wrong-secret", "--compare", old, "-o",
+                             dir.File("now.csv"), "-o", dir.File("now.json")});
+  const ScanhostRun run = RunScanhost(again);
+  EXPECT_EQ(run.status, 3) << run.errors;
+  EXPECT_NE(run.errors.find("scanhost: 0 new, 1 gone, 3 changed, 0 moved since " + old + "\n"),
+            std::string::npos)
+      << run.errors;
+  const std::vector<std::string> lines = Lines(ReadWholeFile(dir.File("now.csv")));
+  ASSERT_EQ(lines.size(), 5u) << ReadWholeFile(dir.File("now.csv"));
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(
+        lines[i].rfind(
+            "127.0.2." + std::to_string(i) + ",TimeOut,TimeOut,changed,\"SysName,SysDescr\",,", 0),
+        0u)
+        << lines[i];
+  EXPECT_EQ(lines[4], "198.18.3.2,old,x,gone,,,,\r");
+  const std::string json = ReadWholeFile(dir.File("now.json"));
+  const std::regex started("\"started\":\"([0-9T:Z-]+)\"");
+  std::smatch when;
+  ASSERT_TRUE(std::regex_search(base, when, started)) << base;
+  EXPECT_NE(json.find("\"change\":\"gone\",\"last_seen\":\"" + when[1].str() + "\""),
+            std::string::npos)
+      << json;
+}
+
 // The SNMP column waits its full time on 198.18.2.0/24 when Ctrl-C comes.
 class Interrupted : public SilentLinkTest {
  protected:
