@@ -213,7 +213,7 @@ void ScanComparison::WriteGoneBefore(uint64_t end, RowWriter& writer) {
     if (!mac.empty() && now != macsNow_.end() && !Holds(now->second, address)) continue;
     if (!mac.empty()) goneWithMac_.insert(address);
     Count(gone.mark);
-    writer.MarkedRow(address, GoneCells(cells), gone);
+    Write(address, GoneCells(cells), gone, writer);
   }
 }
 
@@ -227,7 +227,7 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
   AddPlace(&macsNow_, mac, address);
   if (OldUnfinished(address)) {
     // Not judged: the earlier scan never finished it.
-    if (listed) writer.MarkedRow(address, texts, RowChange{});
+    if (listed) Write(address, texts, RowChange{}, writer);
     return;
   }
   const bool was = old != nullptr && WasThere(*old);
@@ -253,9 +253,17 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
   if (!listed && change.mark != RowMark::Gone) return;
   Count(change.mark);
   if (change.mark == RowMark::Gone)
-    writer.MarkedRow(address, GoneCells(*old), change);
+    Write(address, GoneCells(*old), change, writer);
   else if (listed)
-    writer.MarkedRow(address, texts, change);
+    Write(address, texts, change, writer);
+}
+
+void ScanComparison::Write(uint32_t address, const std::vector<std::string>& texts,
+                           const RowChange& change, RowWriter& writer) const {
+  if (!onlyMarks_.empty() &&
+      std::find(onlyMarks_.begin(), onlyMarks_.end(), change.mark) == onlyMarks_.end())
+    return;
+  writer.MarkedRow(address, texts, change);
 }
 
 void ScanComparison::Finish(RowWriter& writer) { WriteGoneBefore(uint64_t{1} << 32, writer); }

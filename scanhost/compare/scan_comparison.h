@@ -50,6 +50,10 @@ class ScanComparison {
   // After the last row of a scan that ran to its end: the gone rows left.
   void Finish(RowWriter& writer);
 
+  // Lists only the rows with one of these marks (--only changed); all
+  // rows are still judged and counted.
+  void ListOnly(const std::vector<RowMark>& marks) { onlyMarks_ = marks; }
+
   const ComparisonTally& Tally() const { return tally_; }
   // "SysContact only in the earlier scan, not compared" when the columns
   // differ, else "".
@@ -58,6 +62,9 @@ class ScanComparison {
  private:
   void WriteGoneBefore(uint64_t end, RowWriter& writer);
   void Count(RowMark mark);
+  // Writes the row unless --only leaves its mark out.
+  void Write(uint32_t address, const std::vector<std::string>& texts, const RowChange& change,
+             RowWriter& writer) const;
   bool UpNow(uint32_t address, const std::vector<std::string>* texts) const;
   bool WasThere(const std::vector<std::string>& cells) const;
   bool OldUnfinished(uint32_t address) const;
@@ -82,4 +89,5 @@ class ScanComparison {
   // Gone rows counted whose hardware address may yet turn up elsewhere.
   std::set<uint32_t> goneWithMac_;
   ComparisonTally tally_;
+  std::vector<RowMark> onlyMarks_;
 };

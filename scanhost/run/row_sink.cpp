@@ -11,6 +11,7 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   if (!compareWith.empty()) {
     comparison_ =
         std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses, found);
+    comparison_->ListOnly(plan_.onlyMarks);
     // Said without -v: the counts below leave these columns out.
     if (!comparison_->ColumnNote().empty()) Complain("--compare: " + comparison_->ColumnNote());
   }

@@ -30,6 +30,8 @@ struct ScanPlan {
   ScanOutputs outputs;
   ScanRecord record;  // what the run is, for the outputs that carry it
   OldScan old;        // --compare: the earlier scan
+  // --only new,gone,changed,moved: the marks of the rows listed (none: any).
+  std::vector<RowMark> onlyMarks;
 };
 
 // The plan, or the exit status when there is nothing to scan: --help,

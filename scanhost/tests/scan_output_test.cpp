@@ -619,6 +619,29 @@ TEST_F(Compared, EachFormatOfTheEarlierScan) {
   }
 }
 
+// --only with the marks lists the rows that differ, and counts them all;
+// without --only 'ARP MAC', .3 (its hardware address gone to .4, its
+// description older) is listed and changed.
+TEST_F(Compared, OnlyTheMarkedRows) {
+  const std::string old = Earlier("json");
+  const ScanhostRun changed =
+      RunScanhost(Scan({"--only", "changed", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+  EXPECT_EQ(changed.status, 3) << changed.errors;
+  EXPECT_EQ(changed.output,
+            std::string("address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old "
+                        "SysDescr\r\n127.0.0.2,02:00:0C:00:00:02,") +
+                kNow + ",changed,SysDescr,,," + kBefore + "\r\n127.0.0.3,," + kNow +
+                ",changed,\"ARP MAC,SysDescr\",,20:85:93:A0:00:04," + kBefore + "\r\n");
+  EXPECT_EQ(changed.errors, "scanhost: 1 new, 0 gone, 2 changed, 1 moved since " + old + "\n");
+  const ScanhostRun some = RunScanhost(
+      Scan({"--only", "new,moved", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+  EXPECT_EQ(Lines(some.output).size(), 3u) << some.output;
+  const ScanhostRun alone = RunScanhost(Scan({"--only", "changed", "127.0.0.1-4"}));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.errors,
+            "scanhost: --only changed: the marks of a comparison; give --compare OLD with it\n");
+}
+
 TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
   const std::string old = Earlier("json");
   const std::string json = dir_.File("new.json");
