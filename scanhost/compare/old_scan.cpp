@@ -16,7 +16,7 @@ namespace {
 
 // The first line is read whole to tell JSON Lines from JSON; a longer one is
 // taken for JSON.
-constexpr size_t kFirstLineLimit = size_t{16} << 20;
+constexpr size_t kFirstLineLimit = size_t{4} << 20;
 
 // A stream buffer over a C file that ends, as far as its reader goes, after
 // `most` bytes; `Cut()` says whether there was more.
@@ -203,12 +203,18 @@ bool ReadOldScanFrom(std::istream& in, OldScan* scan, std::string* problem) {
   if (first == '{') {
     // JSON Lines: the first line is a whole value; JSON's is "{"rows":[".
     std::string line;
-    for (int c = bytes.sbumpc(); c != EOF && c != '\n' && line.size() <= kFirstLineLimit;
-         c = bytes.sbumpc())
+    bool ended = false;  // by a line end, which goes back too
+    for (int c = bytes.sbumpc(); c != EOF; c = bytes.sbumpc()) {
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
       line += static_cast<char>(c);
+      if (line.size() > kFirstLineLimit) break;
+    }
     const bool lines = line.size() <= kFirstLineLimit && IsJsonLinesLine(line);
     // The line read goes back in front of the rest.
-    std::istringstream head(line + "\n");
+    std::istringstream head(ended ? line + "\n" : line);
     ChainedBuffer joined(*head.rdbuf(), bytes);
     std::istream rest(&joined);
     parsed = lines ? ReadJsonLinesScan(rest, scan, problem) : ReadJsonScan(rest, scan, problem);

@@ -178,3 +178,18 @@ TEST(OldScanRows, ManyRowsStreamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole JSON document on one line longer than the look at its first line:
+// read as JSON, its bytes untouched.
+TEST(OldScanRows, OneLongLineIsJson) {
+  std::string zeros;
+  for (int i = 0; i < (3 << 20); ++i) zeros += "0,";
+  OldScan scan;
+  std::string problem;
+  EXPECT_TRUE(ParseOldScan(ScanWith(zeros + "0"), &scan, &problem)) << problem;
+  EXPECT_EQ(scan.rows.size(), 1u);
+}
+
+}  // namespace
