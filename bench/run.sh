@@ -13,6 +13,9 @@
 #     host discovery; and the rows beside those of the modules' own 10 s wait
 #   - 254 loopback addresses served by one snmpd, both SNMP columns
 #   - 254 loopback addresses answered / closed, SysDescr only
+#   - --compare against a 1,000,000-row earlier scan (JSON, about 100 MB,
+#     made here; nothing is sent): the time and peak memory of reading it
+#     (targets 2 s and 300 MB)
 #   - reading 65,536 and 1,000,000 scattered targets from -iL (every one
 #     excluded again, so nothing is sent; nmap -sL -n lists the same file);
 #     and the peak memory
@@ -143,7 +146,24 @@ targets_part() {
   done
 }
 
+# The time and memory of reading an earlier scan of 1,000,000 rows for
+# --compare; --exclude 0.0.0.0/0 leaves nothing to scan.
+compare_part() {
+  local old=$work/old-1m.json
+  awk 'BEGIN { printf "{\"rows\":["
+    for (i = 0; i < 1000000; i++) { a = 167772160 + i * 7
+      printf "%s\n{\"address\":\"%d.%d.%d.%d\",\"cells\":{\"ARP MAC\":\"02:00:%02X:%02X:%02X:%02X\",\"SysName\":\"host-%d\"},\"values\":{}}",
+        (i ? "," : ""), int(a / 16777216), int(a / 65536) % 256, int(a / 256) % 256, a % 256,
+        int(i / 16777216) % 256, int(i / 65536) % 256, int(i / 256) % 256, i % 256, i }
+    printf "\n],\n\"scan\":{\"format\":1,\"started\":\"2026-12-12T10:00:00Z\",\"columns\":[\"ARP MAC\",\"SysName\"],\"interrupted\":false}}\n" }' >"$old"
+  echo "== --compare against 1,000,000 earlier rows ($(($(stat -c %s "$old") / 1000000)) MB of JSON; target 2 s, 300 MB)"
+  measure "--compare 1,000,000 rows: scanhost" "$runs" "$scanhost" -q -n --plugin "$plugins/agentlabel.so" --compare "$old" 127.0.0.1 --exclude 0.0.0.0/0
+  echo "  (exit status $(cat "$work/status"); $(head -c 300 "$work/stderr"))"
+  rm -f "$old"
+}
+
 loopback_part() {
+  compare_part
   targets_part
   ip link set lo up
   sysctl -qw net.ipv4.icmp_ratemask=0
@@ -424,6 +444,7 @@ summary() {
              wall[$2], stopped ? " (stopped)" : "", stopped ? "<= " : "", $3 }' \
     "$work/figures" "$work/ratios"
   awk -F'|' '$1 == "silent /20 SysDescr: scanhost" { printf "\npeak memory of the silent /20: %.1f MB\n", $4 / 1024 }
+    $1 == "--compare 1,000,000 rows: scanhost" { printf "--compare against 1,000,000 rows: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }
     $1 ~ /scattered targets from -iL: scanhost$/ { split($1, a, ": "); printf "peak memory reading %s: %.1f MB\n", a[1], $4 / 1024 }
     $1 == "closed loopback /16, every module: scanhost" { printf "closed loopback /16, every module: %.2f s, peak memory %.1f MB\n", $2, $4 / 1024 }' "$work/figures"
   local svg=${BENCH_SVG:-bench-ratios.svg}
@@ -441,6 +462,7 @@ summary() {
 
 case "${BENCH_PART:-}" in
   loopback) loopback_part; exit 0 ;;
+  compare) compare_part; exit 0 ;;
   wide) wide_part; exit 0 ;;
   store) store_part; exit 0 ;;
   lab) lab_part; exit 0 ;;

@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the reader of an earlier scan (--compare) as its
-// file's contents: JSON, JSON Lines or CSV by what they start with. What it
+// file's contents: JSON, JSON Lines or CSV by what they start with, streamed
+// as from a file. Run with -rss_limit_mb: the reader keeps rows, never a
+// document, so its memory stays a small multiple of its input. What it
 // takes must be a scan a comparison can use, and the typed values a gone row
 // would write from its cells must be JSON that reads back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "scanhost/compare/json_value.h"
+#include <nlohmann/json.hpp>
+
 #include "scanhost/compare/old_scan.h"
 #include "scanhost/output/typed_values.h"
 
@@ -34,10 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t c = 0; c < cells.size(); ++c) {
       const std::string member = TypedJsonMember(scan.columns[c], cells[c]);
       if (member.empty()) continue;
-      JsonValue value;
-      std::string error;
-      if (!ParseJson("{" + member + "}", &value, &error) || value.members.size() != 1)
-        __builtin_trap();
+      const nlohmann::json value = nlohmann::json::parse("{" + member + "}", nullptr, false);
+      if (value.is_discarded() || value.size() != 1) __builtin_trap();
     }
   }
   return 0;

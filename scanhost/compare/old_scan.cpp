@@ -1,219 +1,144 @@
-// ParseOldScan for JSON, JSON Lines and CSV; ReadOldScan's bounded read.
+// ReadOldScanFrom: the format told from the first bytes, the CSV reader,
+// the rows' order; ReadOldScan's bounded, streamed read of a file.
 #include "scanhost/compare/old_scan.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <sstream>
+#include <streambuf>
 
-#include "scanhost/compare/json_value.h"
+#include "scanhost/compare/old_scan_json.h"
 #include "scanhost/output/row_change.h"
-#include "scanhost/targets/target_grammar.h"
+#include "scanhost/output/text_escaping.h"
 #include "util/regular_file.h"
 
 namespace {
 
-// A listed address: exactly one dotted-decimal address, as the writers
-// spell it.
-bool ReadAddress(const std::string& text, uint32_t* address) {
-  AddressInterval interval{};
-  std::string ignored;
-  const HostResolver noNames = [](const std::string&, uint32_t*, std::string*) { return false; };
-  if (!ParseTarget(text, noNames, "", &interval, &ignored) || interval.first != interval.last)
-    return false;
-  *address = interval.first;
-  return FormatAddress(*address) == text;
-}
+// The first line is read whole to tell JSON Lines from JSON; a longer one is
+// taken for JSON.
+constexpr size_t kFirstLineLimit = size_t{4} << 20;
 
-// Appends a row, refusing a bad or repeated address; rows are sorted later.
-bool AddRow(const std::string& addressText, std::vector<std::string> cells, size_t where,
-            OldScan* scan, std::string* problem) {
-  uint32_t address = 0;
-  if (!ReadAddress(addressText, &address)) {
-    *problem = "row " + std::to_string(where) + ": '" + addressText.substr(0, 40) +
-               "' is not an IPv4 address";
-    return false;
-  }
-  scan->rows.emplace_back(address, std::move(cells));
-  return true;
-}
+// A stream buffer over a C file that ends, as far as its reader goes, after
+// `most` bytes; `Cut()` says whether there was more.
+class BoundedFileBuffer : public std::streambuf {
+ public:
+  BoundedFileBuffer(std::FILE* file, uint64_t most) : file_(file), left_(most) {}
+  bool Cut() const { return cut_; }
 
-bool SortRows(OldScan* scan, std::string* problem) {
-  std::stable_sort(scan->rows.begin(), scan->rows.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < scan->rows.size(); ++i)
-    if (scan->rows[i].first == scan->rows[i - 1].first) {
-      *problem = FormatAddress(scan->rows[i].first) + " is listed twice";
-      return false;
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) {
+      cut_ = std::fgetc(file_) != EOF;
+      return traits_type::eof();
     }
-  return true;
-}
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left_, sizeof buffer_));
+    const size_t got = std::fread(buffer_, 1, want, file_);
+    if (got == 0) return traits_type::eof();
+    left_ -= got;
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(buffer_[0]);
+  }
 
-// The columns and record of a "scan" object.
-bool ReadRecord(const JsonValue& record, OldScan* scan, std::string* problem) {
-  if (record.kind != JsonValue::Kind::Object) {
-    *problem = "\"scan\" is not an object";
-    return false;
-  }
-  if (const JsonValue* started = record.Member("started"))
-    if (started->kind == JsonValue::Kind::String) scan->started = started->text;
-  if (const JsonValue* interrupted = record.Member("interrupted"))
-    scan->interrupted = interrupted->kind == JsonValue::Kind::Boolean && interrupted->boolean;
-  const JsonValue* columns = record.Member("columns");
-  if (columns == nullptr) return true;  // taken from the first row
-  if (columns->kind != JsonValue::Kind::Array) {
-    *problem = "\"columns\" is not a list";
-    return false;
-  }
-  for (const JsonValue& name : columns->items) {
-    if (name.kind != JsonValue::Kind::String) {
-      *problem = "\"columns\" holds something other than a name";
-      return false;
-    }
-    scan->columns.push_back(name.text);
-  }
-  return true;
-}
+ private:
+  std::FILE* file_;
+  uint64_t left_;
+  bool cut_ = false;
+  char buffer_[1 << 16];
+};
 
-// One row object; a gone row of a comparison is passed over.
-bool ReadJsonRow(const JsonValue& row, size_t where, OldScan* scan, std::string* problem) {
-  const JsonValue* address = row.Member("address");
-  const JsonValue* cells = row.Member("cells");
-  if (row.kind != JsonValue::Kind::Object || address == nullptr ||
-      address->kind != JsonValue::Kind::String || cells == nullptr ||
-      cells->kind != JsonValue::Kind::Object) {
-    *problem = "row " + std::to_string(where) + " lacks its \"address\" or \"cells\"";
-    return false;
-  }
-  const JsonValue* change = row.Member("change");
-  if (change != nullptr && change->kind == JsonValue::Kind::String &&
-      change->text == MarkText(RowMark::Gone))
-    return true;
-  if (scan->columns.empty() && scan->rows.empty())
-    for (const auto& cell : cells->members) scan->columns.push_back(cell.first);
-  std::vector<std::string> texts(scan->columns.size());
-  for (const auto& cell : cells->members) {
-    if (cell.second.kind != JsonValue::Kind::String) {
-      *problem = "row " + std::to_string(where) + ": the cell '" + cell.first + "' is not a text";
-      return false;
-    }
-    const auto at = std::find(scan->columns.begin(), scan->columns.end(), cell.first);
-    if (at != scan->columns.end())
-      texts[static_cast<size_t>(at - scan->columns.begin())] = cell.second.text;
-  }
-  return AddRow(address->text, std::move(texts), where, scan, problem);
-}
+// The bytes of `first`, then those of `second`, passed on a chunk at a time.
+class ChainedBuffer : public std::streambuf {
+ public:
+  ChainedBuffer(std::streambuf& first, std::streambuf& second) : first_(first), second_(second) {}
 
-bool ParseJsonScan(const std::string& bytes, OldScan* scan, std::string* problem) {
-  JsonValue document;
-  if (!ParseJson(bytes, &document, problem)) {
-    *problem =
-        "the JSON " + *problem + (problem->rfind("ends early", 0) == 0 ? " (cut short?)" : "");
-    return false;
+ protected:
+  int_type underflow() override {
+    std::streamsize got = onFirst_ ? first_.sgetn(buffer_, sizeof buffer_) : 0;
+    if (got <= 0) {
+      onFirst_ = false;
+      got = second_.sgetn(buffer_, sizeof buffer_);
+    }
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(buffer_[0]);
   }
-  const JsonValue* rows = document.Member("rows");
-  const JsonValue* record = document.Member("scan");
-  if (document.kind != JsonValue::Kind::Object || rows == nullptr ||
-      rows->kind != JsonValue::Kind::Array || record == nullptr) {
-    *problem = "not a scan written by scanhost (no \"rows\" and \"scan\")";
-    return false;
-  }
-  if (!ReadRecord(*record, scan, problem)) return false;
-  for (size_t i = 0; i < rows->items.size(); ++i)
-    if (!ReadJsonRow(rows->items[i], i + 1, scan, problem)) return false;
-  return true;
-}
 
-bool ParseJsonLinesScan(const std::string& bytes, OldScan* scan, std::string* problem) {
-  // The record comes last, but names the columns: read it first.
-  std::vector<JsonValue> rows;
-  bool ended = false;
-  size_t line = 0;
-  for (size_t at = 0; at < bytes.size();) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    const std::string text = bytes.substr(at, end - at);
-    at = end + 1;
-    ++line;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    if (ended) {
-      *problem = "line " + std::to_string(line) + " follows the {\"scan\": ...} line";
-      return false;
-    }
-    JsonValue value;
-    if (!ParseJson(text, &value, problem)) {
-      *problem = "line " + std::to_string(line) + ": the JSON " + *problem;
-      return false;
-    }
-    const JsonValue* record = value.Member("scan");
-    if (record != nullptr && value.members.size() == 1) {
-      if (!ReadRecord(*record, scan, problem)) return false;
-      ended = true;
-    } else {
-      rows.push_back(std::move(value));
-    }
-  }
-  if (!ended) {
-    *problem = "no closing {\"scan\": ...} line (a scan cut short?)";
-    return false;
-  }
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (!ReadJsonRow(rows[i], i + 1, scan, problem)) return false;
-  return true;
-}
+ private:
+  std::streambuf& first_;
+  std::streambuf& second_;
+  bool onFirst_ = true;
+  char buffer_[1 << 16];
+};
 
-// RFC 4180 records: fields quoted with doubled quotes, CRLF or LF ends.
-bool CsvRecords(const std::string& bytes, std::vector<std::vector<std::string>>* records,
-                std::string* problem) {
-  std::vector<std::string> record(1);
-  bool quoted = false, wasQuoted = false;
-  for (size_t at = 0; at < bytes.size(); ++at) {
-    const char c = bytes[at];
-    std::string& field = record.back();
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (at + 1 < bytes.size() && bytes[at + 1] == '"') {
-        field += '"';
-        ++at;
-      } else {
-        quoted = false;
+// RFC 4180 records, one at a time: fields quoted with doubled quotes, CRLF
+// or LF ends. False at the end of the input or on a problem (then said).
+class CsvRecords {
+ public:
+  explicit CsvRecords(std::istream& in) : in_(*in.rdbuf()) {}
+
+  bool Next(std::vector<std::string>* record, std::string* problem) {
+    record->assign(1, std::string());
+    bool quoted = false, wasQuoted = false;
+    ++number_;
+    for (int next = in_.sbumpc(); next != EOF; next = in_.sbumpc()) {
+      const char c = static_cast<char>(next);
+      std::string& field = record->back();
+      if (field.size() > kOldScanText) {
+        *problem = "CSV record " + std::to_string(number_) + ": a field of more than 1 MiB";
+        return false;
       }
-    } else if (c == '"' && field.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-    } else if (c == ',') {
-      record.emplace_back();
-      wasQuoted = false;
-    } else if (c == '\n' || (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')) {
-      if (c == '\r') ++at;
-      records->push_back(std::move(record));
-      record.assign(1, std::string());
-      wasQuoted = false;
-    } else if (wasQuoted) {
-      *problem =
-          "CSV record " + std::to_string(records->size() + 1) + ": text after a closing quote";
-      return false;
-    } else {
-      field += c;
+      if (quoted) {
+        if (c != '"') {
+          field += c;
+        } else if (in_.sgetc() == '"') {
+          field += '"';
+          in_.sbumpc();
+        } else {
+          quoted = false;
+        }
+      } else if (c == '"' && field.empty() && !wasQuoted) {
+        quoted = wasQuoted = true;
+      } else if (c == ',') {
+        if (record->size() > kOldScanColumns) {
+          *problem = "CSV record " + std::to_string(number_) + ": more than 1024 fields";
+          return false;
+        }
+        record->emplace_back();
+        wasQuoted = false;
+      } else if (c == '\n' || (c == '\r' && in_.sgetc() == '\n')) {
+        if (c == '\r') in_.sbumpc();
+        return true;
+      } else if (wasQuoted) {
+        *problem = "CSV record " + std::to_string(number_) + ": text after a closing quote";
+        return false;
+      } else {
+        field += c;
+      }
     }
-  }
-  if (quoted) {
-    *problem = "the CSV ends inside a quoted field (cut short?)";
+    if (quoted) {
+      *problem = "the CSV ends inside a quoted field (cut short?)";
+    } else if (record->size() > 1 || !(*record)[0].empty()) {
+      *problem = "the CSV's last record has no line end (cut short?)";
+    }
     return false;
   }
-  if (record.size() > 1 || !record[0].empty()) {
-    *problem = "the CSV's last record has no line end (cut short?)";
-    return false;
-  }
-  return true;
-}
 
-bool ParseCsvScan(const std::string& bytes, OldScan* scan, std::string* problem) {
-  std::vector<std::vector<std::string>> records;
-  if (!CsvRecords(bytes, &records, problem)) return false;
-  if (records.empty() || records[0].empty() || records[0][0] != "address") {
+ private:
+  std::streambuf& in_;
+  size_t number_ = 0;
+};
+
+bool ReadCsvScan(std::istream& in, OldScan* scan, std::string* problem) {
+  CsvRecords records(in);
+  std::vector<std::string> header;
+  if (!records.Next(&header, problem)) {
+    if (problem->empty()) *problem = "empty";
+    return false;
+  }
+  if (header[0] != "address") {
     *problem = "not a scan written by scanhost (its first line is not a header)";
     return false;
   }
-  const std::vector<std::string>& header = records[0];
   // A comparison's own fields follow the columns: change, changed, moved from.
   size_t columnsEnd = header.size();
   for (size_t i = 1; i + 2 < header.size(); ++i)
@@ -222,42 +147,79 @@ bool ParseCsvScan(const std::string& bytes, OldScan* scan, std::string* problem)
       break;
     }
   scan->columns.assign(header.begin() + 1, header.begin() + static_cast<long>(columnsEnd));
-  for (size_t r = 1; r < records.size(); ++r) {
-    const std::vector<std::string>& record = records[r];
+  std::vector<std::string> record;
+  for (size_t r = 2; records.Next(&record, problem); ++r) {
     if (record.size() != header.size()) {
-      *problem = "CSV record " + std::to_string(r + 1) + " has " + std::to_string(record.size()) +
+      *problem = "CSV record " + std::to_string(r) + " has " + std::to_string(record.size()) +
                  " fields, its header " + std::to_string(header.size());
       return false;
     }
     if (columnsEnd < header.size() && record[columnsEnd] == MarkText(RowMark::Gone)) continue;
-    std::vector<std::string> cells(record.begin() + 1,
-                                   record.begin() + static_cast<long>(columnsEnd));
-    if (!AddRow(record[0], std::move(cells), r, scan, problem)) return false;
+    std::vector<std::string> cells(
+        std::make_move_iterator(record.begin() + 1),
+        std::make_move_iterator(record.begin() + static_cast<long>(columnsEnd)));
+    if (!AddOldRow(record[0], std::move(cells), "row " + std::to_string(r - 1), scan, problem))
+      return false;
   }
+  return problem->empty();
+}
+
+// Every row with as many cells as columns, ascending by address, each once.
+bool SortRows(OldScan* scan, std::string* problem) {
+  for (auto& row : scan->rows) row.second.resize(scan->columns.size());
+  const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(scan->rows.begin(), scan->rows.end(), before))
+    std::stable_sort(scan->rows.begin(), scan->rows.end(), before);
+  for (size_t i = 1; i < scan->rows.size(); ++i)
+    if (scan->rows[i].first == scan->rows[i - 1].first) {
+      *problem = FormatAddress(scan->rows[i].first) + " is listed twice";
+      return false;
+    }
   return true;
+}
+
+// Skips blanks; the next byte, or EOF.
+int FirstByte(std::streambuf& in) {
+  int c = in.sgetc();
+  while (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    in.sbumpc();
+    c = in.sgetc();
+  }
+  return c;
 }
 
 }  // namespace
 
-bool ParseOldScan(const std::string& bytes, OldScan* scan, std::string* problem) {
+bool ReadOldScanFrom(std::istream& in, OldScan* scan, std::string* problem) {
   *scan = OldScan();
-  const size_t first = bytes.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) {
+  problem->clear();
+  std::streambuf& bytes = *in.rdbuf();
+  const int first = FirstByte(bytes);
+  bool parsed = false;
+  if (first == EOF) {
     *problem = "empty";
     return false;
   }
-  bool parsed = false;
-  if (bytes[first] == '{') {
-    // JSON Lines: the first line is a whole object; JSON's is "{"rows":[".
-    JsonValue line;
-    std::string ignored;
-    const size_t end = bytes.find('\n', first);
-    const bool lines = end != std::string::npos &&
-                       ParseJson(bytes.substr(first, end - first), &line, &ignored) &&
-                       line.Member("rows") == nullptr;
-    parsed = lines ? ParseJsonLinesScan(bytes, scan, problem) : ParseJsonScan(bytes, scan, problem);
-  } else if (bytes.compare(first, 7, "address") == 0) {
-    parsed = ParseCsvScan(bytes, scan, problem);
+  if (first == '{') {
+    // JSON Lines: the first line is a whole value; JSON's is "{"rows":[".
+    std::string line;
+    bool ended = false;  // by a line end, which goes back too
+    for (int c = bytes.sbumpc(); c != EOF; c = bytes.sbumpc()) {
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      line += static_cast<char>(c);
+      if (line.size() > kFirstLineLimit) break;
+    }
+    const bool lines = line.size() <= kFirstLineLimit && IsJsonLinesLine(line);
+    // The line read goes back in front of the rest.
+    std::istringstream head(ended ? line + "\n" : line);
+    ChainedBuffer joined(*head.rdbuf(), bytes);
+    std::istream rest(&joined);
+    parsed = lines ? ReadJsonLinesScan(rest, scan, problem) : ReadJsonScan(rest, scan, problem);
+  } else if (first == 'a') {
+    parsed = ReadCsvScan(in, scan, problem);
   } else {
     *problem = "not a scan written by scanhost (JSON, JSON Lines or CSV)";
     return false;
@@ -265,22 +227,47 @@ bool ParseOldScan(const std::string& bytes, OldScan* scan, std::string* problem)
   return parsed && SortRows(scan, problem);
 }
 
-bool ReadOldScan(const std::string& path, OldScan* scan, std::string* error) {
-  const std::string named = "--compare " + path + ": ";
-  std::string bytes;
-  // Only a regular file is read: a FIFO or a device would hold the scan up.
-  const FileReading reading = ReadRegularFile(path, kOldScanLimit, &bytes);
-  const std::string unreadable = UnreadableReason(reading);
-  if (!unreadable.empty()) {
-    *error = named + "cannot read: " + unreadable;
+bool ParseOldScan(const std::string& bytes, OldScan* scan, std::string* problem) {
+  if (bytes.size() > kOldScanLimit) {
+    *problem = "larger than " + std::to_string(kOldScanLimit >> 20) + " MiB";
     return false;
   }
-  if (reading.tooLarge) {
+  std::istringstream in(bytes);
+  return ReadOldScanFrom(in, scan, problem);
+}
+
+bool ReadOldScan(const std::string& path, OldScan* scan, std::string* error) {
+  const std::string named = "--compare " + TerminalText(path) + ": ";
+  FileReading reading;
+  // Only a regular file is read: a FIFO or a device would hold the scan up.
+  std::FILE* file = OpenRegularFile(path, &reading);
+  const std::string unreadable = UnreadableReason(reading);
+  if (file == nullptr || !unreadable.empty()) {
+    if (file != nullptr) std::fclose(file);
+    *error = named + "cannot read: " + (unreadable.empty() ? "not a regular file" : unreadable);
+    return false;
+  }
+  // A larger file is refused unread; one that grows while read, at the bound.
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::rewind(file);
+  if (size > static_cast<long>(kOldScanLimit)) {
+    std::fclose(file);
     *error = named + "larger than " + std::to_string(kOldScanLimit >> 20) + " MiB; not read";
     return false;
   }
+  BoundedFileBuffer buffer(file, kOldScanLimit);
+  std::istream in(&buffer);
   std::string problem;
-  if (!ParseOldScan(bytes, scan, &problem)) {
+  const bool read = ReadOldScanFrom(in, scan, &problem);
+  const bool cut = buffer.Cut();
+  std::fclose(file);
+  if (cut) {
+    *scan = OldScan();
+    *error = named + "larger than " + std::to_string(kOldScanLimit >> 20) + " MiB; not read";
+    return false;
+  }
+  if (!read) {
     *error = named + problem;
     return false;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "scanhost/modules/column_answer.h"
 #include "scanhost/modules/known_columns.h"
@@ -21,16 +22,22 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-bool AnyAnswer(const std::vector<std::string>& texts) {
-  return std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return IsAnswer(t); });
-}
-
 // The hardware address a row shows, upper case, or "".
 std::string MacOf(const std::vector<std::string>& columns, const std::vector<std::string>& cells) {
   for (size_t i = 0; i < columns.size() && i < cells.size(); ++i)
     if (ValueOf(columns[i]) == TypedValue::HardwareAddress && IsAnswer(cells[i]))
       return UpperCase(cells[i]);
   return "";
+}
+
+bool Holds(const std::vector<uint32_t>& addresses, uint32_t address) {
+  return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+void AddPlace(HardwarePlaces* places, const std::string& mac, uint32_t address) {
+  if (mac.empty()) return;
+  std::vector<uint32_t>& at = (*places)[mac];
+  if (!Holds(at, address)) at.push_back(address);
 }
 
 }  // namespace
@@ -54,57 +61,120 @@ bool CellsDiffer(const std::string& title, const std::string& old, const std::st
   return old != now && JsonString(old) != JsonString(now);
 }
 
-RowChange CompareRow(const std::vector<std::string>& columns, const std::vector<bool>& oldHas,
+RowChange CompareRow(const std::vector<std::string>& columns, const std::vector<bool>& compared,
                      const std::vector<std::string>* old, const std::vector<std::string>& now,
-                     uint32_t address, const std::map<std::string, uint32_t>& macsBefore) {
+                     uint32_t address, const HardwarePlaces& macsBefore) {
   RowChange change;
-  const bool was = old != nullptr && AnyAnswer(*old);
-  const bool is = AnyAnswer(now);
-  if (was && !is) {
-    change.mark = RowMark::Gone;
-    return change;
-  }
-  if (!is) return change;
-  if (was) {
+  if (old != nullptr) {
     for (size_t i = 0; i < columns.size() && i < now.size() && i < old->size(); ++i)
-      if (i < oldHas.size() && oldHas[i] && CellsDiffer(columns[i], (*old)[i], now[i]))
+      if (i < compared.size() && compared[i] && CellsDiffer(columns[i], (*old)[i], now[i]))
         change.changed.push_back(i);
-    change.old = *old;
+    if (!change.changed.empty()) change.old = *old;
   }
-  change.mark = !was ? RowMark::New : change.changed.empty() ? RowMark::Same : RowMark::Changed;
-  const std::string mac = MacOf(columns, now);
+  change.mark = old == nullptr           ? RowMark::New
+                : change.changed.empty() ? RowMark::Same
+                                         : RowMark::Changed;
+  // Moved: its hardware address was somewhere else, and not here too.
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < columns.size(); ++i)
+    shown.push_back(i < compared.size() && compared[i] ? columns[i] : std::string());
+  const std::string mac = MacOf(shown, now);
   const auto before = macsBefore.find(mac);
-  if (!mac.empty() && before != macsBefore.end() && before->second != address) {
+  if (!mac.empty() && before != macsBefore.end() && !before->second.empty() &&
+      !Holds(before->second, address)) {
     change.mark = RowMark::Moved;
-    change.movedFrom = FormatAddress(before->second);
+    change.movedFrom = FormatAddress(before->second.front());
   }
-  if (change.changed.empty()) change.old.clear();
   return change;
 }
 
 ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
-                               const std::vector<std::string>& columns, const AddressSet& targets)
-    : columns_(columns), targets_(targets) {
+                               const std::vector<std::string>& columns, const AddressSet& targets,
+                               const DiscoveryResult* found)
+    : old_(old), columns_(columns), targets_(targets), found_(found) {
   tally_.file = file;
   tally_.started = old.started;
-  std::vector<size_t> from(columns.size(), old.columns.size());
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const auto at = std::find(old.columns.begin(), old.columns.end(), columns[i]);
-    from[i] = static_cast<size_t>(at - old.columns.begin());
-    oldHas_.push_back(at != old.columns.end());
+  for (const std::string& name : columns) {
+    const auto at = std::find(old.columns.begin(), old.columns.end(), name);
+    from_.push_back(static_cast<size_t>(at - old.columns.begin()));
+    compared_.push_back(at != old.columns.end());
   }
   for (const std::string& name : old.columns)
     if (std::find(columns.begin(), columns.end(), name) == columns.end()) onlyOld_.push_back(name);
-  for (const auto& row : old.rows) {
-    // A row is there when some cell answered, in any of its columns.
-    if (!AnyAnswer(row.second)) continue;
-    std::vector<std::string> cells(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (oldHas_[i] && from[i] < row.second.size()) cells[i] = row.second[from[i]];
-    const std::string mac = MacOf(old.columns, row.second);
-    if (!mac.empty()) macsBefore_.emplace(mac, row.first);
-    rows_.emplace_back(row.first, std::move(cells));
+  for (size_t i = 0; i < old.columns.size(); ++i)
+    if (ValueOf(old.columns[i]) == TypedValue::PingMilliseconds) oldPing_ = i;
+  // The hardware column, when both scans have it.
+  size_t macAt = old.columns.size();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (compared_[i] && ValueOf(columns[i]) == TypedValue::HardwareAddress) {
+      macAt = from_[i];
+      break;
+    }
+  if (macAt < old.columns.size())
+    for (const auto& row : old.rows)
+      if (macAt < row.second.size() && IsAnswer(row.second[macAt]) && WasThere(row.second))
+        AddPlace(&macsBefore_, UpperCase(row.second[macAt]), row.first);
+  if (found != nullptr)
+    for (const auto& answer : found->hardware) {
+      char text[18];
+      const auto& b = answer.second;
+      std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3],
+                    b[4], b[5]);
+      AddPlace(&macsNow_, text, answer.first);
+    }
+}
+
+bool ScanComparison::WasThere(const std::vector<std::string>& cells) const {
+  if (found_ == nullptr) {
+    // Under -Pn only the compared cells tell.
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (compared_[i] && from_[i] < cells.size() && IsAnswer(cells[from_[i]])) return true;
+    return false;
   }
+  // The earlier scan listed the hosts its discovery found up; with its Ping
+  // column, a row without a round trip nor an answer was one found down
+  // (--all).
+  if (oldPing_ >= cells.size()) return true;
+  return std::any_of(cells.begin(), cells.end(), [](const std::string& t) { return IsAnswer(t); });
+}
+
+bool ScanComparison::UpNow(uint32_t address, const std::vector<std::string>* texts) const {
+  if (found_ != nullptr) {
+    uint64_t ignored = 0;
+    return found_->up.IndexOf(address, &ignored);
+  }
+  if (texts == nullptr) return false;
+  for (size_t i = 0; i < columns_.size() && i < texts->size(); ++i)
+    if (compared_[i] && IsAnswer((*texts)[i])) return true;
+  return false;
+}
+
+bool ScanComparison::OldUnfinished(uint32_t address) const {
+  return std::any_of(old_.unfinished.begin(), old_.unfinished.end(), [&](const AddressInterval& i) {
+    return i.first <= address && address <= i.last;
+  });
+}
+
+std::vector<std::string> ScanComparison::OldCells(const std::vector<std::string>& cells) const {
+  std::vector<std::string> inOrder(columns_.size());
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (compared_[i] && from_[i] < cells.size()) inOrder[i] = cells[from_[i]];
+  return inOrder;
+}
+
+std::vector<std::string> ScanComparison::GoneCells(const std::vector<std::string>& cells) const {
+  std::vector<std::string> shown = OldCells(cells);
+  // A round trip is a scan's own; a gone row has none this time.
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (ValueOf(columns_[i]) == TypedValue::PingMilliseconds) shown[i].clear();
+  return shown;
+}
+
+std::string ScanComparison::MacNow(const std::vector<std::string>& texts) const {
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < columns_.size(); ++i)
+    shown.push_back(compared_[i] ? columns_[i] : std::string());
+  return MacOf(shown, texts);
 }
 
 void ScanComparison::Count(RowMark mark) {
@@ -127,25 +197,73 @@ void ScanComparison::Count(RowMark mark) {
 }
 
 void ScanComparison::WriteGoneBefore(uint64_t end, RowWriter& writer) {
-  for (; next_ < rows_.size() && rows_[next_].first < end; ++next_) {
+  for (; next_ < old_.rows.size() && old_.rows[next_].first < end; ++next_) {
+    const uint32_t address = old_.rows[next_].first;
+    const std::vector<std::string>& cells = old_.rows[next_].second;
     uint64_t ignored = 0;
-    if (!targets_.IndexOf(rows_[next_].first, &ignored)) continue;  // not scanned this time
+    if (!targets_.IndexOf(address, &ignored)) continue;  // not scanned this time
+    if (OldUnfinished(address) || !WasThere(cells) || UpNow(address, nullptr)) continue;
     RowChange gone;
     gone.mark = RowMark::Gone;
+    gone.lastSeen = old_.started;
+    // Its hardware address is already seen elsewhere now: it moved, and the
+    // row it moved to says so.
+    const std::string mac = MacOf(old_.columns, cells);
+    const auto now = macsNow_.find(mac);
+    if (!mac.empty() && now != macsNow_.end() && !Holds(now->second, address)) continue;
+    if (!mac.empty()) goneWithMac_.insert(address);
     Count(gone.mark);
-    writer.MarkedRow(rows_[next_].first, rows_[next_].second, gone);
+    Write(address, GoneCells(cells), gone, writer);
   }
 }
 
-void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts,
+void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts, bool listed,
                          RowWriter& writer) {
   WriteGoneBefore(address, writer);
   const std::vector<std::string>* old = nullptr;
-  if (next_ < rows_.size() && rows_[next_].first == address) old = &rows_[next_++].second;
-  const RowChange change = CompareRow(columns_, oldHas_, old, texts, address, macsBefore_);
+  if (next_ < old_.rows.size() && old_.rows[next_].first == address)
+    old = &old_.rows[next_++].second;
+  const std::string mac = MacNow(texts);
+  AddPlace(&macsNow_, mac, address);
+  if (OldUnfinished(address)) {
+    // Not judged: the earlier scan never finished it.
+    if (listed) Write(address, texts, RowChange{}, writer);
+    return;
+  }
+  const bool was = old != nullptr && WasThere(*old);
+  const bool is = UpNow(address, &texts);
+  RowChange change;
+  if (was && !is) {
+    change.mark = RowMark::Gone;
+    change.lastSeen = old_.started;
+  } else if (is) {
+    const std::vector<std::string> before = was ? OldCells(*old) : std::vector<std::string>();
+    change = CompareRow(columns_, compared_, was ? &before : nullptr, texts, address, macsBefore_);
+  }
+  if (change.mark == RowMark::Moved) {
+    // The address it left was counted gone before this row came: counted
+    // once, as moved.
+    const auto left = macsBefore_.find(mac);
+    if (left != macsBefore_.end())
+      for (const uint32_t from : left->second)
+        if (goneWithMac_.erase(from) > 0 && tally_.gone > 0) --tally_.gone;
+  }
+  // A row the filter hides is not judged: the earlier scan's filter may
+  // have hidden it too.
+  if (!listed && change.mark != RowMark::Gone) return;
   Count(change.mark);
-  // A row found silent that answered before is shown as it was.
-  writer.MarkedRow(address, change.mark == RowMark::Gone ? *old : texts, change);
+  if (change.mark == RowMark::Gone)
+    Write(address, GoneCells(*old), change, writer);
+  else if (listed)
+    Write(address, texts, change, writer);
+}
+
+void ScanComparison::Write(uint32_t address, const std::vector<std::string>& texts,
+                           const RowChange& change, RowWriter& writer) const {
+  if (!onlyMarks_.empty() &&
+      std::find(onlyMarks_.begin(), onlyMarks_.end(), change.mark) == onlyMarks_.end())
+    return;
+  writer.MarkedRow(address, texts, change);
 }
 
 void ScanComparison::Finish(RowWriter& writer) { WriteGoneBefore(uint64_t{1} << 32, writer); }
@@ -153,11 +271,13 @@ void ScanComparison::Finish(RowWriter& writer) { WriteGoneBefore(uint64_t{1} << 
 std::string ScanComparison::ColumnNote() const {
   std::string onlyNew;
   for (size_t i = 0; i < columns_.size(); ++i)
-    if (!oldHas_[i]) onlyNew += (onlyNew.empty() ? "" : ", ") + columns_[i];
+    if (!compared_[i]) onlyNew += (onlyNew.empty() ? "" : ", ") + TerminalText(columns_[i]);
   std::string onlyOld;
-  for (const std::string& name : onlyOld_) onlyOld += (onlyOld.empty() ? "" : ", ") + name;
+  for (const std::string& name : onlyOld_)
+    onlyOld += (onlyOld.empty() ? "" : ", ") + TerminalText(name.substr(0, 64));
   std::string note;
-  if (!onlyNew.empty()) note = onlyNew + " not in " + tally_.file + ", not compared";
-  if (!onlyOld.empty()) note += (note.empty() ? "" : "; ") + onlyOld + " only in " + tally_.file;
-  return note;
+  if (!onlyNew.empty()) note = onlyNew + " not in " + TerminalText(tally_.file);
+  if (!onlyOld.empty())
+    note += (note.empty() ? "" : "; ") + onlyOld + " only in " + TerminalText(tally_.file);
+  return note.empty() ? note : note + ": not compared";
 }

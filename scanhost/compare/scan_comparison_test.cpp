@@ -3,12 +3,13 @@
 // the gone rows streamed in address order within the scanned targets.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "scanhost/compare/json_value.h"
 #include "scanhost/compare/old_scan.h"
 #include "scanhost/compare/scan_comparison.h"
 #include "tests/support/case_name.h"
@@ -68,21 +69,6 @@ const RowCase kRows[] = {
      ""},
     {"unknown_column_text", true, kRouter, With(kRouter, 5, "z"), RowMark::Changed, {5}, ""},
     {"new_host", false, {}, kRouter, RowMark::New, {}, ""},
-    {"listed_but_silent_before",
-     true,
-     {"", "", "", "TimeOut", "TimeOut", ""},
-     kRouter,
-     RowMark::New,
-     {},
-     ""},
-    {"gone_silent", true, kRouter, {"", "", "", "TimeOut", "TimeOut", ""}, RowMark::Gone, {}, ""},
-    {"silent_both_times",
-     true,
-     {"", "", "", "", "", ""},
-     {"", "", "", "TimeOut", "", ""},
-     RowMark::Same,
-     {},
-     ""},
     {"moved_here",
      false,
      {},
@@ -111,8 +97,7 @@ class CompareRowTable : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(CompareRowTable, MarkAndChangedCells) {
   const RowCase& row = GetParam();
-  const std::map<std::string, uint32_t> macsBefore{{"0A:1B:2C:3D:4E:10", kHere},
-                                                   {"0A:1B:2C:3D:4E:20", kThere}};
+  const HardwarePlaces macsBefore{{"0A:1B:2C:3D:4E:10", {kHere}}, {"0A:1B:2C:3D:4E:20", {kThere}}};
   const std::vector<bool> oldHas(kColumns.size(), true);
   const RowChange change =
       CompareRow(kColumns, oldHas, row.listed ? &row.old : nullptr, row.now, kHere, macsBefore);
@@ -193,13 +178,14 @@ const ReadCase kReads[] = {
     {"json_cut_short", kJson.substr(0, kJson.size() / 2), "ends early"},
     {"json_lines_without_record", "{\"address\":\"198.18.0.10\",\"cells\":{},\"values\":{}}\n",
      "no closing {\"scan\": ...} line"},
-    {"json_without_rows", "{\"scan\":{}}", "not a scan written by scanhost"},
+    {"json_without_rows", "{\"scan\":{}\n}", "not a scan written by scanhost"},
     {"json_cell_not_text",
      "{\"rows\":[{\"address\":\"198.18.0.10\",\"cells\":{\"A\":1}}],\"scan\":{}}", "is not a text"},
-    {"json_nested_too_deeply", Nested(100), "nested too deeply"},
+    {"json_nested_too_deeply", Nested(100), "nested deeper than 16 levels"},
     {"json_lone_surrogate", "{\"rows\":[],\"scan\":{\"started\":\"\\udc00\"}}",
-     "lone low surrogate"},
-    {"json_control_byte", "{\"rows\":[],\"scan\":{\"started\":\"a\x01\"}}", "control byte"},
+     "the JSON is not JSON at byte"},
+    {"json_control_byte", "{\"rows\":[],\"scan\":{\"started\":\"a\x01\"}}",
+     "the JSON is not JSON at byte"},
     {"address_not_one", "address,A\r\n198.18.0.0/30,x\r\n", "is not an IPv4 address"},
     {"address_leading_zero", "address,A\r\n198.18.0.010,x\r\n", "is not an IPv4 address"},
     {"address_twice", "address,A\r\n198.18.0.1,x\r\n198.18.0.1,y\r\n",
@@ -263,11 +249,11 @@ TEST(ScanComparison, GoneRowsInAddressOrderWithinTheTargets) {
     old.rows.push_back({0xC6120000 + last, {"was"}});
   AddressSet targets;
   targets.Add({0xC6120001, 0xC6120010});  // .30 lies outside: not scanned, not gone
-  ScanComparison comparison(old, "old.csv", {"SysDescr"}, targets);
+  ScanComparison comparison(old, "old.csv", {"SysDescr"}, targets, nullptr);
   MarkLog writer;
-  comparison.Row(0xC6120003, {"was"}, writer);
-  comparison.Row(0xC6120004, {"is"}, writer);
-  comparison.Row(0xC6120009, {""}, writer);
+  comparison.Row(0xC6120003, {"was"}, true, writer);
+  comparison.Row(0xC6120004, {"is"}, true, writer);
+  comparison.Row(0xC6120009, {""}, false, writer);
   comparison.Finish(writer);
   EXPECT_EQ(writer.log,
             "198.18.0.1 gone was\n198.18.0.3  was\n198.18.0.4 new is\n198.18.0.5 gone was\n"
@@ -292,7 +278,7 @@ TEST(ScanComparison, GoneRowsTypeOnlyCellsOfTheWrittenForm) {
       << problem;
   AddressSet targets;
   targets.Add({0xC6120001, 0xC6120003});
-  ScanComparison comparison(old, "old.csv", old.columns, targets);
+  ScanComparison comparison(old, "old.csv", old.columns, targets, nullptr);
   std::ostringstream out;
   const auto writer = MakeJsonWriter(out, true);
   ScanRecord run;
@@ -302,17 +288,169 @@ TEST(ScanComparison, GoneRowsTypeOnlyCellsOfTheWrittenForm) {
   std::istringstream lines(out.str());
   std::vector<std::string> values;
   for (std::string line; std::getline(lines, line);) {
-    JsonValue row;
-    std::string error;
-    ASSERT_TRUE(ParseJson(line, &row, &error)) << error << ": " << line;
-    const JsonValue* typed = row.Member("values");
-    ASSERT_NE(typed, nullptr) << line;
+    const nlohmann::json row = nlohmann::json::parse(line);
+    ASSERT_TRUE(row.contains("values")) << line;
     std::string names;
-    for (const auto& member : typed->members)
-      names += member.first + "=" + member.second.text + " ";
+    for (const auto& member : row["values"].items())
+      names += member.key() + "=" + member.value().dump() + " ";
     values.push_back(names);
   }
-  EXPECT_EQ(values, (Texts{"", "", "ping_ms=12 uptime_seconds=1234567 "}));
+  // The round trip was that scan's: a gone row has none.
+  EXPECT_EQ(values, (Texts{"", "", "uptime_seconds=1234567 "}));
+}
+
+// Whether a host is there: discovery says (up, down) or, under -Pn, the
+// compared cells do. Each case: the earlier rows, the rows now (null texts:
+// no row came), what the comparison writes and counts.
+struct PresenceCase {
+  std::string name;
+  bool discovery;            // false: -Pn
+  std::vector<uint32_t> up;  // found up by discovery
+  Texts oldColumns;
+  std::vector<std::pair<uint32_t, Texts>> before;
+  std::vector<AddressInterval> unfinished;  // the earlier scan never finished these
+  Texts columns;
+  std::vector<std::pair<uint32_t, Texts>> now;
+  std::string log;
+  std::string counts;
+};
+
+const uint32_t kTen = 0xC612000A, kTwenty = 0xC6120014, kForty = 0xC6120028;
+const Texts kMacDescr{"ARP MAC", "SysDescr"};
+
+const PresenceCase kPresence[] = {
+    {"agent_silent_on_an_up_host",
+     true,
+     {kTen},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "router"}}},
+     {},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "TimeOut"}}},
+     "198.18.0.10 changed 0A:00:00:00:00:10\n",
+     "0 new, 0 gone, 1 changed, 0 moved"},
+    {"host_found_down",
+     true,
+     {},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "router"}}},
+     {},
+     kMacDescr,
+     {},
+     "198.18.0.10 gone 0A:00:00:00:00:10\n",
+     "0 new, 1 gone, 0 changed, 0 moved"},
+    {"silent_under_pn",
+     false,
+     {},
+     kMacDescr,
+     {{kTen, {"", "router"}}},
+     {},
+     kMacDescr,
+     {{kTen, {"", "TimeOut"}}},
+     "198.18.0.10 gone \n",
+     "0 new, 1 gone, 0 changed, 0 moved"},
+    {"two_addresses_one_interface",
+     true,
+     {kTen, kForty},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "r"}}, {kForty, {"0A:00:00:00:00:10", "r"}}},
+     {},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "r"}}, {kForty, {"0A:00:00:00:00:10", "r"}}},
+     "198.18.0.10  0A:00:00:00:00:10\n198.18.0.40  0A:00:00:00:00:10\n",
+     "0 new, 0 gone, 0 changed, 0 moved"},
+    {"moved_up_counted_once",
+     false,
+     {},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "r"}}},
+     {},
+     kMacDescr,
+     {{kTwenty, {"0A:00:00:00:00:10", "r"}}},
+     "198.18.0.10 gone 0A:00:00:00:00:10\n198.18.0.20 moved 0A:00:00:00:00:10\n",
+     "0 new, 0 gone, 0 changed, 1 moved"},
+    {"moved_down_known_from_discovery",
+     true,
+     {kTen},
+     kMacDescr,
+     {{kTwenty, {"0A:00:00:00:00:10", "r"}}},
+     {},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "r"}}},
+     "198.18.0.10 moved 0A:00:00:00:00:10\n",
+     "0 new, 0 gone, 0 changed, 1 moved"},
+    {"no_column_in_common",
+     false,
+     {},
+     {"ARP MAC", "SysName"},
+     {{kTwenty, {"0A:00:00:00:00:20", "a"}}},
+     {},
+     {"SysDescr"},
+     {{kTen, {"x"}}},
+     "198.18.0.10  x\n",
+     "0 new, 0 gone, 0 changed, 0 moved"},
+    {"unfinished_before_is_not_judged",
+     false,
+     {},
+     kMacDescr,
+     {},
+     {{kTen, kTwenty}},
+     kMacDescr,
+     {{kTen, {"0A:00:00:00:00:10", "r"}}},
+     "198.18.0.10  0A:00:00:00:00:10\n",
+     "0 new, 0 gone, 0 changed, 0 moved"},
+};
+
+class PresenceTable : public ::testing::TestWithParam<PresenceCase> {};
+
+TEST_P(PresenceTable, MarksAndCounts) {
+  const PresenceCase& row = GetParam();
+  OldScan old;
+  old.columns = row.oldColumns;
+  old.rows = row.before;
+  old.unfinished = row.unfinished;
+  DiscoveryResult found;
+  for (const uint32_t address : row.up) found.up.Add({address, address});
+  AddressSet targets;
+  targets.Add({0xC6120001, 0xC6120030});
+  ScanComparison comparison(old, "old.json", row.columns, targets,
+                            row.discovery ? &found : nullptr);
+  MarkLog writer;
+  for (const auto& each : row.now) comparison.Row(each.first, each.second, true, writer);
+  comparison.Finish(writer);
+  EXPECT_EQ(writer.log, row.log);
+  EXPECT_EQ(comparison.Tally().Counts(), row.counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PresenceTable, ::testing::ValuesIn(kPresence), CaseName());
+
+TEST(ScanComparison, NamesTheColumnsNotComparedEscaped) {
+  OldScan old;
+  old.columns = {"ARP MAC", "Sys\x1b[2JName"};
+  AddressSet targets;
+  ScanComparison comparison(old, "old.json", {"SysDescr", "ARP MAC"}, targets, nullptr);
+  EXPECT_EQ(comparison.ColumnNote(),
+            "SysDescr not in old.json; Sys\\x1b[2JName only in old.json: not compared");
+}
+
+// A gone row says when it was last seen, not a round trip.
+TEST(ScanComparison, GoneRowsSayWhenLastSeen) {
+  OldScan old;
+  old.columns = {"Ping", "SysDescr"};
+  old.started = "2026-12-12T10:00:00Z";
+  old.rows = {{kTen, {"<1 ms", "router"}}};
+  AddressSet targets;
+  targets.Add({kTen, kTen});
+  DiscoveryResult found;
+  ScanComparison comparison(old, "old.json", old.columns, targets, &found);
+  struct Last : MarkLog {
+    void MarkedRow(uint32_t, const std::vector<std::string>& texts,
+                   const RowChange& change) override {
+      log += "[" + texts[0] + "] " + ChangeLabel(change);
+    }
+  } writer;
+  comparison.Finish(writer);
+  EXPECT_EQ(writer.log, "[] gone, last seen 2026-12-12T10:00:00Z");
 }
 
 }  // namespace

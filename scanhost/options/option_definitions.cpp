@@ -268,7 +268,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
                  "than empty or " +
                      std::string(kTimeOutText) +
                      "; --only 'ARP MAC' lists the hosts that answered\n"
-                     "ARP).")
+                     "ARP). With --compare, --only changed (or new,gone,changed,moved)\n"
+                     "lists only the rows marked so.")
       ->option_text("COLUMN");
   app.add_option("--columns", options->columns,
                  "Show these columns, in this order (names separated by commas, e.g.\n"

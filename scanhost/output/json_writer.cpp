@@ -118,6 +118,7 @@ class JsonWriter : public RowWriter {
       members += ",\"changed\":[" + names + "],\"old\":{" + old + "}";
     }
     if (!change.movedFrom.empty()) members += ",\"moved_from\":" + JsonString(change.movedFrom);
+    if (!change.lastSeen.empty()) members += ",\"last_seen\":" + JsonString(change.lastSeen);
     return members;
   }
 

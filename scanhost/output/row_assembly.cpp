@@ -34,7 +34,7 @@ void RowAssembly::ListDownBefore(uint64_t end) {
   for (; nextTarget_ < targets_.Count(); ++nextTarget_) {
     const uint32_t address = targets_.At(nextTarget_);
     if (address >= end) break;
-    write_(address, std::vector<std::string>(shown_.size()));
+    write_(address, std::vector<std::string>(shown_.size()), true);
   }
 }
 
@@ -64,7 +64,7 @@ void RowAssembly::Row(uint32_t address, const std::vector<std::string>& texts) {
     snmpTimedOut = snmpTimedOut || shown[at] == kTimeOutText;
   }
   snmpSilent_ += snmpTimedOut && !snmpAnswered ? 1 : 0;
-  if (filter_.Shows(shown)) write_(address, shown);
+  write_(address, shown, filter_.Shows(shown));
 }
 
 void RowAssembly::Finish() {

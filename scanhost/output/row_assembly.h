@@ -16,7 +16,10 @@
 
 class RowAssembly {
  public:
-  using Write = std::function<void(uint32_t address, const std::vector<std::string>& shown)>;
+  // Every scanned row comes (a comparison judges them all); `listed` says
+  // whether the filter shows it.
+  using Write =
+      std::function<void(uint32_t address, const std::vector<std::string>& shown, bool listed)>;
 
   // `found` is discovery's result, null under -Pn; `targets` every address
   // of the scan, found up or not.

@@ -24,5 +24,6 @@ std::string ComparisonTally::Counts() const {
 
 std::string ChangeLabel(const RowChange& change) {
   return std::string(MarkText(change.mark)) +
-         (change.movedFrom.empty() ? "" : " from " + change.movedFrom);
+         (change.movedFrom.empty() ? "" : " from " + change.movedFrom) +
+         (change.lastSeen.empty() ? "" : ", last seen " + change.lastSeen);
 }

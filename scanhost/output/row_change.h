@@ -13,13 +13,15 @@ struct RowChange {
   std::vector<size_t> changed;   // Changed, Moved: the columns whose cells differ
   std::vector<std::string> old;  // the earlier cells, one per column ("" where none)
   std::string movedFrom;         // Moved: where its hardware address was before
+  std::string lastSeen;          // Gone: when the earlier scan began, if it says
 };
 
 // The mark as every output spells it: "", "new", "gone", "changed", "moved".
 const char* MarkText(RowMark mark);
 
 // The change as the table and the page show it in their column:
-// "moved from 198.18.0.10", "changed", or "" for none.
+// "moved from 198.18.0.10", "changed", "gone, last seen 2026-12-12T10:00:00Z",
+// or "" for none.
 std::string ChangeLabel(const RowChange& change);
 
 // What a comparison found, for the closing line and the outputs' record.

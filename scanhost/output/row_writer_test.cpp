@@ -338,3 +338,33 @@ TEST(TableWriter, CutsNothingWithoutALimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// At 80 columns under --compare: the column of a changed cell stays, even
+// one the table would leave out first (SystimeUp after Vendor).
+TEST(TableWriter, AChangedCellsColumnIsNeverLeftOut) {
+  WriterSettings settings;
+  settings.lineWidth = 80;
+  std::string notices;
+  settings.notice = [&](const std::string& notice) { notices += notice + "\n"; };
+  std::ostringstream out;
+  const auto writer = MakeTableWriter(out, settings);
+  ScanRecord run;
+  run.compared.file = "old.json";
+  const std::vector<std::string> columns{"ARP MAC", "Vendor", "SysDescr", "SystimeUp"};
+  writer->Begin(columns, run);
+  RowChange change;
+  change.mark = RowMark::Changed;
+  change.changed = {3};
+  change.old = {"", "", "", "  14 days 06:56:07"};
+  writer->MarkedRow(0xC612000A,
+                    {"0A:1B:2C:3D:4E:10", "Cisco Systems, Inc", kDescription, "   0 days 00:00:09"},
+                    change);
+  writer->End(run);
+  const std::string header = out.str().substr(0, out.str().find('\n'));
+  EXPECT_NE(header.find("SystimeUp"), std::string::npos) << out.str();
+  EXPECT_EQ(notices.find("SystimeUp"), std::string::npos) << notices;
+}
+
+}  // namespace

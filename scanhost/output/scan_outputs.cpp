@@ -3,6 +3,7 @@
 
 #include <errno.h>
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -37,11 +38,15 @@ bool ScanOutputs::Open(const OutputSettings& asked) {
       toStandardOutput(output.format);
       continue;
     }
-    auto file = std::make_unique<std::ofstream>(output.path, std::ios::binary | std::ios::trunc);
+    // Written beside it and renamed at the end: the file it replaces (maybe
+    // the scan --compare reads) stays whole until then.
+    const std::string partial = output.path + kPartialSuffix;
+    auto file = std::make_unique<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
     if (!*file) {
       Complain("cannot write " + output.path + ": " + std::strerror(errno));
       return false;
     }
+    renames_.emplace_back(partial, output.path);
     writers.push_back(FormatNamed(output.format)->make(*file, writing));
     names_.push_back(output.path);
     outs_.push_back(file.get());
@@ -51,6 +56,34 @@ bool ScanOutputs::Open(const OutputSettings& asked) {
   writer_ = writers.size() == 1 ? std::move(writers[0]) : MakeFanOutWriter(std::move(writers));
   return true;
 }
+
+bool ScanOutputs::Finish() {
+  bool done = true;
+  Failed();  // the state of every file, kept before they close
+  for (auto& file : files_) file->close();
+  // Closed files are no longer flushed nor checked.
+  for (size_t i = outs_.size(); i-- > 0;)
+    if (outs_[i] != &std::cout) {
+      outs_.erase(outs_.begin() + static_cast<long>(i));
+      names_.erase(names_.begin() + static_cast<long>(i));
+    }
+  for (const auto& rename : renames_) {
+    if (failed_ || std::rename(rename.first.c_str(), rename.second.c_str()) == 0) continue;
+    if (!failed_) failure_ = "cannot write " + rename.second + ": " + std::strerror(errno);
+    failed_ = true;
+    done = false;
+  }
+  Discard();
+  return done && !failed_;
+}
+
+void ScanOutputs::Discard() {
+  for (auto& file : files_) file->close();
+  for (const auto& rename : renames_) std::remove(rename.first.c_str());
+  renames_.clear();
+}
+
+ScanOutputs::~ScanOutputs() { Discard(); }
 
 void ScanOutputs::Flush() {
   for (std::ostream* out : outs_) out->flush();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanhost/options/host_options.h"
@@ -20,8 +21,16 @@ struct OutputSettings {
   bool csvSafe = false;
 };
 
+// Each -o file is written under its name with this added, then renamed.
+constexpr char kPartialSuffix[] = ".partial";
+
 class ScanOutputs {
  public:
+  ScanOutputs() = default;
+  ScanOutputs(ScanOutputs&&) = default;
+  ScanOutputs& operator=(ScanOutputs&&) = default;
+  // Files never finished are removed; the ones they would replace stay.
+  ~ScanOutputs();
   // Opens every -o file and gives each its writer; standard output gets one
   // when there is no file or -o - names it. False, said, when a file cannot
   // be written.
@@ -34,6 +43,11 @@ class ScanOutputs {
   // fit 80 columns ..."), said when the table was written; "" for nothing.
   std::string LeftOut() const { return *leftOut_; }
   void Flush();
+  // After the record is written (also after an interrupt): each file takes
+  // its name, replacing what was there. False, said, when one could not.
+  bool Finish();
+  // Removes the files not finished; the earlier ones stay.
+  void Discard();
   // Whether an output has failed; the first failure seen is kept with its
   // reason. Says nothing.
   bool Failed();
@@ -43,6 +57,7 @@ class ScanOutputs {
  private:
   std::vector<std::string> names_;  // of each output, as messages name it
   std::vector<std::unique_ptr<std::ofstream>> files_;
+  std::vector<std::pair<std::string, std::string>> renames_;  // (written, its name)
   std::vector<std::ostream*> outs_;
   std::unique_ptr<RowWriter> writer_;
   bool failed_ = false;

@@ -56,11 +56,13 @@ class TableWriter : public RowWriter {
   void MarkedRow(uint32_t address, const std::vector<std::string>& texts,
                  const RowChange& change) override {
     std::vector<std::string> cells{FormatAddress(address)};
-    if (comparing_) cells.push_back(ChangeLabel(change));
+    if (comparing_) cells.push_back(TerminalText(ChangeLabel(change)));
     for (const std::string& text : texts) cells.push_back(TerminalText(text));
     const size_t first = comparing_ ? 2 : 1;
     for (const size_t at : change.changed) {
       if (first + at >= cells.size() || at >= change.old.size()) continue;
+      if (changedColumns_.size() <= first + at) changedColumns_.resize(first + at + 1, false);
+      changedColumns_[first + at] = true;
       const std::string old = TerminalText(change.old[at]);
       std::string& cell = cells[first + at];
       cell = (old.empty() ? "" : old + " ") + "\u2192" + (cell.empty() ? "" : " " + cell);
@@ -71,6 +73,12 @@ class TableWriter : public RowWriter {
     std::vector<size_t> widths = widths_;
     freeText_.resize(widths.size(), true);
     sought_.resize(widths.size(), false);
+    // Under --compare the columns where a cell changed come before any
+    // other: never left out to fit the line.
+    if (!changedColumns_.empty()) {
+      changedColumns_.resize(widths.size(), false);
+      for (size_t i = 0; i < widths.size(); ++i) sought_[i] = i < 2 || changedColumns_[i];
+    }
     if (settings_.maxWidth > 0)
       for (size_t i = 0; i < widths.size(); ++i)
         if (freeText_[i]) widths[i] = std::min(widths[i], settings_.maxWidth);
@@ -129,6 +137,7 @@ class TableWriter : public RowWriter {
   std::vector<size_t> widths_;
   std::vector<bool> freeText_;
   std::vector<bool> sought_;
+  std::vector<bool> changedColumns_;  // per table column: a cell changed there
   bool comparing_ = false;
 };
 

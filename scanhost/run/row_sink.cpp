@@ -11,13 +11,18 @@ bool RowSink::WriteHead(const DiscoveryResult* found, size_t scannedColumns) {
   for (const ShownColumn& column : plan_.shown) names.push_back(column.name);
   const std::string& compareWith = plan_.options.compareWith;
   if (!compareWith.empty()) {
-    comparison_ = std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses);
-    if (!comparison_->ColumnNote().empty()) Note("--compare: " + comparison_->ColumnNote());
+    comparison_ =
+        std::make_unique<ScanComparison>(plan_.old, compareWith, names, plan_.addresses, found);
+    comparison_->ListOnly(plan_.onlyMarks);
+    // Said without -v: the counts below leave these columns out.
+    if (!comparison_->ColumnNote().empty()) Complain("--compare: " + comparison_->ColumnNote());
   }
   found_ = found;
   rows_ = std::make_unique<RowAssembly>(
       plan_.shown, plan_.filter, plan_.registries, found, plan_.addresses, scannedColumns,
-      [this](uint32_t address, const std::vector<std::string>& shown) { Write(address, shown); });
+      [this](uint32_t address, const std::vector<std::string>& shown, bool listed) {
+        Write(address, shown, listed);
+      });
   if (plan_.store) BeginRecording(found);
   std::vector<bool> snmpColumns;
   for (const ChosenColumn& column : plan_.columns) snmpColumns.push_back(WaitsForSnmp(column.name));
@@ -51,15 +56,15 @@ void RowSink::Take(uint32_t address, const std::vector<std::string>& texts) {
   rows_->Row(address, texts);
   if (!recorder_) return;
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
-  recorder_->Host(address, found_ != nullptr, ShownTexts(plan_.shown, texts, plan_.vendors, ping));
+  recorder_->Host(address, found_ != nullptr, ShownTexts(plan_.shown, texts, plan_.registries, ping));
 }
 
-void RowSink::Write(uint32_t address, const std::vector<std::string>& shown) {
+void RowSink::Write(uint32_t address, const std::vector<std::string>& shown, bool listed) {
   ScanOutputs& outputs = plan_.outputs;
-  if (outputs.Failed()) return;
+  if (outputs.Failed() || (!listed && !comparison_)) return;
   if (outputs.SharesTerminal()) progress_.Clear();
   if (comparison_)
-    comparison_->Row(address, shown, outputs.Writer());
+    comparison_->Row(address, shown, listed, outputs.Writer());
   else
     outputs.Writer().Row(address, shown);
   outputs.Flush();
@@ -85,6 +90,7 @@ void RowSink::WriteRecord(bool interrupted) {
   if (recorder_) recorder_->End(record.finished, interrupted, record.unfinished);
   plan_.outputs.Writer().End(record);
   plan_.outputs.Flush();
+  plan_.outputs.Finish();
 }
 
 bool RowSink::SayIfFailed() {

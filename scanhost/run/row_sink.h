@@ -42,7 +42,7 @@ class RowSink {
   const ScanComparison* Comparison() const { return comparison_.get(); }
 
  private:
-  void Write(uint32_t address, const std::vector<std::string>& shown);
+  void Write(uint32_t address, const std::vector<std::string>& shown, bool listed);
   void BeginRecording(const DiscoveryResult* found);
 
   ScanPlan& plan_;

@@ -101,14 +101,42 @@ void NoteLoadedModules(const ScanPlan& plan) {
   }
 }
 
+// "new,gone,changed,moved" or some of them: the marks; false for anything
+// else (a column's name).
+bool ReadMarks(const std::string& text, std::vector<RowMark>* marks) {
+  std::vector<RowMark> read;
+  size_t at = 0;
+  while (!text.empty() && at <= text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    bool known = false;
+    for (const RowMark mark : {RowMark::New, RowMark::Gone, RowMark::Changed, RowMark::Moved})
+      if (word == MarkText(mark)) {
+        read.push_back(mark);
+        known = true;
+      }
+    if (!known) return false;
+    at = end + 1;
+  }
+  if (read.empty()) return false;
+  *marks = read;
+  return true;
+}
+
 // The columns scanned and shown, the registries of Vendor and Maker when they show;
 // the modules of no shown column are unloaded unstarted.
 StepResult ChooseColumns(ScanPlan& plan) {
   const HostOptions& options = plan.options;
   SortPlugins(&plan.plugins);
-  const ColumnRequest request{options.columns, options.only, options.noNames, options.noDiscovery,
-                              options.all};
   std::string error;
+  // --only new,changed, ...: the marks of a comparison, not a column.
+  const bool marks = ReadMarks(options.only, &plan.onlyMarks);
+  if (marks && options.compareWith.empty())
+    return EarlyEnd{kExitUsage, "--only " + options.only +
+                                    ": the marks of a comparison; give --compare OLD with it"};
+  const ColumnRequest request{options.columns, marks ? std::string() : options.only,
+                              options.noNames, options.noDiscovery, options.all};
   if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
     return EarlyEnd{kExitUsage, error};
   std::string vendorNote;  // why a registry is missing, for -v

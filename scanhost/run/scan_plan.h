@@ -34,6 +34,8 @@ struct ScanPlan {
   OldScan old;                             // --compare: the earlier scan
   std::unique_ptr<StoreConnection> store;  // --store, opened; null without
   std::string storeName;                   // as messages name it
+  // --only new,gone,changed,moved: the marks of the rows listed (none: any).
+  std::vector<RowMark> onlyMarks;
 };
 
 // The plan, or the exit status when there is nothing to scan: --help,

@@ -464,6 +464,52 @@ TEST_P(SilenceTable, EveryAddressUpHasARowAndTheClosingLineSaysWhatWasAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Agents, SilenceTable, ::testing::ValuesIn(kSilences), CaseName());
 
+// --compare with the wrong community: the hosts are up (discovery says so),
+// their agents silent now: changed, with TimeOut cells, never gone. A host
+// of the earlier scan found down now is gone, with when it was last seen.
+TEST_F(SilentAgents, AnAgentGoneSilentOnAnUpHostIsChangedNotGone) {
+  SnmpAgent agent("127.0.2.1", "Agent of varnek", {}, "0.0.0.0");
+  ASSERT_TRUE(agent.WaitUntilAnswering()) << "see " << agent.log();
+  ScratchDir dir("scan-silenced");
+  const std::vector<std::string> scan{"-n",  "--columns",   "SysName,SysDescr", "--snmp-wait",
+                                      "0.5", "127.0.2.1-3", "198.18.3.2"};
+  std::vector<std::string> first = scan;
+  first.insert(first.end(), {"--community", "varnek", "-o", dir.File("base.json")});
+  const ScanhostRun before = RunScanhost(first);
+  ASSERT_EQ(before.status, 0) << before.errors;
+  std::string base = ReadWholeFile(dir.File("base.json"));
+  ASSERT_EQ(base.rfind("{\"rows\":[\n", 0), 0u) << base;
+  // A host seen then, down now.
+  base.insert(10,
+              "{\"address\":\"198.18.3.2\",\"cells\":{\"SysName\":\"old\",\"SysDescr\":\"x\"},"
+              "\"values\":{}},\n");
+  const std::string old = dir.Write("base.json", base);
+  std::vector<std::string> again = scan;
+  again.insert(again.end(), {"--community", "wrong-secret", "--compare", old, "-o",
+                             dir.File("now.csv"), "-o", dir.File("now.json")});
+  const ScanhostRun run = RunScanhost(again);
+  EXPECT_EQ(run.status, 3) << run.errors;
+  EXPECT_NE(run.errors.find("scanhost: 0 new, 1 gone, 3 changed, 0 moved since " + old + "\n"),
+            std::string::npos)
+      << run.errors;
+  const std::vector<std::string> lines = Lines(ReadWholeFile(dir.File("now.csv")));
+  ASSERT_EQ(lines.size(), 5u) << ReadWholeFile(dir.File("now.csv"));
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(
+        lines[i].rfind(
+            "127.0.2." + std::to_string(i) + ",TimeOut,TimeOut,changed,\"SysName,SysDescr\",,", 0),
+        0u)
+        << lines[i];
+  EXPECT_EQ(lines[4], "198.18.3.2,old,x,gone,,,,\r");
+  const std::string json = ReadWholeFile(dir.File("now.json"));
+  const std::regex started("\"started\":\"([0-9T:Z-]+)\"");
+  std::smatch when;
+  ASSERT_TRUE(std::regex_search(base, when, started)) << base;
+  EXPECT_NE(json.find("\"change\":\"gone\",\"last_seen\":\"" + when[1].str() + "\""),
+            std::string::npos)
+      << json;
+}
+
 // The SNMP column waits its full time on 198.18.2.0/24 when Ctrl-C comes.
 class Interrupted : public SilentLinkTest {
  protected:
@@ -514,16 +560,20 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
   ScanhostProcess scan({"--plugin", AGENTLABEL_MODULE, "-n", "--columns", "SysDescr", "-o",
                         dir.File("x.csv"), "-o", dir.File("x.json"), "-o", dir.File("x.jsonl"),
                         "-o", dir.File("x.html"), "127.0.1.1-4", "198.18.2.2-17"});
+  // Each file is written under a name of its own until the end.
   const std::string finished = "address,SysDescr\r\n127.0.1.1,\r\n127.0.1.2,\r\n";
-  for (int tries = 0; tries < 200 && ReadWholeFile(dir.File("x.csv")) != finished; ++tries)
+  const std::string partial = dir.File("x.csv.partial");
+  for (int tries = 0; tries < 200 && ReadWholeFile(partial) != finished; ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(ReadWholeFile(dir.File("x.csv")), finished) << scan.Errors();
+  ASSERT_EQ(ReadWholeFile(partial), finished) << scan.Errors();
   scan.Signal(SIGINT);
   EXPECT_EQ(scan.Wait(20), 130) << scan.Errors();
   agents.reset();
   EXPECT_NE(scan.Errors().find("scanhost: interrupted: 2 of 20 addresses left unfinished\n"),
             std::string::npos)
       << scan.Errors();
+  EXPECT_EQ(ReadWholeFile(dir.File("x.csv")), finished);
+  EXPECT_FALSE(std::ifstream(partial).good());
   const std::string page = ReadWholeFile(dir.File("x.html"));
   EXPECT_NE(page.find(": 2 of 20 addresses were not scanned;"), std::string::npos) << page;
   // 127.0.1.3 is 2130706691.
@@ -541,10 +591,52 @@ TEST_F(Interrupted, EveryOutputAgreesOnWhatWasLeft) {
   }
 }
 
+// --compare s.json -o s.json, stopped by Ctrl-C: s.json stays the earlier
+// scan while the new one runs, then says it was interrupted and where; a
+// later comparison leaves the addresses it never finished unjudged (not
+// "new").
+TEST_F(Interrupted, TheEarlierScanIsNeverLost) {
+  ScratchDir dir("scan-kept");
+  const std::string json = dir.File("s.json");
+  const std::vector<std::string> scan{"--plugin", AGENTLABEL_MODULE, "-n",           "--columns",
+                                      "SysDescr", "127.0.1.1-4",     "198.18.2.2-17"};
+  std::vector<std::string> first = scan;
+  first.insert(first.end(), {"-o", json, "127.0.1.9"});
+  ASSERT_EQ(RunScanhost(first).status, 0);
+  const std::string earlier = ReadWholeFile(json);
+  auto agents = std::make_unique<std::pair<SilentAgent, SilentAgent>>("127.0.1.3", "127.0.1.4");
+  ASSERT_TRUE(agents->first.Bound() && agents->second.Bound());
+  std::vector<std::string> again = scan;
+  again.insert(again.end(), {"--compare", json, "-o", json});
+  ScanhostProcess stopped(again);
+  const std::string partial = json + ".partial";
+  for (int tries = 0; tries < 200 && ReadWholeFile(partial).find("127.0.1.2") == std::string::npos;
+       ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(ReadWholeFile(partial).find("127.0.1.2"), std::string::npos) << stopped.Errors();
+  EXPECT_EQ(ReadWholeFile(json), earlier);
+  stopped.Signal(SIGINT);
+  EXPECT_EQ(stopped.Wait(20), 130) << stopped.Errors();
+  agents.reset();
+  const std::string cut = ReadWholeFile(json);
+  EXPECT_NE(cut.find("\"interrupted\":true,\"unfinished\":[\"127.0.1.3-127.0.1.4\"]"),
+            std::string::npos)
+      << cut;
+  // Now 127.0.1.3-4 answer at once; the cut scan never judged them.
+  std::vector<std::string> later = scan;
+  later.insert(later.end(), {"-q", "--compare", json});
+  const ScanhostRun run = RunScanhost(later);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "scanhost: 0 new, 0 gone, 0 changed, 0 moved since " + json + "\n")
+      << run.output << cut;
+}
+
 // --compare: the earlier scan is this one's own output (127.0.0.2-3 under
 // --all), edited as a day changes a network: .2's description after a
 // firmware update, .3 holding the hardware address that .4 has now, .1 not
-// there yet. The hardware module answers for .1, .2 and .4 only.
+// there yet. The hardware module answers for .1, .2 and .4 only: .3, still
+// answering SysDescr, is there but hidden by --only 'ARP MAC', so neither
+// gone nor counted; its hardware address moved to .4, counted once.
 class Compared : public ::testing::Test {
  protected:
   std::vector<std::string> Scan(std::vector<std::string> more) const {
@@ -589,8 +681,8 @@ TEST_F(Compared, EachFormatOfTheEarlierScan) {
       std::string(
           "address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old SysDescr\r\n") +
       "127.0.0.1,00:00:0C:00:00:01," + kNow + ",new,,,,\r\n" + "127.0.0.2,02:00:0C:00:00:02," +
-      kNow + ",changed,SysDescr,,," + kBefore + "\r\n" + "127.0.0.3,20:85:93:A0:00:04," + kBefore +
-      ",gone,,,,\r\n" + "127.0.0.4,20:85:93:A0:00:04," + kNow + ",moved,,127.0.0.3,,\r\n";
+      kNow + ",changed,SysDescr,,," + kBefore + "\r\n" + "127.0.0.4,20:85:93:A0:00:04," + kNow +
+      ",moved,,127.0.0.3,,\r\n";
   for (const std::string kind : {"json", "jsonl", "csv"}) {
     SCOPED_TRACE(kind);
     const std::string old = Earlier(kind);
@@ -598,8 +690,31 @@ TEST_F(Compared, EachFormatOfTheEarlierScan) {
         Scan({"--only", "ARP MAC", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
     EXPECT_EQ(run.status, 3) << run.errors;
     EXPECT_EQ(run.output, expected);
-    EXPECT_EQ(run.errors, "scanhost: 1 new, 1 gone, 1 changed, 1 moved since " + old + "\n");
+    EXPECT_EQ(run.errors, "scanhost: 1 new, 0 gone, 1 changed, 1 moved since " + old + "\n");
   }
+}
+
+// --only with the marks lists the rows that differ, and counts them all;
+// without --only 'ARP MAC', .3 (its hardware address gone to .4, its
+// description older) is listed and changed.
+TEST_F(Compared, OnlyTheMarkedRows) {
+  const std::string old = Earlier("json");
+  const ScanhostRun changed =
+      RunScanhost(Scan({"--only", "changed", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+  EXPECT_EQ(changed.status, 3) << changed.errors;
+  EXPECT_EQ(changed.output,
+            std::string("address,ARP MAC,SysDescr,change,changed,moved from,old ARP MAC,old "
+                        "SysDescr\r\n127.0.0.2,02:00:0C:00:00:02,") +
+                kNow + ",changed,SysDescr,,," + kBefore + "\r\n127.0.0.3,," + kNow +
+                ",changed,\"ARP MAC,SysDescr\",,20:85:93:A0:00:04," + kBefore + "\r\n");
+  EXPECT_EQ(changed.errors, "scanhost: 1 new, 0 gone, 2 changed, 1 moved since " + old + "\n");
+  const ScanhostRun some = RunScanhost(
+      Scan({"--only", "new,moved", "--format", "csv", "--compare", old, "127.0.0.1-4"}));
+  EXPECT_EQ(Lines(some.output).size(), 3u) << some.output;
+  const ScanhostRun alone = RunScanhost(Scan({"--only", "changed", "127.0.0.1-4"}));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.errors,
+            "scanhost: --only changed: the marks of a comparison; give --compare OLD with it\n");
 }
 
 TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
@@ -610,13 +725,11 @@ TEST_F(Compared, ItsOwnOutputComparesAgainInEveryFormat) {
       Scan({"--only", "ARP MAC", "--compare", old, "-o", json, "-o", page, "127.0.0.1-4"}));
   ASSERT_EQ(first.status, 3) << first.errors;
   if (SchemaCheckerReady()) {
-    EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 4 rows\n");
+    EXPECT_EQ(CheckAgainstSchema(json, "json", "finished"), "ok: 3 rows\n");
   }
   const std::string html = ReadWholeFile(page);
   for (const std::string& piece :
        {std::string("<th data-role=\"mark\">Change</th>"),
-        std::string("<tr id=\"a2130706435\" data-address=\"2130706435\" "
-                    "class=\"gone\"><td>127.0.0.3</td><td>gone</td>"),
         std::string("<td class=\"free changed\" tabindex=\"0\" data-old=\"") + kBefore + "\">" +
             kNow,
         std::string("<td>moved from 127.0.0.3</td>")})
