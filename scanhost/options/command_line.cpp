@@ -28,17 +28,20 @@ OptionNames NamesOf(const CLI::App& app) {
   return names;
 }
 
-// The options whose values the setting table marks secret, by every name
-// the parser takes them under.
-SecretOptions SecretsOf(const CLI::App& app, const HostOptions& options) {
-  SecretOptions secrets;
-  // A database's password in --store masks the whole value.
-  const std::string& store = options.store;
+// Whether a --store value carries a database password.
+bool StoreHasPassword(const std::string& store) {
   const size_t at = store.find('@');
-  if (store.find("password") != std::string::npos ||
-      (at != std::string::npos && store.find("://") != std::string::npos &&
-       store.find(':', store.find("://") + 3) < at))
-    secrets.longNames.emplace_back("store");
+  const size_t scheme = store.find("://");
+  return store.find("password") != std::string::npos ||
+         (at != std::string::npos && scheme != std::string::npos &&
+          store.find(':', scheme + 3) < at);
+}
+
+// The options whose values the setting table marks secret, by every name
+// the parser takes them under; --store too when `storeSecret`.
+SecretOptions SecretsOf(const CLI::App& app, bool storeSecret) {
+  SecretOptions secrets;
+  if (storeSecret) secrets.longNames.emplace_back("store");
   for (const SettingVariableRow& row : kSettingVariables) {
     if (!row.secret) continue;
     const CLI::Option* option = app.get_option_no_throw(row.option);
@@ -147,7 +150,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
 
   std::vector<std::string> arguments;
   std::string refusal;
-  if (!RespellArguments(argc, argv, NamesOf(app), SecretsOf(app), &arguments, &refusal)) {
+  if (!RespellArguments(argc, argv, NamesOf(app), SecretsOf(app, true), &arguments, &refusal)) {
     Complain(refusal);
     return ParseOutcome::kUsageError;
   }
@@ -170,7 +173,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
                               : std::string(e.what()) + " (scanhost --help lists the options)");
     return ParseOutcome::kUsageError;
   }
-  return SettleOptions(argc, argv, formats, texts, SecretsOf(app, *options), options)
+  return SettleOptions(argc, argv, formats, texts, SecretsOf(app, StoreHasPassword(options->store)), options)
              ? ParseOutcome::kScan
              : ParseOutcome::kUsageError;
 }
