@@ -173,7 +173,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, const FormatNames& formats,
                               : std::string(e.what()) + " (scanhost --help lists the options)");
     return ParseOutcome::kUsageError;
   }
-  return SettleOptions(argc, argv, formats, texts, SecretsOf(app, StoreHasPassword(options->store)), options)
+  return SettleOptions(argc, argv, formats, texts, SecretsOf(app, StoreHasPassword(options->store)),
+                       options)
              ? ParseOutcome::kScan
              : ParseOutcome::kUsageError;
 }

@@ -65,8 +65,8 @@ class RowAssembly {
   uint64_t nextTarget_ = 0;  // the first target not yet listed (--all)
   uint64_t answered_ = 0;
   uint64_t snmpSilent_ = 0;
-  std::vector<size_t> snmpShown_;     // positions among the shown columns
-  std::vector<bool> snmpScanned_;     // per scanned column
+  std::vector<size_t> snmpShown_;  // positions among the shown columns
+  std::vector<bool> snmpScanned_;  // per scanned column
   uint64_t agents_ = 0;
   std::vector<uint64_t> answers_;
   std::vector<AddressInterval> finished_;  // every address whose columns are all done

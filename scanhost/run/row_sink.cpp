@@ -56,7 +56,8 @@ void RowSink::Take(uint32_t address, const std::vector<std::string>& texts) {
   rows_->Row(address, texts);
   if (!recorder_) return;
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
-  recorder_->Host(address, found_ != nullptr, ShownTexts(plan_.shown, texts, plan_.registries, ping));
+  recorder_->Host(address, found_ != nullptr,
+                  ShownTexts(plan_.shown, texts, plan_.registries, ping));
 }
 
 void RowSink::Write(uint32_t address, const std::vector<std::string>& shown, bool listed) {
