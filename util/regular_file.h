@@ -25,3 +25,8 @@ std::FILE* OpenRegularFile(const std::string& path, FileReading* reading);
 // the system's words, or "not a regular file"; "" when nothing but its size
 // stood in the way.
 std::string UnreadableReason(const FileReading& reading);
+
+// Whether writing `path` may go to a new file renamed over it at the end:
+// true when nothing is there yet or it is a plain regular file (not a link).
+// A device, FIFO, socket or link (/dev/full, /dev/stdout) is written in place.
+bool ReplaceableByRename(const std::string& path);

@@ -71,3 +71,9 @@ std::FILE* OpenRegularFile(const std::string& path, FileReading* reading) {
   if (file == nullptr) close(fd);
   return file;
 }
+
+bool ReplaceableByRename(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode);
+}

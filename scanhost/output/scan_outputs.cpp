@@ -10,6 +10,7 @@
 #include "scanhost/output/output_formats.h"
 #include "scanhost/output/terminal.h"
 #include "util/diagnostics.h"
+#include "util/regular_file.h"
 
 bool ScanOutputs::Open(const OutputSettings& asked) {
   std::vector<std::unique_ptr<RowWriter>> writers;
@@ -38,15 +39,18 @@ bool ScanOutputs::Open(const OutputSettings& asked) {
       toStandardOutput(output.format);
       continue;
     }
-    // Written beside it and renamed at the end: the file it replaces (maybe
-    // the scan --compare reads) stays whole until then.
-    const std::string partial = output.path + kPartialSuffix;
-    auto file = std::make_unique<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
+    // A regular file is written beside it and renamed at the end: the file it
+    // replaces (maybe the scan --compare reads) stays whole until then. A
+    // device, FIFO or link is written in place: renaming over it would
+    // replace it.
+    const bool staged = ReplaceableByRename(output.path);
+    const std::string written = staged ? output.path + kPartialSuffix : output.path;
+    auto file = std::make_unique<std::ofstream>(written, std::ios::binary | std::ios::trunc);
     if (!*file) {
       Complain("cannot write " + output.path + ": " + std::strerror(errno));
       return false;
     }
-    renames_.emplace_back(partial, output.path);
+    if (staged) renames_.emplace_back(written, output.path);
     writers.push_back(FormatNamed(output.format)->make(*file, writing));
     names_.push_back(output.path);
     outs_.push_back(file.get());

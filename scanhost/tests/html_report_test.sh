@@ -24,7 +24,7 @@ if [ -z "$browser" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 
 isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
@@ -189,11 +189,14 @@ expect "sorted by address" "address: 2= 3=&lt;script 4=TimeOut 5= 6=&lt;script 7
   "$(sed -n 3p <<<"$orders")"
 
 # The page as sent. Every address is listed (--all), so the JSON of the
-# same scan holds every row the summary counts. The uptime module's column
-# is SystimeUp, an SNMP column: its TimeOut is a silent agent.
+# same scan holds every row the summary counts. The uptime and maker
+# modules' columns are SNMP ones (SystimeUp, SysObjectID): an agent answered
+# when one of them did, and was silent when one said TimeOut and none answered.
 title=$(printf '<script>alert(1)</script> Lab & "ops" \xe2\x80\xaeevil')
+# The makers of the maker module's enterprise numbers, one of them markup.
+printf '9\tAcme Networks\n8072\tBorealis Systems\n31337\t<b>Evil</b> & Co\n' >"$work/enterprises.tsv"
 scan -n --all -q --plugin "$hardware" --vendor-file "$vendors" --plugin "$maker" \
-  --plugin "$uptime" --plugin "$markup" --title "$title" \
+  --enterprise-file "$work/enterprises.tsv" --plugin "$uptime" --plugin "$markup" --title "$title" \
   -o "$work/report.html" -o "$work/report.json" 127.0.0.1-12 127.0.9.1-2 2>>"$work/errors"
 expect "scanhost exit status (report)" 0 "$?"
 render "$work/report.html" --window-size=1400,900 >"$work/report.dom"
@@ -212,11 +215,13 @@ scan = json.load(open(sys.argv[1]))
 rows = scan["rows"]
 def answer(text): return text not in ("", "TimeOut")
 modules = [c for c in scan["scan"]["columns"] if c not in ("Ping", "Name", "Vendor")]
+snmp = ("SystimeUp", "SysObjectID")  # the columns that ask SNMP agents
 print(" ".join([
     "addresses=%d" % scan["scan"]["addresses"],
     "answered=%d" % sum(any(answer(r["cells"].get(c, "")) for c in modules) for r in rows),
-    "snmp=%d" % sum(answer(r["cells"].get("SystimeUp", "")) for r in rows),
-    "silent=%d" % sum(r["cells"].get("SystimeUp") == "TimeOut" for r in rows),
+    "snmp=%d" % sum(any(answer(r["cells"].get(c, "")) for c in snmp) for r in rows),
+    "silent=%d" % sum(any(r["cells"].get(c) == "TimeOut" for c in snmp) and
+                      not any(answer(r["cells"].get(c, "")) for c in snmp) for r in rows),
     "listed=%d" % len(rows)]))
 COUNT
 )
@@ -269,7 +274,7 @@ for r in scan["rows"]:
 json.dump(scan, open(sys.argv[2], "w"))
 EDIT
 scan -n -q --plugin "$hardware" --vendor-file "$vendors" --plugin "$maker" --plugin "$uptime" \
-  --plugin "$markup" --only '<i>Mark</i>&up' --compare "$work/old.json" \
+  --enterprise-file "$work/enterprises.tsv" --plugin "$markup" --only '<i>Mark</i>&up' --compare "$work/old.json" \
   -o "$work/compared.html" -o "$work/compared.json" 127.0.0.1-12 2>>"$work/errors"
 expect "scanhost exit status (compared)" 3 "$?"
 render "$work/compared.html" --window-size=1400,900 >"$work/compared.dom"

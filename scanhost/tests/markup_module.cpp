@@ -4,9 +4,9 @@
 // - markup: its column name and texts are markup that a careless page would
 //   run: 0 mod 3 a script, 1 mod 3 "TimeOut", 2 mod 3 nothing; on
 //   x.x.9.x a text with characters that reorder text instead.
-// - maker (MARKUP_MODULE_MAKER): a "Maker" column, as a device-maker module
-//   gives it, one of a few makers by the last octet, one with markup and a
-//   right-to-left override in its name.
+// - maker (MARKUP_MODULE_MAKER): a "SysObjectID" column, as the SNMP module
+//   writes it, one of a few enterprises by the last octet, so that scanhost's
+//   Maker column names their makers from the test's enterprise registry.
 // - uptime (MARKUP_MODULE_UPTIME): a "SystimeUp" column, as the SNMP uptime
 //   module writes it: days and h:m:s, some over a year, some TimeOut.
 #include <cstring>
@@ -17,11 +17,15 @@
 
 namespace {
 #if defined(MARKUP_MODULE_MAKER)
-constexpr PluginIdentity kIdentity{
-    "Maker", "Maker\ntest column", "tests", "https://probe-columns.org/", "none", "Maker"};
-const char* const kTexts[] = {
-    "Acme Networks", "Borealis Systems", "Acme Networks", "<b>Evil</b> \xe2\x80\xaegpj.exe", "",
-    "Acme Networks"};
+constexpr PluginIdentity kIdentity{"SysObjectID", "SysObjectID\ntest column",
+                                   "tests",       "https://probe-columns.org/",
+                                   "none",        "SysObjectID"};
+const char* const kTexts[] = {"1.3.6.1.4.1.9.1.516",
+                              "1.3.6.1.4.1.8072.3.2.10",
+                              "1.3.6.1.4.1.9.1.516",
+                              "1.3.6.1.4.1.31337.1",
+                              "",
+                              "1.3.6.1.4.1.9.1.516"};
 #elif defined(MARKUP_MODULE_UPTIME)
 constexpr PluginIdentity kIdentity{
     "SystimeUp", "SystimeUp\ntest column", "tests", "https://probe-columns.org/", "none", "Uptime"};

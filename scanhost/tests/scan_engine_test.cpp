@@ -4,6 +4,7 @@
 // agent asked by a whole /24 (in the test's own network namespace).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,10 @@ TEST_P(OutputFailureTable, EndsAtTheFirstWriteWithTheReason) {
   const ScanhostRun run = RunScanhost({"--plugin", TRACING_MODULE, "--threads", "1", "--format",
                                        row.format, "-o", "/dev/full", "-q", "-n", "127.0.0.1-20"});
   EXPECT_EQ(run.status, 1) << run.errors;
+  // Written in place: a device is never replaced by a file renamed over it.
+  struct stat device {};
+  ASSERT_EQ(stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode)) << "/dev/full is no longer a device";
   const std::string message = "scanhost: cannot write /dev/full: No space left on device\n";
   const size_t said = run.errors.find(message);
   EXPECT_NE(said, std::string::npos) << run.errors;

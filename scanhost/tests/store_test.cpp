@@ -126,7 +126,9 @@ TEST_P(StoreTest, ScanIsRecordedWithEachAddressAndCell) {
   EXPECT_NE(scans[0][6]->find("--site lab-a"), std::string::npos) << *scans[0][6];
   EXPECT_FALSE(scans[0][7]->empty());
   EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM hosts WHERE discovery = 'not asked'"), "4");
-  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM cells WHERE state = 'answered'"), "12");
+  // The three modules' cells and Vendor's, which says "(locally administered)"
+  // for the test module's hardware addresses.
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM cells WHERE state = 'answered'"), "16");
   EXPECT_EQ(One(store_,
                 "SELECT text FROM cells WHERE address = 2130706434 AND column_name = "
                 "'ARP MAC'"),
