@@ -48,17 +48,17 @@ class PostgresConnection : public StoreConnection {
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  bool Run(const std::string& sql, const std::vector<SqlValue>& params,
+  bool Run(const std::string& sql, const SqlValue* params, size_t count,
            std::vector<SqlRow>* rows) override {
     std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const SqlValue& param : params) values.push_back(param ? param->c_str() : nullptr);
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i) values.push_back(params[i] ? params[i]->c_str() : nullptr);
     PGresult* result = nullptr;
-    const std::string* prepared = params.empty() ? nullptr : Prepared(sql, params.size());
+    const std::string* prepared = count == 0 ? nullptr : Prepared(sql, count);
     if (prepared != nullptr)
       result = PQexecPrepared(connection_, prepared->c_str(), static_cast<int>(values.size()),
                               values.data(), nullptr, nullptr, 0);
-    else if (!params.empty())
+    else if (count != 0)
       return false;  // Error() set by Prepared
     else
       result = PQexecParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -71,9 +71,9 @@ class PostgresConnection : public StoreConnection {
       return false;
     }
     if (rows != nullptr) {
-      const int count = PQntuples(result);
+      const int tuples = PQntuples(result);
       const int columns = PQnfields(result);
-      for (int r = 0; r < count; ++r) {
+      for (int r = 0; r < tuples; ++r) {
         SqlRow row;
         for (int c = 0; c < columns; ++c) {
           if (PQgetisnull(result, r, c) != 0)

@@ -147,10 +147,7 @@ bool ScanRecorder::Insert(const std::string& head, size_t width,
     const size_t count = std::min(kRowsPerInsert, rows - first);
     std::string sql = head + " VALUES ";
     for (size_t i = 0; i < count; ++i) sql += (i == 0 ? "" : ", ") + marks;
-    const std::vector<SqlValue> part(
-        values.begin() + static_cast<ptrdiff_t>(first * width),
-        values.begin() + static_cast<ptrdiff_t>((first + count) * width));
-    if (!connection_.Run(sql, part, nullptr)) return false;
+    if (!connection_.Run(sql, values.data() + first * width, count * width, nullptr)) return false;
   }
   return true;
 }

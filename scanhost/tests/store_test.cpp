@@ -216,7 +216,7 @@ class ChangeLog : public RowWriter {
 TEST_P(StoreTest, CompareLastJudgesEachAddressByItsLastObservation) {
   const uint32_t base = 0x7F000000;
   const std::string first = "2026-01-01T00:00:00Z", second = "2026-01-02T00:00:00Z";
-  auto mac = [](int last) { return "0A:1B:2C:3D:4E:0" + std::to_string(last); };
+  auto mac = [](uint32_t last) { return "0A:1B:2C:3D:4E:0" + std::to_string(last); };
   const std::string uptime = "  14 days 06:56:07";
   {
     std::string error;
@@ -225,7 +225,8 @@ TEST_P(StoreTest, CompareLastJudgesEachAddressByItsLastObservation) {
     ScanRecorder one(*connection, "seed");
     ASSERT_TRUE(one.Begin({first, "1.0.0", "scanhost", "127.0.0.1-5", "", "", ""},
                           {"ARP MAC", "SysDescr", "SystimeUp"}));
-    for (int last = 1; last <= 5; ++last) one.Host(base + last, true, {mac(last), "linux", uptime});
+    for (uint32_t last = 1; last <= 5; ++last)
+      one.Host(base + last, true, {mac(last), "linux", uptime});
     one.End(first, false, {});
     // The second scan has no uptime column and did not reach .5.
     ScanRecorder two(*connection, "seed");
@@ -248,7 +249,7 @@ TEST_P(StoreTest, CompareLastJudgesEachAddressByItsLastObservation) {
   ASSERT_TRUE(ReadStoredOldScan(*connection, "seed", targets, &old, &error)) << error;
   const std::vector<std::string> columns{"ARP MAC", "SysDescr", "SystimeUp"};
   struct Now {
-    int last;
+    uint32_t last;
     std::vector<std::string> texts;
   };
   const Now now[] = {
