@@ -89,10 +89,83 @@ class PostgresConnection : public StoreConnection {
     return true;
   }
 
+  bool Copy(const std::string& table, const std::vector<std::string>& columns,
+            const std::vector<SqlValue>& values) override {
+    if (columns.empty() || values.empty()) return true;
+    std::string sql = "COPY " + table + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i == 0 ? "" : ", ") + columns[i];
+    sql += ") FROM STDIN";
+    PGresult* result = PQexec(connection_, sql.c_str());
+    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+    if (!started) return Failed(result);
+    PQclear(result);
+    std::string text;
+    bool sent = true;
+    for (size_t i = 0; i < values.size() && sent; ++i) {
+      CopyField(values[i], &text);
+      text += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+      if (text.size() >= kCopyChunk || i + 1 == values.size()) {
+        sent = PQputCopyData(connection_, text.data(), static_cast<int>(text.size())) == 1;
+        text.clear();
+      }
+    }
+    sent = PQputCopyEnd(connection_, sent ? nullptr : "the scan's rows could not be sent") == 1 &&
+           sent;
+    // The COPY's outcome, then nothing: each result is read to the end.
+    bool ok = sent;
+    error_ = sent ? "" : OneLine(PQerrorMessage(connection_));
+    while ((result = PQgetResult(connection_)) != nullptr) {
+      if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        if (ok || error_.empty()) error_ = OneLine(PQresultErrorMessage(result));
+        ok = false;
+      }
+      PQclear(result);
+      if (PQstatus(connection_) == CONNECTION_BAD) break;
+    }
+    if (!ok && error_.empty()) error_ = OneLine(PQerrorMessage(connection_));
+    return ok;
+  }
+
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   std::string Error() const override { return error_; }
 
  private:
+  // Bytes of COPY data sent at once.
+  static constexpr size_t kCopyChunk = size_t{1} << 16;
+
+  // A value in COPY's text form: NULL as \N, the separators and the
+  // backslash escaped.
+  static void CopyField(const SqlValue& value, std::string* text) {
+    if (!value) {
+      *text += "\\N";
+      return;
+    }
+    for (const char c : *value) switch (c) {
+        case '\\':
+          *text += "\\\\";
+          break;
+        case '\n':
+          *text += "\\n";
+          break;
+        case '\r':
+          *text += "\\r";
+          break;
+        case '\t':
+          *text += "\\t";
+          break;
+        default:
+          *text += c;
+      }
+  }
+
+  bool Failed(PGresult* result) {
+    error_ =
+        OneLine(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    if (error_.empty()) error_ = OneLine(PQerrorMessage(connection_));
+    PQclear(result);
+    return false;
+  }
+
   // The server's prepared statement of `sql`, parsed and planned once: the
   // batches repeat a few statements many times. Null, Error() set, when the
   // server refused it.

@@ -22,6 +22,13 @@ class StoreConnection {
   // with Error() set.
   virtual bool Run(const std::string& sql, const SqlValue* params, size_t count,
                    std::vector<SqlRow>* rows) = 0;
+  // PostgreSQL: adds rows to `table` by COPY, in one round trip and without
+  // a statement to parse; `values` holds them one after another, a value
+  // for each of `columns`. Other engines insert instead (false here).
+  virtual bool Copy(const std::string& /*table*/, const std::vector<std::string>& /*columns*/,
+                    const std::vector<SqlValue>& /*values*/) {
+    return false;
+  }
   virtual SqlDialect Dialect() const = 0;
   // Why the last Run failed, on one line.
   virtual std::string Error() const = 0;

@@ -198,6 +198,31 @@ void SeedHistory(const std::string& store) {
   }
 }
 
+// The bytes that separate or escape a bulk load's fields are stored as
+// they came.
+TEST_P(StoreTest, SeparatorsAndEscapesInTextsAreStoredAsTheyCame) {
+  const std::string odd = "a\\b\tc\nd\re \\N";
+  {
+    std::string error;
+    const std::unique_ptr<StoreConnection> connection = OpenStore(store_, &error);
+    ASSERT_TRUE(connection) << error;
+    ScanRecorder recorder(*connection, "seed");
+    ASSERT_TRUE(
+        recorder.Begin({"2026-01-01T00:00:00Z", "1.0.0", "scanhost", "127.0.0.1", "", "", ""},
+                       {"SysDescr", "SysName"}));
+    recorder.Host(0x7F000001, false, {odd, ""});
+    recorder.End("2026-01-01T00:00:01Z", false, {});
+    ASSERT_FALSE(recorder.Failed());
+  }
+  const std::vector<SqlRow> rows =
+      Query(store_, "SELECT column_name, text, typed_value IS NULL FROM cells");
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(*rows[0][0], "SysDescr");
+  EXPECT_EQ(*rows[0][1], odd);
+  EXPECT_TRUE(*rows[0][2] == "1" || *rows[0][2] == "t") << *rows[0][2];
+  EXPECT_EQ(One(store_, "SELECT discovery FROM hosts"), "not asked");
+}
+
 // Writes each row as "127.0.0.5 gone, last seen ..." lines.
 class ChangeLog : public RowWriter {
  public:
