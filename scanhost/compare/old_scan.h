@@ -23,6 +23,12 @@ struct OldScan {
   std::vector<std::pair<uint32_t, std::vector<std::string>>> rows;
   // When it began (ISO 8601, UTC), if known; a gone row's last sighting.
   std::string started;
+  // Rows gathered from several scans (a store's last observations) say, per
+  // row (when not empty, one entry per row): which of `columns` that row's
+  // scan had, a column it lacked not being compared; and when it was seen,
+  // said of it when gone in preference to `started`.
+  std::vector<std::vector<bool>> known;
+  std::vector<std::string> seen;
   // The scan was cut short (Ctrl-C): its rows cover only what it finished.
   bool interrupted = false;
   // When interrupted: the addresses it never finished, which a comparison

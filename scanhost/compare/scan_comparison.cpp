@@ -155,6 +155,19 @@ bool ScanComparison::OldUnfinished(uint32_t address) const {
   });
 }
 
+std::string ScanComparison::LastSeen(size_t index) const {
+  return index < old_.seen.size() && !old_.seen[index].empty() ? old_.seen[index] : old_.started;
+}
+
+std::vector<bool> ScanComparison::ComparedWith(size_t index) const {
+  std::vector<bool> compared = compared_;
+  if (index >= old_.known.size()) return compared;
+  const std::vector<bool>& known = old_.known[index];
+  for (size_t i = 0; i < compared.size(); ++i)
+    compared[i] = compared[i] && from_[i] < known.size() && known[from_[i]];
+  return compared;
+}
+
 std::vector<std::string> ScanComparison::OldCells(const std::vector<std::string>& cells) const {
   std::vector<std::string> inOrder(columns_.size());
   for (size_t i = 0; i < columns_.size(); ++i)
@@ -205,7 +218,7 @@ void ScanComparison::WriteGoneBefore(uint64_t end, RowWriter& writer) {
     if (OldUnfinished(address) || !WasThere(cells) || UpNow(address, nullptr)) continue;
     RowChange gone;
     gone.mark = RowMark::Gone;
-    gone.lastSeen = old_.started;
+    gone.lastSeen = LastSeen(next_);
     // Its hardware address is already seen elsewhere now: it moved, and the
     // row it moved to says so.
     const std::string mac = MacOf(old_.columns, cells);
@@ -221,6 +234,7 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
                          RowWriter& writer) {
   WriteGoneBefore(address, writer);
   const std::vector<std::string>* old = nullptr;
+  const size_t oldIndex = next_;
   if (next_ < old_.rows.size() && old_.rows[next_].first == address)
     old = &old_.rows[next_++].second;
   const std::string mac = MacNow(texts);
@@ -235,10 +249,11 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
   RowChange change;
   if (was && !is) {
     change.mark = RowMark::Gone;
-    change.lastSeen = old_.started;
+    change.lastSeen = LastSeen(oldIndex);
   } else if (is) {
     const std::vector<std::string> before = was ? OldCells(*old) : std::vector<std::string>();
-    change = CompareRow(columns_, compared_, was ? &before : nullptr, texts, address, macsBefore_);
+    change = CompareRow(columns_, was ? ComparedWith(oldIndex) : compared_, was ? &before : nullptr,
+                        texts, address, macsBefore_);
   }
   if (change.mark == RowMark::Moved) {
     // The address it left was counted gone before this row came: counted

@@ -68,6 +68,9 @@ class ScanComparison {
   bool UpNow(uint32_t address, const std::vector<std::string>* texts) const;
   bool WasThere(const std::vector<std::string>& cells) const;
   bool OldUnfinished(uint32_t address) const;
+  // The earlier row `index`'s time, and the columns compared with it.
+  std::string LastSeen(size_t index) const;
+  std::vector<bool> ComparedWith(size_t index) const;
   std::vector<std::string> OldCells(const std::vector<std::string>& cells) const;
   // The earlier cells as a gone row shows them, its round trip left out.
   std::vector<std::string> GoneCells(const std::vector<std::string>& cells) const;

@@ -453,4 +453,30 @@ TEST(ScanComparison, GoneRowsSayWhenLastSeen) {
   EXPECT_EQ(writer.log, "[] gone, last seen 2026-12-12T10:00:00Z");
 }
 
+// Rows gathered from several scans: a column a row's own scan lacked is not
+// compared, and a gone row says its own time.
+TEST(ScanComparison, RowsOfSeveralScansKeepTheirColumnsAndTimes) {
+  OldScan old;
+  old.columns = {"SysDescr", "SysName"};
+  old.started = "2026-12-12T10:00:00Z";
+  old.rows = {{kTen, {"router", ""}}, {kTwenty, {"switch", "core"}}};
+  old.known = {{true, false}, {true, true}};
+  old.seen = {"2026-12-01T08:00:00Z", "2026-12-02T09:00:00Z"};
+  AddressSet targets;
+  targets.Add({kTen, kTwenty});
+  DiscoveryResult found;
+  found.up.Add({kTen, kTen});
+  ScanComparison comparison(old, "last", old.columns, targets, &found);
+  struct Last : MarkLog {
+    void MarkedRow(uint32_t, const std::vector<std::string>& texts,
+                   const RowChange& change) override {
+      log += "[" + texts[0] + "] " + MarkText(change.mark) + " " + ChangeLabel(change) + "\n";
+    }
+  } writer;
+  comparison.Row(kTen, {"router", "edge"}, true, writer);
+  comparison.Finish(writer);
+  EXPECT_EQ(writer.log, "[router]  \n[switch] gone gone, last seen 2026-12-02T09:00:00Z\n");
+  EXPECT_EQ(comparison.Tally().Counts(), "0 new, 1 gone, 0 changed, 0 moved");
+}
+
 }  // namespace

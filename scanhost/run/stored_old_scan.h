@@ -10,7 +10,9 @@
 #include "scanhost/targets/address_set.h"
 
 // The last observation of each address of `targets` (whichever scan, site or
-// shard made it) as an OldScan: the columns met, each address asked with its
-// cells ("" for a column it had none of). False with a message in `error`.
+// shard made it) as an OldScan: the columns met; each address last found
+// asked (not down) with its cells, TimeOut where every column was silent;
+// per row, the columns its scan had and when that scan began. False with a
+// message in `error`.
 bool ReadStoredOldScan(StoreConnection& store, const std::string& storeName,
                        const AddressSet& targets, OldScan* scan, std::string* error);

@@ -48,17 +48,17 @@ class PostgresConnection : public StoreConnection {
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  bool Run(const std::string& sql, const std::vector<SqlValue>& params,
+  bool Run(const std::string& sql, const SqlValue* params, size_t count,
            std::vector<SqlRow>* rows) override {
     std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const SqlValue& param : params) values.push_back(param ? param->c_str() : nullptr);
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i) values.push_back(params[i] ? params[i]->c_str() : nullptr);
     PGresult* result = nullptr;
-    const std::string* prepared = params.empty() ? nullptr : Prepared(sql, params.size());
+    const std::string* prepared = count == 0 ? nullptr : Prepared(sql, count);
     if (prepared != nullptr)
       result = PQexecPrepared(connection_, prepared->c_str(), static_cast<int>(values.size()),
                               values.data(), nullptr, nullptr, 0);
-    else if (!params.empty())
+    else if (count != 0)
       return false;  // Error() set by Prepared
     else
       result = PQexecParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -71,9 +71,9 @@ class PostgresConnection : public StoreConnection {
       return false;
     }
     if (rows != nullptr) {
-      const int count = PQntuples(result);
+      const int tuples = PQntuples(result);
       const int columns = PQnfields(result);
-      for (int r = 0; r < count; ++r) {
+      for (int r = 0; r < tuples; ++r) {
         SqlRow row;
         for (int c = 0; c < columns; ++c) {
           if (PQgetisnull(result, r, c) != 0)
@@ -89,10 +89,83 @@ class PostgresConnection : public StoreConnection {
     return true;
   }
 
+  bool Copy(const std::string& table, const std::vector<std::string>& columns,
+            const std::vector<SqlValue>& values) override {
+    if (columns.empty() || values.empty()) return true;
+    std::string sql = "COPY " + table + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i == 0 ? "" : ", ") + columns[i];
+    sql += ") FROM STDIN";
+    PGresult* result = PQexec(connection_, sql.c_str());
+    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+    if (!started) return Failed(result);
+    PQclear(result);
+    std::string text;
+    bool sent = true;
+    for (size_t i = 0; i < values.size() && sent; ++i) {
+      CopyField(values[i], &text);
+      text += (i + 1) % columns.size() == 0 ? '\n' : '\t';
+      if (text.size() >= kCopyChunk || i + 1 == values.size()) {
+        sent = PQputCopyData(connection_, text.data(), static_cast<int>(text.size())) == 1;
+        text.clear();
+      }
+    }
+    sent = PQputCopyEnd(connection_, sent ? nullptr : "the scan's rows could not be sent") == 1 &&
+           sent;
+    // The COPY's outcome, then nothing: each result is read to the end.
+    bool ok = sent;
+    error_ = sent ? "" : OneLine(PQerrorMessage(connection_));
+    while ((result = PQgetResult(connection_)) != nullptr) {
+      if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        if (ok || error_.empty()) error_ = OneLine(PQresultErrorMessage(result));
+        ok = false;
+      }
+      PQclear(result);
+      if (PQstatus(connection_) == CONNECTION_BAD) break;
+    }
+    if (!ok && error_.empty()) error_ = OneLine(PQerrorMessage(connection_));
+    return ok;
+  }
+
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   std::string Error() const override { return error_; }
 
  private:
+  // Bytes of COPY data sent at once.
+  static constexpr size_t kCopyChunk = size_t{1} << 16;
+
+  // A value in COPY's text form: NULL as \N, the separators and the
+  // backslash escaped.
+  static void CopyField(const SqlValue& value, std::string* text) {
+    if (!value) {
+      *text += "\\N";
+      return;
+    }
+    for (const char c : *value) switch (c) {
+        case '\\':
+          *text += "\\\\";
+          break;
+        case '\n':
+          *text += "\\n";
+          break;
+        case '\r':
+          *text += "\\r";
+          break;
+        case '\t':
+          *text += "\\t";
+          break;
+        default:
+          *text += c;
+      }
+  }
+
+  bool Failed(PGresult* result) {
+    error_ =
+        OneLine(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    if (error_.empty()) error_ = OneLine(PQerrorMessage(connection_));
+    PQclear(result);
+    return false;
+  }
+
   // The server's prepared statement of `sql`, parsed and planned once: the
   // batches repeat a few statements many times. Null, Error() set, when the
   // server refused it.

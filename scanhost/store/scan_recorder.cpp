@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "scanhost/modules/column_answer.h"
 #include "scanhost/output/text_escaping.h"
@@ -81,20 +82,29 @@ void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std
   }
   CloseQuietRun();
   const std::string where = std::to_string(address);
-  std::unique_lock<std::mutex> lock(mutex_);
-  // Far behind: the scan waits rather than the memory grow.
-  room_.wait(lock, [this] { return pending_.rows < kPendingLimit || failed_.load(); });
-  pending_.hosts.insert(pending_.hosts.end(), {scanId_, where, discovery});
+  // The values are made outside the lock and moved in, never copied.
+  std::vector<SqlValue> cells;
+  cells.reserve(6 * texts.size());
   for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
     // A column that wrote nothing has no cell: a silent range costs its
     // hosts' rows only.
     if (texts[i].empty()) continue;
     const bool answered = IsAnswer(texts[i]);
-    pending_.cells.insert(
-        pending_.cells.end(),
-        {scanId_, where, columns_[i], answered ? "answered" : "silent", StorableText(texts[i]),
-         answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt});
+    cells.emplace_back(scanId_);
+    cells.emplace_back(where);
+    cells.emplace_back(columns_[i]);
+    cells.emplace_back(std::string(answered ? "answered" : "silent"));
+    cells.emplace_back(StorableText(texts[i]));
+    cells.emplace_back(answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt);
   }
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Far behind: the scan waits rather than the memory grow.
+  room_.wait(lock, [this] { return pending_.rows < kPendingLimit || failed_.load(); });
+  pending_.hosts.emplace_back(scanId_);
+  pending_.hosts.emplace_back(where);
+  pending_.hosts.emplace_back(std::string(discovery));
+  pending_.cells.insert(pending_.cells.end(), std::make_move_iterator(cells.begin()),
+                        std::make_move_iterator(cells.end()));
   Queued(1);
 }
 
@@ -128,6 +138,9 @@ void ScanRecorder::WriteBatches() {
     wake_.wait_for(lock, kBatchWait, [this] { return ending_ || pending_.rows >= kBatchRows; });
     Batch batch;
     std::swap(batch, pending_);
+    // The next batch is likely the size of this one.
+    pending_.hosts.reserve(batch.hosts.size());
+    pending_.cells.reserve(batch.cells.size());
     const bool last = ending_;
     lock.unlock();
     room_.notify_all();
@@ -147,24 +160,29 @@ bool ScanRecorder::Insert(const std::string& head, size_t width,
     const size_t count = std::min(kRowsPerInsert, rows - first);
     std::string sql = head + " VALUES ";
     for (size_t i = 0; i < count; ++i) sql += (i == 0 ? "" : ", ") + marks;
-    const std::vector<SqlValue> part(
-        values.begin() + static_cast<ptrdiff_t>(first * width),
-        values.begin() + static_cast<ptrdiff_t>((first + count) * width));
-    if (!connection_.Run(sql, part, nullptr)) return false;
+    if (!connection_.Run(sql, values.data() + first * width, count * width, nullptr)) return false;
   }
   return true;
+}
+
+bool ScanRecorder::Add(const std::string& table, const std::vector<std::string>& columns,
+                       const std::vector<SqlValue>& values) {
+  if (values.empty()) return true;
+  if (connection_.Dialect() == SqlDialect::Postgres)
+    return connection_.Copy(table, columns, values);
+  std::string head = "INSERT INTO " + table + " (";
+  for (size_t i = 0; i < columns.size(); ++i) head += (i == 0 ? "" : ", ") + columns[i];
+  return Insert(head + ")", columns.size(), values);
 }
 
 // On the writer's thread, or after it ended.
 void ScanRecorder::Write(const Batch& batch) {
   if (failed_.load() || batch.rows == 0) return;
   const bool written =
-      connection_.Run("BEGIN") &&
-      Insert("INSERT INTO hosts (scan_id, address, discovery)", 3, batch.hosts) &&
-      Insert("INSERT INTO cells (scan_id, address, column_name, state, text, typed_value)", 6,
-             batch.cells) &&
-      Insert("INSERT INTO quiet_ranges (scan_id, first_address, last_address, discovery)", 4,
-             batch.quiet) &&
+      connection_.Run("BEGIN") && Add("hosts", {"scan_id", "address", "discovery"}, batch.hosts) &&
+      Add("cells", {"scan_id", "address", "column_name", "state", "text", "typed_value"},
+          batch.cells) &&
+      Add("quiet_ranges", {"scan_id", "first_address", "last_address", "discovery"}, batch.quiet) &&
       connection_.Run("COMMIT");
   if (!written) {
     Fail("could not record the scan's rows");

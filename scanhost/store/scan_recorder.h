@@ -71,6 +71,10 @@ class ScanRecorder {
   void CloseQuietRun();
   void WriteBatches();
   void Write(const Batch& batch);
+  // Adds the rows of `values` (a value for each of `columns` a row) to
+  // `table`: by COPY on PostgreSQL, by INSERTs of many rows elsewhere.
+  bool Add(const std::string& table, const std::vector<std::string>& columns,
+           const std::vector<SqlValue>& values);
   bool Insert(const std::string& head, size_t width, const std::vector<SqlValue>& values);
   void Fail(const std::string& what);
 

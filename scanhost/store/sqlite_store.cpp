@@ -21,28 +21,25 @@ class SqliteConnection : public StoreConnection {
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-  bool Run(const std::string& sql, const std::vector<SqlValue>& params,
+  bool Run(const std::string& sql, const SqlValue* params, size_t count,
            std::vector<SqlRow>* rows) override {
     sqlite3_stmt* statement = Prepared(sql);
     if (statement == nullptr) return Failed();
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    for (size_t i = 0; i < params.size(); ++i) {
+    // The texts are bound where they lie (SQLITE_STATIC): they outlive the
+    // statement's steps, and the bindings are cleared before Run returns.
+    const Unbind unbind{statement};
+    for (size_t i = 0; i < count; ++i) {
       const int at = static_cast<int>(i + 1);
-      const int bound =
-          params[i] ? sqlite3_bind_text(statement, at, params[i]->data(),
-                                        static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
-                    : sqlite3_bind_null(statement, at);
+      const int bound = params[i]
+                            ? sqlite3_bind_text(statement, at, params[i]->data(),
+                                                static_cast<int>(params[i]->size()), SQLITE_STATIC)
+                            : sqlite3_bind_null(statement, at);
       if (bound != SQLITE_OK) return Failed();
     }
     for (;;) {
       const int step = sqlite3_step(statement);
       if (step == SQLITE_DONE) break;
-      if (step != SQLITE_ROW) {
-        Failed();
-        sqlite3_reset(statement);
-        return false;
-      }
+      if (step != SQLITE_ROW) return Failed();
       if (rows == nullptr) continue;
       SqlRow row;
       const int columns = sqlite3_column_count(statement);
@@ -57,7 +54,6 @@ class SqliteConnection : public StoreConnection {
       }
       rows->push_back(std::move(row));
     }
-    sqlite3_reset(statement);
     return true;
   }
 
@@ -65,6 +61,21 @@ class SqliteConnection : public StoreConnection {
   std::string Error() const override { return error_; }
 
  private:
+  // Resets a statement and drops its bindings when a Run ends, however.
+  class Unbind {
+   public:
+    explicit Unbind(sqlite3_stmt* statement) : statement_(statement) {}
+    ~Unbind() {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    }
+    Unbind(const Unbind&) = delete;
+    Unbind& operator=(const Unbind&) = delete;
+
+   private:
+    sqlite3_stmt* statement_;
+  };
+
   sqlite3_stmt* Prepared(const std::string& sql) {
     const auto found = statements_.find(sql);
     if (found != statements_.end()) return found->second;

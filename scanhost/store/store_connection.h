@@ -17,15 +17,26 @@ enum class SqlDialect { Sqlite, Postgres };
 class StoreConnection {
  public:
   virtual ~StoreConnection() = default;
-  // Runs one statement, `params` bound to its ? marks in order; the rows it
-  // gives are added to `rows` when not null. False with Error() set.
-  virtual bool Run(const std::string& sql, const std::vector<SqlValue>& params,
+  // Runs one statement, the `count` values at `params` bound to its ? marks
+  // in order; the rows it gives are added to `rows` when not null. False
+  // with Error() set.
+  virtual bool Run(const std::string& sql, const SqlValue* params, size_t count,
                    std::vector<SqlRow>* rows) = 0;
+  // PostgreSQL: adds rows to `table` by COPY, in one round trip and without
+  // a statement to parse; `values` holds them one after another, a value
+  // for each of `columns`. Other engines insert instead (false here).
+  virtual bool Copy(const std::string& /*table*/, const std::vector<std::string>& /*columns*/,
+                    const std::vector<SqlValue>& /*values*/) {
+    return false;
+  }
   virtual SqlDialect Dialect() const = 0;
   // Why the last Run failed, on one line.
   virtual std::string Error() const = 0;
 
-  bool Run(const std::string& sql) { return Run(sql, {}, nullptr); }
+  bool Run(const std::string& sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows) {
+    return Run(sql, params.data(), params.size(), rows);
+  }
+  bool Run(const std::string& sql) { return Run(sql, nullptr, 0, nullptr); }
 };
 
 // The SQLite file at `path`, created when missing: WAL journal, a busy

@@ -36,9 +36,18 @@ bool Bad(std::string* error, const std::string& what) {
   return false;
 }
 
-// The latest scan of each host row of [first, last] within `targets`.
-bool LatestHosts(StoreConnection& connection, const AddressSet& targets,
-                 std::map<uint32_t, uint64_t>* latest, std::string* error) {
+// An address's last observation: its scan, and whether every column was
+// silent there (a quiet range of addresses asked).
+struct Latest {
+  uint64_t scan = 0;
+  bool quiet = false;
+};
+
+// The last observation of each address of `targets` that was asked there:
+// host rows, then the quiet ranges in scan order, a range found down
+// outdating what came before it.
+bool LatestObservations(StoreConnection& connection, const AddressSet& targets,
+                        std::map<uint32_t, Latest>* latest, std::string* error) {
   const AddressInterval all{targets.Intervals().front().first, targets.Intervals().back().last};
   std::vector<SqlRow> rows;
   if (!Read(connection,
@@ -52,23 +61,37 @@ bool LatestHosts(StoreConnection& connection, const AddressSet& targets,
       return Bad(error, "an odd host row");
     uint64_t index = 0;
     if (targets.IndexOf(static_cast<uint32_t>(address), &index))
-      (*latest)[static_cast<uint32_t>(address)] = scan;
+      (*latest)[static_cast<uint32_t>(address)] = {scan, false};
   }
-  // A later scan where nothing answered at an address outdates its host row.
   rows.clear();
   if (!Read(connection,
-            "SELECT scan_id, first_address, last_address FROM quiet_ranges WHERE last_address >= ? "
-            "AND first_address <= ?",
-            {std::to_string(all.first), std::to_string(all.last)}, 3, &rows, error))
+            "SELECT scan_id, first_address, last_address, discovery FROM quiet_ranges WHERE "
+            "last_address >= ? AND first_address <= ? ORDER BY scan_id",
+            {std::to_string(all.first), std::to_string(all.last)}, 4, &rows, error))
     return false;
   for (const SqlRow& row : rows) {
     uint64_t scan = 0, first = 0, last = 0;
     if (!StoredNumber(row[0], kScanLimit, &scan) || !StoredNumber(row[1], kAddressLimit, &first) ||
         !StoredNumber(row[2], kAddressLimit, &last) || first > last)
       return Bad(error, "an odd range of quiet addresses");
-    for (auto at = latest->lower_bound(static_cast<uint32_t>(first));
-         at != latest->end() && at->first <= last;)
-      at = at->second < scan ? latest->erase(at) : std::next(at);
+    if (row[3] && *row[3] == "down") {
+      for (auto at = latest->lower_bound(static_cast<uint32_t>(first));
+           at != latest->end() && at->first <= last;)
+        at = at->second.scan < scan ? latest->erase(at) : std::next(at);
+      continue;
+    }
+    // Asked, every column silent: a row of that scan, unless a later one
+    // saw the address.
+    for (const AddressInterval& part : targets.Intervals()) {
+      const uint64_t from = std::max<uint64_t>(part.first, first);
+      const uint64_t to = std::min<uint64_t>(part.last, last);
+      for (uint64_t address = from; address <= to; ++address) {
+        Latest& one = (*latest)[static_cast<uint32_t>(address)];
+        if (one.scan <= scan) one = {scan, true};
+        if (latest->size() > kStoredRowsLimit)
+          return Bad(error, "more than " + std::to_string(kStoredRowsLimit) + " addresses to read");
+      }
+    }
   }
   return true;
 }
@@ -82,16 +105,27 @@ StoredCell CellOf(const SqlRow& row, size_t from) {
 bool ReadLastObservations(StoreConnection& connection, const AddressSet& targets,
                           std::vector<StoredObservation>* last, std::string* error) {
   if (targets.Count() == 0) return true;
-  std::map<uint32_t, uint64_t> latest;
-  if (!LatestHosts(connection, targets, &latest, error)) return false;
+  std::map<uint32_t, Latest> latest;
+  if (!LatestObservations(connection, targets, &latest, error)) return false;
+  std::map<uint64_t, std::string> started;
+  std::vector<SqlRow> rows;
+  if (!Read(connection, "SELECT id, started FROM scans", {}, 2, &rows, error)) return false;
+  for (const SqlRow& row : rows) {
+    uint64_t scan = 0;
+    if (!StoredNumber(row[0], kScanLimit, &scan)) return Bad(error, "an odd scan");
+    started[scan] = BoundedText(row[1]);
+  }
   std::map<uint32_t, StoredObservation> found;
-  for (const auto& [address, scan] : latest) {
+  for (const auto& [address, one] : latest) {
     StoredObservation& seen = found[address];
     seen.address = address;
-    seen.scan = scan;
+    seen.scan = one.scan;
+    seen.quiet = one.quiet;
+    const auto when = started.find(one.scan);
+    if (when != started.end()) seen.started = when->second;
   }
   const AddressInterval all{targets.Intervals().front().first, targets.Intervals().back().last};
-  std::vector<SqlRow> rows;
+  rows.clear();
   if (!Read(connection,
             "SELECT c.address, c.scan_id, c.column_name, c.state, c.text FROM cells c JOIN "
             "(SELECT address, MAX(scan_id) AS scan_id FROM hosts WHERE address BETWEEN ? AND ? "
@@ -103,9 +137,20 @@ bool ReadLastObservations(StoreConnection& connection, const AddressSet& targets
     if (!StoredNumber(row[0], kAddressLimit, &address) || !StoredNumber(row[1], kScanLimit, &scan))
       return Bad(error, "an odd cell");
     const auto at = found.find(static_cast<uint32_t>(address));
-    if (at != found.end() && at->second.scan == scan) at->second.cells.push_back(CellOf(row, 2));
+    if (at != found.end() && at->second.scan == scan && !at->second.quiet)
+      at->second.cells.push_back(CellOf(row, 2));
   }
   for (auto& [address, seen] : found) last->push_back(std::move(seen));
+  return true;
+}
+
+bool ReadScanColumns(StoreConnection& connection, uint64_t scan, std::vector<std::string>* columns,
+                     std::string* error) {
+  std::vector<SqlRow> rows;
+  if (!Read(connection, "SELECT DISTINCT column_name FROM cells WHERE scan_id = ?",
+            {std::to_string(scan)}, 1, &rows, error))
+    return false;
+  for (const SqlRow& row : rows) columns->push_back(BoundedText(row[0]));
   return true;
 }
 

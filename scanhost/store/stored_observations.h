@@ -21,8 +21,9 @@ struct StoredObservation {
   uint64_t scan = 0;    // scans are numbered in the order they began
   std::string started;  // the scan's start
   uint32_t address = 0;
-  bool down = false;  // discovery found it down (no cells; none either where
-                      // nothing answered)
+  bool down = false;   // discovery found it down (no cells; none either where
+                       // nothing answered)
+  bool quiet = false;  // asked, and every column silent (no cells)
   std::vector<StoredCell> cells;
 };
 
@@ -30,9 +31,15 @@ struct StoredObservation {
 constexpr size_t kStoredRowsLimit = 20'000'000;
 
 // Of `targets`, each address whose last observation (whichever scan made
-// it) found it asked, with that observation's cells, in address order.
+// it) found it asked, with that observation's cells (none when quiet) and
+// its scan's start, in address order. An address last found down is left
+// out.
 bool ReadLastObservations(StoreConnection& connection, const AddressSet& targets,
                           std::vector<StoredObservation>* last, std::string* error);
+
+// The columns of which scan `scan` recorded a cell.
+bool ReadScanColumns(StoreConnection& connection, uint64_t scan, std::vector<std::string>* columns,
+                     std::string* error);
 
 // Every observation of `address`, down ones included, in scan order.
 bool ReadAddressObservations(StoreConnection& connection, uint32_t address,

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "scanhost/compare/scan_comparison.h"
+#include "scanhost/run/stored_old_scan.h"
 #include "scanhost/store/scan_recorder.h"
 #include "scanhost/store/store_target.h"
 #include "scanhost/targets/address_shard.h"
@@ -126,8 +128,7 @@ TEST_P(StoreTest, ScanIsRecordedWithEachAddressAndCell) {
   EXPECT_NE(scans[0][6]->find("--site lab-a"), std::string::npos) << *scans[0][6];
   EXPECT_FALSE(scans[0][7]->empty());
   EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM hosts WHERE discovery = 'not asked'"), "4");
-  // The three modules' cells and Vendor's, which says "(locally administered)"
-  // for the test module's hardware addresses.
+  // Three modules' columns and Vendor, read from ARP MAC.
   EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM cells WHERE state = 'answered'"), "16");
   EXPECT_EQ(One(store_,
                 "SELECT text FROM cells WHERE address = 2130706434 AND column_name = "
@@ -195,6 +196,104 @@ void SeedHistory(const std::string& store) {
     recorder.End(step.started, false, {});
     ASSERT_FALSE(recorder.Failed());
   }
+}
+
+// The bytes that separate or escape a bulk load's fields are stored as
+// they came.
+TEST_P(StoreTest, SeparatorsAndEscapesInTextsAreStoredAsTheyCame) {
+  const std::string odd = "a\\b\tc\nd\re \\N";
+  {
+    std::string error;
+    const std::unique_ptr<StoreConnection> connection = OpenStore(store_, &error);
+    ASSERT_TRUE(connection) << error;
+    ScanRecorder recorder(*connection, "seed");
+    ASSERT_TRUE(
+        recorder.Begin({"2026-01-01T00:00:00Z", "1.0.0", "scanhost", "127.0.0.1", "", "", ""},
+                       {"SysDescr", "SysName"}));
+    recorder.Host(0x7F000001, false, {odd, ""});
+    recorder.End("2026-01-01T00:00:01Z", false, {});
+    ASSERT_FALSE(recorder.Failed());
+  }
+  const std::vector<SqlRow> rows =
+      Query(store_, "SELECT column_name, text, typed_value IS NULL FROM cells");
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(*rows[0][0], "SysDescr");
+  EXPECT_EQ(*rows[0][1], odd);
+  EXPECT_TRUE(*rows[0][2] == "1" || *rows[0][2] == "t") << *rows[0][2];
+  EXPECT_EQ(One(store_, "SELECT discovery FROM hosts"), "not asked");
+}
+
+// Writes each row as "127.0.0.5 gone, last seen ..." lines.
+class ChangeLog : public RowWriter {
+ public:
+  void Begin(const std::vector<std::string>&, const ScanRecord&) override {}
+  void MarkedRow(uint32_t address, const std::vector<std::string>&,
+                 const RowChange& change) override {
+    log += FormatAddress(address) + " " + MarkText(change.mark) + " " + ChangeLabel(change) + "\n";
+  }
+  void End(const ScanRecord&) override {}
+  std::string log;
+};
+
+// --compare last judges the store's last observation of each address as a
+// file's row: found down is no row, silent is a row of TimeOut, a column its
+// scan lacked is not compared, a gone row says when it was itself seen.
+TEST_P(StoreTest, CompareLastJudgesEachAddressByItsLastObservation) {
+  const uint32_t base = 0x7F000000;
+  const std::string first = "2026-01-01T00:00:00Z", second = "2026-01-02T00:00:00Z";
+  auto mac = [](uint32_t last) { return "0A:1B:2C:3D:4E:0" + std::to_string(last); };
+  const std::string uptime = "  14 days 06:56:07";
+  {
+    std::string error;
+    const std::unique_ptr<StoreConnection> connection = OpenStore(store_, &error);
+    ASSERT_TRUE(connection) << error;
+    ScanRecorder one(*connection, "seed");
+    ASSERT_TRUE(one.Begin({first, "1.0.0", "scanhost", "127.0.0.1-5", "", "", ""},
+                          {"ARP MAC", "SysDescr", "SystimeUp"}));
+    for (uint32_t last = 1; last <= 5; ++last)
+      one.Host(base + last, true, {mac(last), "linux", uptime});
+    one.End(first, false, {});
+    // The second scan has no uptime column and did not reach .5.
+    ScanRecorder two(*connection, "seed");
+    ASSERT_TRUE(two.Begin({second, "1.0.0", "scanhost", "127.0.0.1-7", "", "", ""},
+                          {"ARP MAC", "SysDescr"}));
+    two.Host(base + 1, true, {mac(1), "linux"});
+    two.Host(base + 2, true, {"", "TimeOut"});
+    two.Down({{base + 3, base + 4}});
+    two.Host(base + 6, true, {mac(6), "linux"});
+    two.Host(base + 7, true, {mac(7), "linux"});
+    two.End(second, false, {});
+    ASSERT_FALSE(one.Failed() || two.Failed());
+  }
+  std::string error;
+  const std::unique_ptr<StoreConnection> connection = OpenStore(store_, &error);
+  ASSERT_TRUE(connection) << error;
+  AddressSet targets;
+  targets.Add({base + 1, base + 7});
+  OldScan old;
+  ASSERT_TRUE(ReadStoredOldScan(*connection, "seed", targets, &old, &error)) << error;
+  const std::vector<std::string> columns{"ARP MAC", "SysDescr", "SystimeUp"};
+  struct Now {
+    uint32_t last;
+    std::vector<std::string> texts;
+  };
+  const Now now[] = {
+      {1, {mac(1), "linux", uptime}},   // as before; its last scan had no uptime
+      {2, {"", "TimeOut", "TimeOut"}},  // silent then, silent now
+      {3, {mac(3), "linux", uptime}},   // down then, up now
+      {6, {"", "TimeOut", "TimeOut"}},  // up and silenced since
+  };
+  DiscoveryResult found;
+  for (const Now& row : now) found.up.Add({base + row.last, base + row.last});
+  ScanComparison comparison(old, "last", columns, targets, &found);
+  ChangeLog writer;
+  for (const Now& row : now) comparison.Row(base + row.last, row.texts, true, writer);
+  comparison.Finish(writer);
+  // .4 was down and is down: nothing.
+  EXPECT_EQ(writer.log,
+            "127.0.0.1  \n127.0.0.2  \n127.0.0.3 new new\n127.0.0.5 gone gone, last seen " + first +
+                "\n127.0.0.6 changed changed\n127.0.0.7 gone gone, last seen " + second + "\n");
+  EXPECT_EQ(comparison.Tally().Counts(), "1 new, 2 gone, 1 changed, 0 moved");
 }
 
 TEST_P(StoreTest, HistoryTellsChangesWithStoredTextEscaped) {
