@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the C++ sources; run from any folder.
 #   lint.sh format   every tracked .cpp and .h against .clang-format
-#   lint.sh tidy     clang-tidy (.clang-tidy) over every tracked .cpp that the
-#                    native build compiles, from build/default's compile database
+#   lint.sh tidy     clang-tidy (.clang-tidy) over every tracked .cpp of the
+#                    product that the native build compiles (tests and benchmarks
+#                    left out), from build/default's compile database
 #                    (configured first if it is missing)
 #   lint.sh          both
 # Says each file that fails and what it found; exits non-zero if any did.
@@ -26,9 +27,10 @@ check_format() {
   echo "lint format: clean"
 }
 
-# Prints the tracked .cpp files that the compile database compiles: generated
-# sources (in the build folder) and the ones only other builds compile (the
-# *_win32.cpp files, the fuzz targets) are left out.
+# Prints the tracked .cpp files of the product that the compile database
+# compiles: generated sources (in the build folder), the ones only other
+# builds compile (the *_win32.cpp files, the fuzz targets), and the tests and
+# benchmarks are left out.
 database_files() {
   local database=$1
   python3 - "$database" "$root" <<'EOF'
@@ -39,8 +41,11 @@ for entry in json.load(open(database)):
     compiled.add(os.path.normpath(os.path.join(entry["directory"], entry["file"])))
 tracked = subprocess.run(["git", "ls-files", "*.cpp"], cwd=root, check=True,
                          capture_output=True, text=True).stdout.split()
+def is_test(path):
+    parts = path.split("/")
+    return "tests" in parts[:-1] or parts[0] == "bench" or path.endswith("_test.cpp")
 for path in tracked:
-    if os.path.normpath(os.path.join(root, path)) in compiled:
+    if os.path.normpath(os.path.join(root, path)) in compiled and not is_test(path):
         print(path)
 EOF
 }

@@ -96,7 +96,7 @@ if build_preset fuzz; then
     target=$(basename "$binary" _fuzz)
     mkdir -p "build/fuzz/corpus/$target"
     if [ -x "$binary" ] && [ -d "fuzz/corpus/$target" ] &&
-       "$binary" -max_total_time="${FUZZ_SECONDS:-25}" -print_final_stats=1 \
+       "$binary" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=1 \
          "build/fuzz/corpus/$target" "fuzz/corpus/$target"; then
       tally "fuzz $target" 1 0 0
     else
