@@ -13,7 +13,8 @@ fi
 
 bash tools/install-deps.sh native
 cmake --preset default >/dev/null
-cmake --build --preset default
+# scanhost and the modules it loads; the tests are test-all.sh's to build.
+cmake --build --preset default --target scanhost
 
 # A lab name of its own (1-10 letters or digits), so that a lab another user
 # or run called "demo" is left alone.
