@@ -68,7 +68,7 @@ check_tidy() {
     return 1
   fi
   echo "lint tidy: ${#files[@]} files, $(git ls-files '*.cpp' | wc -l) tracked" \
-       "(the rest only other builds compile)"
+       "(tests, benchmarks and what only other builds compile left out)"
   local failures
   failures=$(mktemp -d) || return 1
   # Each file's findings are printed whole once it is done, and only when it
