@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/columns/registry_file_cases.h"
+#include "scanhost/columns/registry_tests.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
 
@@ -76,25 +76,17 @@ const MakerCase kMakers[] = {
     {"empty", "", "", -1},
 };
 
-class MakerTable : public ::testing::TestWithParam<MakerCase> {
- protected:
-  static void SetUpTestSuite() {
-    registry_ = new EnterpriseRegistry;
+class MakerTable : public RegistryTable<MakerTable, EnterpriseRegistry, MakerCase> {
+ public:
+  static void Read(EnterpriseRegistry& registry) {
     std::istringstream in(kRegistry);
-    ASSERT_EQ(registry_->Read(in), 7u);
+    ASSERT_EQ(registry.Read(in), 7u);
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static EnterpriseRegistry* registry_;
 };
-
-EnterpriseRegistry* MakerTable::registry_ = nullptr;
 
 TEST_P(MakerTable, ColumnTextAndItsNumber) {
   const MakerCase& each = GetParam();
-  const std::string maker = registry_->Words(each.objectId);
+  const std::string maker = registry().Words(each.objectId);
   EXPECT_EQ(maker, each.maker);
   uint32_t number = 0;
   EXPECT_EQ(EnterpriseNumberInMaker(maker, &number), each.value >= 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scanhost/columns/registry_file_cases.h"
+#include "scanhost/columns/registry_tests.h"
 #include "scanhost/columns/vendor_registry.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
@@ -60,32 +60,24 @@ const LookupCase kLookups[] = {
     {"no_separators", "00000C123456", ""},
 };
 
-class LookupTable : public ::testing::TestWithParam<LookupCase> {
- protected:
-  static void SetUpTestSuite() {
-    registry_ = new VendorRegistry;
+class LookupTable : public RegistryTable<LookupTable, VendorRegistry, LookupCase> {
+ public:
+  static void Read(VendorRegistry& registry) {
     size_t added = 0;
     std::string error;
-    ASSERT_TRUE(registry_->ReadFile(VENDOR_FIXTURE, &added, &error)) << error;
+    ASSERT_TRUE(registry.ReadFile(VENDOR_FIXTURE, &added, &error)) << error;
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static VendorRegistry* registry_;
 };
 
-VendorRegistry* LookupTable::registry_ = nullptr;
-
 TEST_P(LookupTable, FindsTheOrganisation) {
-  EXPECT_EQ(registry_->Find(GetParam().address), GetParam().vendor);
+  EXPECT_EQ(registry().Find(GetParam().address), GetParam().vendor);
 }
 
 // The column says why no organisation shows, so that an unknown maker reads
 // apart from a cell nobody asked about.
 TEST_P(LookupTable, ColumnWords) {
   const LookupCase& each = GetParam();
-  EXPECT_EQ(registry_->Words(each.address), each.vendor.empty() ? each.words : each.vendor);
+  EXPECT_EQ(registry().Words(each.address), each.vendor.empty() ? each.words : each.vendor);
 }
 
 // Without a registry (ieee-data missing) no word claims anything.

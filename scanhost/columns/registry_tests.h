@@ -1,7 +1,8 @@
-// The files that a registry option (--vendor-file, --enterprise-file) must
-// refuse, each with the start of its error, and one at the line bound that it
-// takes: a regular file within the bounds, never a FIFO, a device or a huge
-// file.
+// What the tests of the Vendor and Maker registries share: a table's suite
+// over one registry read once, and the files that a registry option
+// (--vendor-file, --enterprise-file) must refuse, each with the start of its
+// error, and one at the line bound that it takes: a regular file within the
+// bounds, never a FIFO, a device or a huge file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,27 @@
 
 #include "scanhost/columns/registry_file.h"
 #include "tests/support/scratch_dir.h"
+
+// A table of cases over one registry, which Derived::Read fills (and checks)
+// once for the suite.
+template <typename Derived, typename Registry, typename Case>
+class RegistryTable : public ::testing::TestWithParam<Case> {
+ public:
+  static void SetUpTestSuite() {
+    registry_ = new Registry;
+    Derived::Read(*registry_);
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+
+ protected:
+  static const Registry& registry() { return *registry_; }
+
+ private:
+  static inline Registry* registry_ = nullptr;
+};
 
 struct RegistryFileCase {
   std::string path;
