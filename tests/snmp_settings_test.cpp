@@ -9,6 +9,7 @@
 #include "snmp_query/community_request.h"
 #include "snmp_query/snmp_settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/setting_text.h"
 #include "tests/support/snmp_request.h"
 
 namespace {
@@ -89,10 +90,6 @@ struct SettingsCase {
   int32_t retriesAfter;
   friend void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
 };
-
-SettingText Setting(const char* text) {
-  return {text != nullptr, text, text != nullptr ? std::strlen(text) : 0};
-}
 
 class SnmpSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
