@@ -24,6 +24,14 @@ namespace {
 
 std::string Address(uint32_t lastOctet) { return "127.0.0." + std::to_string(lastOctet); }
 
+// scanhost with `options` over `targets`: no discovery and no names, every
+// address a row of CSV.
+ScanhostRun ScanCsv(std::vector<std::string> options, const std::vector<std::string>& targets) {
+  options.insert(options.begin(), {"-Pn", "-n", "--all", "--format", "csv"});
+  options.insert(options.end(), targets.begin(), targets.end());
+  return RunScanhost(options);
+}
+
 // The scripted agents, started for the suite and stopped with it.
 class ScriptedAgents : public ScriptedPeer {
  public:
@@ -98,22 +106,11 @@ TEST_F(AgentScenarioTest, ModulesShowOnlyTheAgentsAnswer) {
 }
 
 TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
-  std::vector<std::string> arguments{"-Pn",
-                                     "--plugin",
-                                     AGENTLABEL_MODULE,
-                                     "--plugin",
-                                     AGENTCLOCK_MODULE,
-                                     "--snmp-wait",
-                                     kScenarioWait,
-                                     "--snmp-retries",
-                                     "0",
-                                     "--format",
-                                     "csv",
-                                     "-q",
-                                     "-n",
-                                     "--all"};
-  for (const AgentScenario& row : kAgentScenarios) arguments.push_back(Address(row.lastOctet));
-  const ScanhostRun run = RunScanhost(arguments);
+  std::vector<std::string> addresses;
+  for (const AgentScenario& row : kAgentScenarios) addresses.push_back(Address(row.lastOctet));
+  const ScanhostRun run = ScanCsv({"--plugin", AGENTLABEL_MODULE, "--plugin", AGENTCLOCK_MODULE,
+                                   "--snmp-wait", kScenarioWait, "--snmp-retries", "0", "-q"},
+                                  addresses);
   EXPECT_EQ(run.status, 0) << run.errors;
   for (const AgentScenario& row : kAgentScenarios) {
     if (Skipped(row)) continue;
@@ -128,8 +125,7 @@ TEST_F(AgentScenarioTest, ScanhostShowsOnlyTheAgentsAnswer) {
 // always and the agent 2.5 s late still does.
 TEST_F(AgentScenarioTest, ScanhostsRetriesCarryLossAndLateness) {
   const ScanhostRun run =
-      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--format", "csv", "-q", "-n", "--all",
-                   kLossyAgents, Address(kSlowAgentOctet)});
+      ScanCsv({"--plugin", AGENTLABEL_MODULE, "-q"}, {kLossyAgents, Address(kSlowAgentOctet)});
   EXPECT_EQ(run.status, 0) << run.errors;
   const size_t answered = Occurrences(run.output, ",lossy agent ");
   EXPECT_GE(answered, 95u) << "of " << kLossyAgentCount << "\n" << run.output;
@@ -171,10 +167,9 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
   EXPECT_STREQ(text, "TimeOut");
   // The same through scanhost, one address after the other.
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the late answer above is gone
-  const ScanhostRun run =
-      RunScanhost({"-Pn", "--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait", "0.5",
-                   "--snmp-retries", "0", "--format", "csv", "-q", "-n", "--all",
-                   Address(kLateAgentOctet), Address(kSilentAgentOctet)});
+  const ScanhostRun run = ScanCsv({"--plugin", AGENTLABEL_MODULE, "--threads", "1", "--snmp-wait",
+                                   "0.5", "--snmp-retries", "0", "-q"},
+                                  {Address(kLateAgentOctet), Address(kSilentAgentOctet)});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find(Address(kLateAgentOctet) + ",TimeOut\r\n"), std::string::npos)
       << run.output;
@@ -187,27 +182,11 @@ TEST_F(AgentScenarioTest, LateAnswerOnAReusedPortStaysOutOfTheNextRow) {
 // outside the time window and gives no value, which scanhost counts; the
 // other's, in the window, gives its value.
 TEST_F(AgentScenarioTest, V3AnswerOutsideTheTimeWindowGivesNoValue) {
-  const ScanhostRun run = RunScanhost({"-Pn",
-                                       "--plugin",
-                                       AGENTLABEL_MODULE,
-                                       "--snmp-version",
-                                       "3",
-                                       "--snmp-user",
-                                       "lab-md5",
-                                       "--snmp-auth-protocol",
-                                       "MD5",
-                                       "--snmp-auth-password",
-                                       "md5-secret-1",
-                                       "--snmp-wait",
-                                       kScenarioWait,
-                                       "--snmp-retries",
-                                       "0",
-                                       "--format",
-                                       "csv",
-                                       "-n",
-                                       "--all",
-                                       Address(62),
-                                       Address(63)});
+  const ScanhostRun run =
+      ScanCsv({"--plugin", AGENTLABEL_MODULE, "--snmp-version", "3", "--snmp-user", "lab-md5",
+               "--snmp-auth-protocol", "MD5", "--snmp-auth-password", "md5-secret-1", "--snmp-wait",
+               kScenarioWait, "--snmp-retries", "0"},
+              {Address(62), Address(63)});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find(Address(62) + ",\r\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(Address(63) + ",agent 63\r\n"), std::string::npos) << run.output;

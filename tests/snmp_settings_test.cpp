@@ -9,6 +9,7 @@
 #include "snmp_query/community_request.h"
 #include "snmp_query/snmp_settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/setting_text.h"
 #include "tests/support/snmp_request.h"
 
 namespace {
@@ -90,10 +91,6 @@ struct SettingsCase {
   friend void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
 };
 
-SettingText Setting(const char* text) {
-  return {text != nullptr, text, text != nullptr ? std::strlen(text) : 0};
-}
-
 class SnmpSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SnmpSettingsTest, TakesAllOrNothing) {
@@ -111,6 +108,12 @@ TEST_P(SnmpSettingsTest, TakesAllOrNothing) {
 const std::string k255(255, 'c');
 const std::string k256(256, 'c');
 
+// Refused: every setting keeps what it held.
+SettingsCase Refused(const char* name, const char* community, const char* wait,
+                     const char* retries) {
+  return SettingsCase{name, community, wait, retries, false, "old", 1234, 7};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SnmpSettingsTest,
     ::testing::Values(
@@ -123,26 +126,23 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"LeadingDot", nullptr, ".25", nullptr, true, "varnek", 250, 0},
         SettingsCase{"TrailingDot", nullptr, "7.", nullptr, true, "varnek", 7000, 0},
         SettingsCase{"SixtyPointZero", nullptr, "60.000", nullptr, true, "varnek", 60000, 0},
-        // Refused: every setting keeps what it held.
-        SettingsCase{"EmptyCommunity", "", "1", "1", false, "old", 1234, 7},
-        SettingsCase{"Community256", k256.c_str(), nullptr, nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitZero", "public", "0", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitZeroPointZero", nullptr, "0.000", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitOverSixty", nullptr, "60.001", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitHuge", nullptr, "99999999999999999999", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitFinerThanMilliseconds", nullptr, "1.0005", nullptr, false, "old", 1234,
-                     7},
-        SettingsCase{"WaitNegative", nullptr, "-1", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitWithUnit", nullptr, "5s", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitEmpty", nullptr, "", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitDotOnly", nullptr, ".", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitSpaces", nullptr, " 5", nullptr, false, "old", 1234, 7},
-        SettingsCase{"WaitExponent", nullptr, "1e1", nullptr, false, "old", 1234, 7},
-        SettingsCase{"RetriesEleven", "public", "1", "11", false, "old", 1234, 7},
-        SettingsCase{"RetriesNegative", nullptr, nullptr, "-1", false, "old", 1234, 7},
-        SettingsCase{"RetriesEmpty", nullptr, nullptr, "", false, "old", 1234, 7},
-        SettingsCase{"RetriesDecimal", nullptr, nullptr, "1.0", false, "old", 1234, 7},
-        SettingsCase{"RetriesHuge", nullptr, nullptr, "4294967297", false, "old", 1234, 7}),
+        Refused("EmptyCommunity", "", "1", "1"),
+        Refused("Community256", k256.c_str(), nullptr, nullptr),
+        Refused("WaitZero", "public", "0", nullptr),
+        Refused("WaitZeroPointZero", nullptr, "0.000", nullptr),
+        Refused("WaitOverSixty", nullptr, "60.001", nullptr),
+        Refused("WaitHuge", nullptr, "99999999999999999999", nullptr),
+        Refused("WaitFinerThanMilliseconds", nullptr, "1.0005", nullptr),
+        Refused("WaitNegative", nullptr, "-1", nullptr),
+        Refused("WaitWithUnit", nullptr, "5s", nullptr), Refused("WaitEmpty", nullptr, "", nullptr),
+        Refused("WaitDotOnly", nullptr, ".", nullptr),
+        Refused("WaitSpaces", nullptr, " 5", nullptr),
+        Refused("WaitExponent", nullptr, "1e1", nullptr),
+        Refused("RetriesEleven", "public", "1", "11"),
+        Refused("RetriesNegative", nullptr, nullptr, "-1"),
+        Refused("RetriesEmpty", nullptr, nullptr, ""),
+        Refused("RetriesDecimal", nullptr, nullptr, "1.0"),
+        Refused("RetriesHuge", nullptr, nullptr, "4294967297")),
     CaseName());
 
 struct PortCase {

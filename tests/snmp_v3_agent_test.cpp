@@ -18,6 +18,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/snmp_agent.h"
 #include "tests/support/text_files.h"
+#include "tests/support/v3_settings.h"
 
 namespace {
 
@@ -43,19 +44,14 @@ const std::string kSystem =
     "rouser lab-sha224 priv\n"
     "rouser lab-sha384 priv\n";
 
-const char* const kVariables[] = {"PROBE_SNMP_VERSION",       "PROBE_SNMP_USER",
-                                  "PROBE_SNMP_AUTH_PROTOCOL", "PROBE_SNMP_AUTH_PASSWORD",
-                                  "PROBE_SNMP_PRIV_PROTOCOL", "PROBE_SNMP_PRIV_PASSWORD",
-                                  "PROBE_SNMP_NOTES",         "PROBE_SNMP_WAIT"};
+const V3Settings kSha256Aes =
+    Snmp("3", "lab-sha256", "SHA-256", "auth-secret-256", "AES", "priv-secret-aes");
+const V3Settings kSha512Aes256 =
+    Snmp("3", "lab-sha512", "SHA-512", "auth-secret-512", "AES-256", "priv-secret-256");
 
 struct V3Case {
   const char* name;
-  const char* version;
-  const char* user;
-  const char* authProtocol;
-  const char* authPassword;
-  const char* privProtocol;
-  const char* privPassword;
+  V3Settings settings;
   std::string sysName;  // what the SysName column shows
   std::string note;     // what the module tells on standard error
   friend void PrintTo(const V3Case& row, std::ostream* out) { *out << row.name; }
@@ -79,11 +75,16 @@ class V3AgentTest : public ::testing::Test {
     ASSERT_TRUE(agentUp) << "snmpd did not answer; see " << agent->log();
   }
   void TearDown() override {
-    for (const char* name : kVariables) unsetenv(name);
+    for (const char* name : kV3SettingVariables) unsetenv(name);
+    unsetenv("PROBE_SNMP_NOTES");
+    unsetenv("PROBE_SNMP_WAIT");
   }
 
   static void Set(const char* name, const char* value) {
     if (value != nullptr) setenv(name, value, 1);
+  }
+  static void Set(const V3Settings& settings) {
+    ForEachV3Setting(settings, [](const char* name, const char* value) { Set(name, value); });
   }
 
   // One Init, Scan, Finalize of `path` with the settings now in the
@@ -126,12 +127,7 @@ class SnmpV3AgentTest : public V3AgentTest, public ::testing::WithParamInterface
 
 TEST_P(SnmpV3AgentTest, SysNameAsTheSettingsSay) {
   const V3Case& c = GetParam();
-  Set("PROBE_SNMP_VERSION", c.version);
-  Set("PROBE_SNMP_USER", c.user);
-  Set("PROBE_SNMP_AUTH_PROTOCOL", c.authProtocol);
-  Set("PROBE_SNMP_AUTH_PASSWORD", c.authPassword);
-  Set("PROBE_SNMP_PRIV_PROTOCOL", c.privProtocol);
-  Set("PROBE_SNMP_PRIV_PASSWORD", c.privPassword);
+  Set(c.settings);
   Set("PROBE_SNMP_NOTES", "1");
   Set("PROBE_SNMP_WAIT", "2");
   std::string note;
@@ -144,45 +140,41 @@ const std::string kWrongDigest = "SNMP 127.0.0.7: Report: wrong digest\n";
 INSTANTIATE_TEST_SUITE_P(
     Levels, SnmpV3AgentTest,
     ::testing::Values(
-        V3Case{"V1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
-        V3Case{"V2c", "2c", nullptr, nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
-        V3Case{"NoAuthNoPriv", "3", "lab-none", nullptr, nullptr, nullptr, nullptr, "lab-v3", ""},
-        V3Case{"Md5AuthNoPriv", "3", "lab-md5", "MD5", "md5-secret-1", nullptr, nullptr, "lab-v3",
-               ""},
-        V3Case{"Sha256Aes", "3", "lab-sha256", "SHA-256", "auth-secret-256", "AES",
-               "priv-secret-aes", "lab-v3", ""},
-        V3Case{"ShaDes", "3", "lab-sha-des", "sha", "auth-secret-sha", "des", "priv-secret-des",
+        V3Case{"V1", {}, "lab-v3", ""}, V3Case{"V2c", Snmp("2c"), "lab-v3", ""},
+        V3Case{"NoAuthNoPriv", Snmp("3", "lab-none"), "lab-v3", ""},
+        V3Case{"Md5AuthNoPriv", Snmp("3", "lab-md5", "MD5", "md5-secret-1"), "lab-v3", ""},
+        V3Case{"Sha256Aes", kSha256Aes, "lab-v3", ""},
+        V3Case{"ShaDes",
+               Snmp("3", "lab-sha-des", "sha", "auth-secret-sha", "des", "priv-secret-des"),
                "lab-v3", ""},
-        V3Case{"Sha512Aes256", "3", "lab-sha512", "SHA-512", "auth-secret-512", "AES-256",
-               "priv-secret-256", "lab-v3", ""},
-        V3Case{"Md5Aes192", "3", "lab-md5-aes192", "MD5", "auth-secret-md5", "AES-192",
-               "priv-secret-192", "lab-v3", ""},
-        V3Case{"Sha224Aes256", "3", "lab-sha224", "SHA-224", "auth-secret-224", "AES-256",
-               "priv-secret-224", "lab-v3", ""},
-        V3Case{"Sha384Aes", "3", "lab-sha384", "SHA-384", "auth-secret-384", "AES-128",
-               "priv-secret-384", "lab-v3", ""},
+        V3Case{"Sha512Aes256", kSha512Aes256, "lab-v3", ""},
+        V3Case{"Md5Aes192",
+               Snmp("3", "lab-md5-aes192", "MD5", "auth-secret-md5", "AES-192", "priv-secret-192"),
+               "lab-v3", ""},
+        V3Case{"Sha224Aes256",
+               Snmp("3", "lab-sha224", "SHA-224", "auth-secret-224", "AES-256", "priv-secret-224"),
+               "lab-v3", ""},
+        V3Case{"Sha384Aes",
+               Snmp("3", "lab-sha384", "SHA-384", "auth-secret-384", "AES-128", "priv-secret-384"),
+               "lab-v3", ""},
         // The agent answers each of these with a Report: no value, and no TimeOut.
-        V3Case{"WrongAuthPassword", "3", "lab-sha256", "SHA-256", "not-the-secret", "AES",
-               "priv-secret-aes", "", kWrongDigest},
-        V3Case{"WrongAuthProtocol", "3", "lab-sha256", "SHA-512", "auth-secret-256", "AES",
-               "priv-secret-aes", "", kWrongDigest},
-        V3Case{"UnknownUser", "3", "lab-nobody", "SHA-256", "auth-secret-256", nullptr, nullptr, "",
+        V3Case{"WrongAuthPassword",
+               Snmp("3", "lab-sha256", "SHA-256", "not-the-secret", "AES", "priv-secret-aes"), "",
+               kWrongDigest},
+        V3Case{"WrongAuthProtocol",
+               Snmp("3", "lab-sha256", "SHA-512", "auth-secret-256", "AES", "priv-secret-aes"), "",
+               kWrongDigest},
+        V3Case{"UnknownUser", Snmp("3", "lab-nobody", "SHA-256", "auth-secret-256"), "",
                "SNMP 127.0.0.7: Report: unknown user name\n"},
-        V3Case{"LevelAboveTheUsers", "3", "lab-none", "MD5", "md5-secret-1", nullptr, nullptr, "",
+        V3Case{"LevelAboveTheUsers", Snmp("3", "lab-none", "MD5", "md5-secret-1"), "",
                "SNMP 127.0.0.7: Report: unsupported security level\n"},
         // Refused at Init: nothing is sent.
-        V3Case{"ShortPassword", "3", "lab-md5", "MD5", "short", nullptr, nullptr, "<Init refused>",
-               ""}),
+        V3Case{"ShortPassword", Snmp("3", "lab-md5", "MD5", "short"), "<Init refused>", ""}),
     CaseName());
 
 // The other system-group columns through every level: one row each.
 TEST_F(SnmpV3AgentTest, TheOtherColumnsAnswerWithPrivacy) {
-  Set("PROBE_SNMP_VERSION", "3");
-  Set("PROBE_SNMP_USER", "lab-sha256");
-  Set("PROBE_SNMP_AUTH_PROTOCOL", "SHA-256");
-  Set("PROBE_SNMP_AUTH_PASSWORD", "auth-secret-256");
-  Set("PROBE_SNMP_PRIV_PROTOCOL", "AES");
-  Set("PROBE_SNMP_PRIV_PASSWORD", "priv-secret-aes");
+  Set(kSha256Aes);
   std::string note;
   EXPECT_EQ(ScanOnce(AGENTPLACE_MODULE, &note), "Lab rack B4");
   EXPECT_EQ(ScanOnce(AGENTCONTACT_MODULE, &note), "noc@lab.invalid");
@@ -193,12 +185,7 @@ TEST_F(SnmpV3AgentTest, TheOtherColumnsAnswerWithPrivacy) {
 // Scans from several threads at once share the agent's engine: discovered
 // by whichever comes first, read by the others, every answer whole.
 TEST_F(SnmpV3AgentTest, ConcurrentScansShareTheEngine) {
-  Set("PROBE_SNMP_VERSION", "3");
-  Set("PROBE_SNMP_USER", "lab-sha512");
-  Set("PROBE_SNMP_AUTH_PROTOCOL", "SHA-512");
-  Set("PROBE_SNMP_AUTH_PASSWORD", "auth-secret-512");
-  Set("PROBE_SNMP_PRIV_PROTOCOL", "AES-256");
-  Set("PROBE_SNMP_PRIV_PASSWORD", "priv-secret-256");
+  Set(kSha512Aes256);
   Set("PROBE_SNMP_WAIT", "5");
   std::string error;
   const auto plugin = LoadPlugin(AGENTNAME_MODULE, &error);

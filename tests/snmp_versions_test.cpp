@@ -11,8 +11,10 @@
 #include "snmp_query/object_id_writer.h"
 #include "snmp_query/snmp_security.h"
 #include "tests/support/case_name.h"
+#include "tests/support/setting_text.h"
 #include "tests/support/snmp_reply.h"
 #include "tests/support/snmp_request.h"
+#include "tests/support/v3_settings.h"
 
 namespace {
 
@@ -25,19 +27,9 @@ TEST(CommunityRequest, VersionTwoCChangesOnlyTheVersionByte) {
   EXPECT_EQ(Bytes(request.bytes, request.bytes + request.size), expected);
 }
 
-SettingText Given(const char* text) {
-  return text == nullptr ? SettingText{false, nullptr, 0}
-                         : SettingText{true, text, std::strlen(text)};
-}
-
 struct SecurityCase {
   const char* name;
-  const char* version;
-  const char* user;
-  const char* authProtocol;
-  const char* authPassword;
-  const char* privProtocol;
-  const char* privPassword;
+  V3Settings given;
   SecurityProblem problem;
   SnmpVersion parsedVersion;
   AuthProtocol auth;
@@ -50,8 +42,10 @@ TEST_P(SnmpSecurityTest, TakesOrRefusesTheSettings) {
   const SecurityCase& c = GetParam();
   SnmpSecurity security = kDefaultSnmpSecurity;
   security.userLength = 3;  // stands for what an earlier Init took
-  const SecurityTexts texts{Given(c.version),      Given(c.user),         Given(c.authProtocol),
-                            Given(c.authPassword), Given(c.privProtocol), Given(c.privPassword)};
+  const V3Settings& g = c.given;
+  const SecurityTexts texts{Setting(g.version),      Setting(g.user),
+                            Setting(g.authProtocol), Setting(g.authPassword),
+                            Setting(g.privProtocol), Setting(g.privPassword)};
   EXPECT_EQ(ParseSnmpSecurity(texts, security), c.problem);
   if (c.problem != SecurityProblem::None) {
     EXPECT_EQ(security.userLength, 3u);  // refused: left as it was
@@ -60,7 +54,7 @@ TEST_P(SnmpSecurityTest, TakesOrRefusesTheSettings) {
   EXPECT_EQ(security.version, c.parsedVersion);
   EXPECT_EQ(security.auth, c.auth);
   EXPECT_EQ(security.priv, c.priv);
-  EXPECT_EQ(security.userLength, c.user == nullptr ? 0 : std::strlen(c.user));
+  EXPECT_EQ(security.userLength, g.user == nullptr ? 0 : std::strlen(g.user));
 }
 
 using P = SecurityProblem;
@@ -74,61 +68,51 @@ const std::string k256(256, 'p');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SnmpSecurityTest,
-    ::testing::Values(SecurityCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, P::None, V::V1, A::None, R::None},
-                      SecurityCase{"One", "1", nullptr, nullptr, nullptr, nullptr, nullptr, P::None,
-                                   V::V1, A::None, R::None},
-                      SecurityCase{"TwoC", "2c", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   P::None, V::V2c, A::None, R::None},
-                      SecurityCase{"TwoCUpper", "2C", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   P::None, V::V2c, A::None, R::None},
-                      SecurityCase{"NoAuthNoPriv", "3", "ops", nullptr, nullptr, nullptr, nullptr,
-                                   P::None, V::V3, A::None, R::None},
-                      SecurityCase{"User32", "3", k32.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                   P::None, V::V3, A::None, R::None},
-                      SecurityCase{"AuthNoPriv", "3", "ops", "sha-256", "12345678", nullptr,
-                                   nullptr, P::None, V::V3, A::Sha256, R::None},
-                      SecurityCase{"AuthPriv", "3", "ops", "SHA-512", "12345678", "aes-256",
-                                   "87654321", P::None, V::V3, A::Sha512, R::Aes256},
-                      SecurityCase{"ShaIsSha1", "3", "ops", "SHA", "12345678", "DES", "87654321",
-                                   P::None, V::V3, A::Sha1, R::Des},
-                      SecurityCase{"AesIs128", "3", "ops", "MD5", "12345678", "AES", "87654321",
-                                   P::None, V::V3, A::Md5, R::Aes128},
-                      SecurityCase{"Password255", "3", "ops", "SHA-384", k255.c_str(), "AES-192",
-                                   k255.c_str(), P::None, V::V3, A::Sha384, R::Aes192},
-                      // Refused, each naming the setting at fault.
-                      SecurityCase{"VersionTwo", "2", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   P::Version, V::V1, A::None, R::None},
-                      SecurityCase{"VersionEmpty", "", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   P::Version, V::V1, A::None, R::None},
-                      SecurityCase{"UserBelowThree", "2c", "ops", nullptr, nullptr, nullptr,
-                                   nullptr, P::User, V::V1, A::None, R::None},
-                      SecurityCase{"PasswordBelowThree", nullptr, nullptr, nullptr, "12345678",
-                                   nullptr, nullptr, P::AuthPassword, V::V1, A::None, R::None},
-                      SecurityCase{"NoUser", "3", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   P::User, V::V1, A::None, R::None},
-                      SecurityCase{"EmptyUser", "3", "", nullptr, nullptr, nullptr, nullptr,
-                                   P::User, V::V1, A::None, R::None},
-                      SecurityCase{"User33", "3", k33.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                   P::User, V::V1, A::None, R::None},
-                      SecurityCase{"UnknownAuth", "3", "ops", "SHA-3", "12345678", nullptr, nullptr,
-                                   P::AuthProtocol, V::V1, A::None, R::None},
-                      SecurityCase{"AuthWithoutPassword", "3", "ops", "MD5", nullptr, nullptr,
-                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
-                      SecurityCase{"PasswordWithoutAuth", "3", "ops", nullptr, "12345678", nullptr,
-                                   nullptr, P::AuthProtocol, V::V1, A::None, R::None},
-                      SecurityCase{"AuthPasswordSeven", "3", "ops", "MD5", "1234567", nullptr,
-                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
-                      SecurityCase{"AuthPassword256", "3", "ops", "MD5", k256.c_str(), nullptr,
-                                   nullptr, P::AuthPassword, V::V1, A::None, R::None},
-                      SecurityCase{"UnknownPriv", "3", "ops", "MD5", "12345678", "3DES", "87654321",
-                                   P::PrivProtocol, V::V1, A::None, R::None},
-                      SecurityCase{"PrivWithoutAuth", "3", "ops", nullptr, nullptr, "AES",
-                                   "87654321", P::PrivProtocol, V::V1, A::None, R::None},
-                      SecurityCase{"PrivPasswordSeven", "3", "ops", "MD5", "12345678", "AES",
-                                   "1234567", P::PrivPassword, V::V1, A::None, R::None},
-                      SecurityCase{"PrivWithoutPassword", "3", "ops", "MD5", "12345678", "AES",
-                                   nullptr, P::PrivPassword, V::V1, A::None, R::None}),
+    ::testing::Values(
+        SecurityCase{"NothingSet", {}, P::None, V::V1, A::None, R::None},
+        SecurityCase{"One", Snmp("1"), P::None, V::V1, A::None, R::None},
+        SecurityCase{"TwoC", Snmp("2c"), P::None, V::V2c, A::None, R::None},
+        SecurityCase{"TwoCUpper", Snmp("2C"), P::None, V::V2c, A::None, R::None},
+        SecurityCase{"NoAuthNoPriv", Snmp("3", "ops"), P::None, V::V3, A::None, R::None},
+        SecurityCase{"User32", Snmp("3", k32.c_str()), P::None, V::V3, A::None, R::None},
+        SecurityCase{"AuthNoPriv", Snmp("3", "ops", "sha-256", "12345678"), P::None, V::V3,
+                     A::Sha256, R::None},
+        SecurityCase{"AuthPriv", Snmp("3", "ops", "SHA-512", "12345678", "aes-256", "87654321"),
+                     P::None, V::V3, A::Sha512, R::Aes256},
+        SecurityCase{"ShaIsSha1", Snmp("3", "ops", "SHA", "12345678", "DES", "87654321"), P::None,
+                     V::V3, A::Sha1, R::Des},
+        SecurityCase{"AesIs128", Snmp("3", "ops", "MD5", "12345678", "AES", "87654321"), P::None,
+                     V::V3, A::Md5, R::Aes128},
+        SecurityCase{"Password255",
+                     Snmp("3", "ops", "SHA-384", k255.c_str(), "AES-192", k255.c_str()), P::None,
+                     V::V3, A::Sha384, R::Aes192},
+        // Refused, each naming the setting at fault.
+        SecurityCase{"VersionTwo", Snmp("2"), P::Version, V::V1, A::None, R::None},
+        SecurityCase{"VersionEmpty", Snmp(""), P::Version, V::V1, A::None, R::None},
+        SecurityCase{"UserBelowThree", Snmp("2c", "ops"), P::User, V::V1, A::None, R::None},
+        SecurityCase{"PasswordBelowThree", Snmp(nullptr, nullptr, nullptr, "12345678"),
+                     P::AuthPassword, V::V1, A::None, R::None},
+        SecurityCase{"NoUser", Snmp("3"), P::User, V::V1, A::None, R::None},
+        SecurityCase{"EmptyUser", Snmp("3", ""), P::User, V::V1, A::None, R::None},
+        SecurityCase{"User33", Snmp("3", k33.c_str()), P::User, V::V1, A::None, R::None},
+        SecurityCase{"UnknownAuth", Snmp("3", "ops", "SHA-3", "12345678"), P::AuthProtocol, V::V1,
+                     A::None, R::None},
+        SecurityCase{"AuthWithoutPassword", Snmp("3", "ops", "MD5"), P::AuthPassword, V::V1,
+                     A::None, R::None},
+        SecurityCase{"PasswordWithoutAuth", Snmp("3", "ops", nullptr, "12345678"), P::AuthProtocol,
+                     V::V1, A::None, R::None},
+        SecurityCase{"AuthPasswordSeven", Snmp("3", "ops", "MD5", "1234567"), P::AuthPassword,
+                     V::V1, A::None, R::None},
+        SecurityCase{"AuthPassword256", Snmp("3", "ops", "MD5", k256.c_str()), P::AuthPassword,
+                     V::V1, A::None, R::None},
+        SecurityCase{"UnknownPriv", Snmp("3", "ops", "MD5", "12345678", "3DES", "87654321"),
+                     P::PrivProtocol, V::V1, A::None, R::None},
+        SecurityCase{"PrivWithoutAuth", Snmp("3", "ops", nullptr, nullptr, "AES", "87654321"),
+                     P::PrivProtocol, V::V1, A::None, R::None},
+        SecurityCase{"PrivPasswordSeven", Snmp("3", "ops", "MD5", "12345678", "AES", "1234567"),
+                     P::PrivPassword, V::V1, A::None, R::None},
+        SecurityCase{"PrivWithoutPassword", Snmp("3", "ops", "MD5", "12345678", "AES"),
+                     P::PrivPassword, V::V1, A::None, R::None}),
     CaseName());
 
 struct ObjectIdCase {

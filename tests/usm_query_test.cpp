@@ -107,8 +107,20 @@ class UsmQueryTest : public ::testing::Test {
     StartRequestIds(false);  // the default request for the tests that follow
   }
 
+  // sysName from the agent at `address`, each of `attempts` sends waited
+  // for `waitMilliseconds`; the reply and the failure land in the fixture.
+  QueryOutcome QuerySysName(int32_t waitMilliseconds, int32_t attempts = 1,
+                            uint32_t address = 0x0100007F) {
+    AgentEndpoint endpoint;
+    endpoint.waitMilliseconds = waitMilliseconds;
+    endpoint.attempts = attempts;
+    return UsmQuery(address, kSysName, reply, endpoint, user, &failure);
+  }
+
   UsmUser user;
   uint8_t key[16];
+  ReplyBuffer reply;
+  V3Failure failure = V3Failure::None;
   static constexpr uint32_t discovery = 1000001;
   static constexpr uint32_t request = 1000002;
 };
@@ -121,12 +133,7 @@ TEST_F(UsmQueryTest, TakesOnlyTheAnswerWhoseDigestHolds) {
       DatagramEvent(AgentMessage(request + 5, Scoped(kGetResponsePdu, request + 5), key, false)),
       DatagramEvent(AgentMessage(request, Scoped(kGetResponsePdu, request), key, false)),
   };
-  ReplyBuffer reply;
-  V3Failure failure = V3Failure::None;
-  AgentEndpoint endpoint;
-  endpoint.waitMilliseconds = 1000;
-  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
-            QueryOutcome::Answered);
+  ASSERT_EQ(QuerySysName(1000), QueryOutcome::Answered);
   ASSERT_EQ(reply.judgement.verdict, ReplyVerdict::Value);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.judgement.value.bytes),
                         static_cast<std::size_t>(reply.judgement.value.length)),
@@ -171,12 +178,7 @@ TEST_P(UsmTimeWindowTest, OnlyAnAnswerInTheWindowGivesItsValue) {
   scriptedSocket.events = {
       DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
       answer};
-  ReplyBuffer reply;
-  V3Failure failure = V3Failure::None;
-  AgentEndpoint endpoint;
-  endpoint.waitMilliseconds = 60000;
-  ASSERT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
-            QueryOutcome::Answered);
+  ASSERT_EQ(QuerySysName(60000), QueryOutcome::Answered);
   EXPECT_EQ(reply.judgement.verdict, c.value ? ReplyVerdict::Value : ReplyVerdict::NoValue);
   EXPECT_EQ(failure, c.value ? V3Failure::None : V3Failure::OutsideTimeWindow);
   EXPECT_EQ(scriptedSocket.sends.size(), 2u);  // nothing sent again
@@ -200,28 +202,21 @@ INSTANTIATE_TEST_SUITE_P(
 // as a secured request unanswered; silence at discovery as no failure.
 TEST_F(UsmQueryTest, SaysWhatKeptTheValueAway) {
   const Bytes unknownUser = Scoped(kReportPdu, request, 3);  // usmStatsUnknownUserNames
-  AgentEndpoint endpoint;
-  endpoint.waitMilliseconds = 1000;
-  ReplyBuffer reply;
-  V3Failure failure = V3Failure::None;
 
   scriptedSocket.events = {
       DatagramEvent(AgentMessage(discovery, Scoped(kReportPdu, discovery), nullptr, false)),
       DatagramEvent(AgentMessage(request, unknownUser, nullptr, false))};
-  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
-            QueryOutcome::Answered);
+  EXPECT_EQ(QuerySysName(1000), QueryOutcome::Answered);
   EXPECT_EQ(failure, V3Failure::UnknownUserName);
 
   // The engine is known now: the request alone, met by silence.
   scriptedSocket.events = {};
   scriptedSocket.sends.clear();
-  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure),
-            QueryOutcome::TimedOut);
+  EXPECT_EQ(QuerySysName(1000), QueryOutcome::TimedOut);
   EXPECT_EQ(failure, V3Failure::SecuredRequestUnanswered);
   EXPECT_EQ(scriptedSocket.sends.size(), 1u);
 
-  EXPECT_EQ(UsmQuery(0x0200007F, kSysName, reply, endpoint, user, &failure),
-            QueryOutcome::TimedOut);
+  EXPECT_EQ(QuerySysName(1000, 1, 0x0200007F), QueryOutcome::TimedOut);
   EXPECT_EQ(failure, V3Failure::None);
 }
 
@@ -256,12 +251,7 @@ TEST_P(UsmRetryTest, AnAnswerToAnyAttemptSentCounts) {
       KindEvent(IoEventKind::WaitExpired, 0, -1),  // the first attempt unanswered
       DatagramEvent(AgentMessage(msgId, Scoped(kGetResponsePdu, requestId), key, false)),
   };
-  ReplyBuffer reply;
-  V3Failure failure = V3Failure::None;
-  AgentEndpoint endpoint;
-  endpoint.waitMilliseconds = 500;
-  endpoint.attempts = 3;
-  EXPECT_EQ(UsmQuery(0x0100007F, kSysName, reply, endpoint, user, &failure), c.outcome);
+  EXPECT_EQ(QuerySysName(500, 3), c.outcome);
   ASSERT_EQ(scriptedSocket.sends.size(), 1 + c.requestsSent);
   for (std::size_t attempt = 0; attempt < c.requestsSent; ++attempt) {
     const Bytes& bytes = scriptedSocket.sends[1 + attempt].bytes;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/v3_settings.h"
 #include "windows_test_host/host_cases.h"
 #include "windows_test_host/test_network.h"
 
@@ -13,40 +14,33 @@ namespace {
 struct V3Case {
   const char* name;
   PluginUnderTest PluginSet::*plugin;
-  const char* version;
-  const char* user;
-  const char* authProtocol;
-  const char* authPassword;
-  const char* privProtocol;
-  const char* privPassword;
+  V3Settings settings;
   int32_t init;
   const char* shown;
 };
 
 const V3Case kV3Cases[] = {
-    {"v2c sysName", &PluginSet::agentname, "2c", nullptr, nullptr, nullptr, nullptr, nullptr, 1,
+    {"v2c sysName", &PluginSet::agentname, Snmp("2c"), 1, "probe-test-agent"},
+    {"v3 noAuthNoPriv sysName", &PluginSet::agentname, Snmp("3", "win-none"), 1,
      "probe-test-agent"},
-    {"v3 noAuthNoPriv sysName", &PluginSet::agentname, "3", "win-none", nullptr, nullptr, nullptr,
-     nullptr, 1, "probe-test-agent"},
-    {"v3 MD5 authNoPriv sysLocation", &PluginSet::agentplace, "3", "win-md5", "MD5", "md5-secret-1",
-     nullptr, nullptr, 1, "Test rack 1"},
-    {"v3 SHA-256 AES sysContact", &PluginSet::agentcontact, "3", "win-sha256", "SHA-256",
-     "auth-secret-256", "AES", "priv-secret-aes", 1, "noc@test.invalid"},
-    {"v3 SHA-512 AES-256 sysObjectID", &PluginSet::agentoid, "3", "win-sha512", "SHA-512",
-     "auth-secret-512", "AES-256", "priv-secret-256", 1, "1.3.6.1.4.1.8072.3.2.10"},
-    {"v3 SHA DES sysDescr", &PluginSet::agentlabel, "3", "win-sha-des", "SHA", "auth-secret-sha",
-     "DES", "priv-secret-des", 1, kAgentDescription},
-    {"v3 wrong password: a Report, no value, no TimeOut", &PluginSet::agentname, "3", "win-sha256",
-     "SHA-256", "not-the-secret", "AES", "priv-secret-aes", 1, ""},
-    {"v3 unknown user: a Report, no value", &PluginSet::agentname, "3", "win-nobody", "MD5",
-     "md5-secret-1", nullptr, nullptr, 1, ""},
-    {"v3 short password refused at Init", &PluginSet::agentname, "3", "win-md5", "MD5", "short",
-     nullptr, nullptr, 0, ""},
+    {"v3 MD5 authNoPriv sysLocation", &PluginSet::agentplace,
+     Snmp("3", "win-md5", "MD5", "md5-secret-1"), 1, "Test rack 1"},
+    {"v3 SHA-256 AES sysContact", &PluginSet::agentcontact,
+     Snmp("3", "win-sha256", "SHA-256", "auth-secret-256", "AES", "priv-secret-aes"), 1,
+     "noc@test.invalid"},
+    {"v3 SHA-512 AES-256 sysObjectID", &PluginSet::agentoid,
+     Snmp("3", "win-sha512", "SHA-512", "auth-secret-512", "AES-256", "priv-secret-256"), 1,
+     "1.3.6.1.4.1.8072.3.2.10"},
+    {"v3 SHA DES sysDescr", &PluginSet::agentlabel,
+     Snmp("3", "win-sha-des", "SHA", "auth-secret-sha", "DES", "priv-secret-des"), 1,
+     kAgentDescription},
+    {"v3 wrong password: a Report, no value, no TimeOut", &PluginSet::agentname,
+     Snmp("3", "win-sha256", "SHA-256", "not-the-secret", "AES", "priv-secret-aes"), 1, ""},
+    {"v3 unknown user: a Report, no value", &PluginSet::agentname,
+     Snmp("3", "win-nobody", "MD5", "md5-secret-1"), 1, ""},
+    {"v3 short password refused at Init", &PluginSet::agentname,
+     Snmp("3", "win-md5", "MD5", "short"), 0, ""},
 };
-
-const char* const kVariables[] = {"PROBE_SNMP_VERSION",       "PROBE_SNMP_USER",
-                                  "PROBE_SNMP_AUTH_PROTOCOL", "PROBE_SNMP_AUTH_PASSWORD",
-                                  "PROBE_SNMP_PRIV_PROTOCOL", "PROBE_SNMP_PRIV_PASSWORD"};
 
 }  // namespace
 
@@ -58,9 +52,7 @@ void RunSnmpV3Cases(PluginSet& plugins, CaseReport& report) {
       report.NotRun(check.name(), plugin.problem());
       continue;
     }
-    const char* values[] = {row.version,      row.user,         row.authProtocol,
-                            row.authPassword, row.privProtocol, row.privPassword};
-    for (int i = 0; i < 6; ++i) SetEnvironmentVariableA(kVariables[i], values[i]);
+    ForEachV3Setting(row.settings, SetEnvironmentVariableA);
     SetEnvironmentVariableA("PROBE_SNMP_WAIT", "3");
     const int32_t init = plugin.library->Init();
     check.Expect(init == row.init, "Init returned " + std::to_string(init));
@@ -72,6 +64,6 @@ void RunSnmpV3Cases(PluginSet& plugins, CaseReport& report) {
     ExpectCdecl(plugin, check);
     report.Record(check);
   }
-  for (const char* name : kVariables) SetEnvironmentVariableA(name, nullptr);
+  for (const char* name : kV3SettingVariables) SetEnvironmentVariableA(name, nullptr);
   SetEnvironmentVariableA("PROBE_SNMP_WAIT", nullptr);
 }

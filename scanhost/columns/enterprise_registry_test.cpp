@@ -5,12 +5,12 @@
 #include "scanhost/columns/enterprise_registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "scanhost/columns/registry_tests.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
 
@@ -76,25 +76,17 @@ const MakerCase kMakers[] = {
     {"empty", "", "", -1},
 };
 
-class MakerTable : public ::testing::TestWithParam<MakerCase> {
- protected:
-  static void SetUpTestSuite() {
-    registry_ = new EnterpriseRegistry;
+class MakerTable : public RegistryTable<MakerTable, EnterpriseRegistry, MakerCase> {
+ public:
+  static void Read(EnterpriseRegistry& registry) {
     std::istringstream in(kRegistry);
-    ASSERT_EQ(registry_->Read(in), 7u);
+    ASSERT_EQ(registry.Read(in), 7u);
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static EnterpriseRegistry* registry_;
 };
-
-EnterpriseRegistry* MakerTable::registry_ = nullptr;
 
 TEST_P(MakerTable, ColumnTextAndItsNumber) {
   const MakerCase& each = GetParam();
-  const std::string maker = registry_->Words(each.objectId);
+  const std::string maker = registry().Words(each.objectId);
   EXPECT_EQ(maker, each.maker);
   uint32_t number = 0;
   EXPECT_EQ(EnterpriseNumberInMaker(maker, &number), each.value >= 0);
@@ -132,44 +124,18 @@ TEST(EnterpriseRegistry, NameLengthBound) {
 // a FIFO or reads a device or a huge file; each refusal says why.
 TEST(EnterpriseRegistry, GivenFileMustBeRegularBoundedAndHoldEntries) {
   ScratchDir dir("enterprise-files");
-  const std::string entry = "8072\tnet-snmp\n";
-  const std::string empty = dir.Write("empty.tsv", "# nothing but remarks\n\n");
-  const std::string fifo = dir.File("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string huge = dir.File("huge.tsv");  // sparse: 200 MB of nothing on disk
-  ASSERT_EQ(truncate(dir.Write("huge.tsv", "").c_str(), 200LL << 20), 0);
-  const std::string longLine =
-      dir.Write("long.tsv", std::string(kMostRegistryLine + 1, 'a') + "\n" + entry);
-  const std::string atBound =
-      dir.Write("bound.tsv", std::string(kMostRegistryLine, 'a') + "\r\n" + entry);
-  struct {
-    std::string path;
-    std::string error;  // "" when taken
-  } const cases[] = {
-      {"/nonexistent/enterprises.tsv",
-       "--enterprise-file: cannot read /nonexistent/enterprises.tsv: No such file or directory"},
-      {empty, "--enterprise-file: " + empty + " holds no registry entries"},
-      {dir.path(), "--enterprise-file: cannot read " + dir.path() + ": Is a directory"},
-      {fifo, "--enterprise-file: cannot read " + fifo + ": not a regular file"},
-      {"/dev/zero", "--enterprise-file: cannot read /dev/zero: not a regular file"},
-      {huge, "--enterprise-file: cannot read " + huge + ": larger than 64 MB"},
-      {longLine,
-       "--enterprise-file: cannot read " + longLine + ": line 1 is longer than 4096 bytes"},
-      {atBound, ""},
-  };
-  for (const auto& each : cases) {
+  const std::vector<RegistryFileCase> cases = RegistryFileCases(
+      dir, "--enterprise-file", "enterprises.tsv", "# nothing but remarks\n\n", "8072\tnet-snmp\n");
+  for (const RegistryFileCase& each : cases) {
     SCOPED_TRACE(each.path);
     EnterpriseRegistry registry;
     std::string error;
     std::string note;
-    EXPECT_EQ(LoadEnterpriseRegistry(each.path, &registry, &error, &note), each.error.empty());
-    if (each.error.empty()) {
-      EXPECT_EQ(error, "");
+    const bool taken = LoadEnterpriseRegistry(each.path, &registry, &error, &note);
+    ExpectTakenOrRefused(each, taken, error, note);
+    if (taken) {
       EXPECT_EQ(registry.Find(8072), "net-snmp");
-    } else {
-      EXPECT_EQ(error.rfind(each.error, 0), 0u) << error;
     }
-    EXPECT_EQ(note, "");
   }
 }
 

@@ -2,12 +2,12 @@
 // the IEEE registry's files (MA-L, MA-M and MA-S entries, and malformed
 // ones), and the errors of --vendor-file (no regular file, over the bounds).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "scanhost/columns/registry_tests.h"
 #include "scanhost/columns/vendor_registry.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
@@ -60,32 +60,24 @@ const LookupCase kLookups[] = {
     {"no_separators", "00000C123456", ""},
 };
 
-class LookupTable : public ::testing::TestWithParam<LookupCase> {
- protected:
-  static void SetUpTestSuite() {
-    registry_ = new VendorRegistry;
+class LookupTable : public RegistryTable<LookupTable, VendorRegistry, LookupCase> {
+ public:
+  static void Read(VendorRegistry& registry) {
     size_t added = 0;
     std::string error;
-    ASSERT_TRUE(registry_->ReadFile(VENDOR_FIXTURE, &added, &error)) << error;
+    ASSERT_TRUE(registry.ReadFile(VENDOR_FIXTURE, &added, &error)) << error;
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static VendorRegistry* registry_;
 };
 
-VendorRegistry* LookupTable::registry_ = nullptr;
-
 TEST_P(LookupTable, FindsTheOrganisation) {
-  EXPECT_EQ(registry_->Find(GetParam().address), GetParam().vendor);
+  EXPECT_EQ(registry().Find(GetParam().address), GetParam().vendor);
 }
 
 // The column says why no organisation shows, so that an unknown maker reads
 // apart from a cell nobody asked about.
 TEST_P(LookupTable, ColumnWords) {
   const LookupCase& each = GetParam();
-  EXPECT_EQ(registry_->Words(each.address), each.vendor.empty() ? each.words : each.vendor);
+  EXPECT_EQ(registry().Words(each.address), each.vendor.empty() ? each.words : each.vendor);
 }
 
 // Without a registry (ieee-data missing) no word claims anything.
@@ -116,42 +108,15 @@ TEST(VendorRegistry, GivenFilesMustBeRegularBoundedAndHoldEntries) {
   const std::string entry =
       "FC-FC-FC   (hex)\t\tExample Org\r\n"
       "FCFCFC     (base 16)\t\tExample Org\r\n";
-  const std::string empty = dir.Write("empty.txt", "OUI/MA-L  Organization\r\n\r\n");
-  const std::string fifo = dir.File("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string huge = dir.File("huge.txt");  // sparse: 200 MB of nothing on disk
-  ASSERT_EQ(truncate(dir.Write("huge.txt", "").c_str(), 200LL << 20), 0);
-  const std::string longLine =
-      dir.Write("long.txt", std::string(kMostRegistryLine + 1, 'a') + "\n" + entry);
-  const std::string atBound =
-      dir.Write("bound.txt", std::string(kMostRegistryLine, 'a') + "\r\n" + entry);
-  struct {
-    std::string path;
-    std::string error;  // "" when taken
-  } const cases[] = {
-      {"/nonexistent/oui.txt",
-       "--vendor-file: cannot read /nonexistent/oui.txt: No such file or directory"},
-      {empty, "--vendor-file: " + empty + " holds no registry entries"},
-      {dir.path(), "--vendor-file: cannot read " + dir.path() + ": Is a directory"},
-      {fifo, "--vendor-file: cannot read " + fifo + ": not a regular file"},
-      {"/dev/zero", "--vendor-file: cannot read /dev/zero: not a regular file"},
-      {huge, "--vendor-file: cannot read " + huge + ": larger than 64 MB"},
-      {longLine, "--vendor-file: cannot read " + longLine + ": line 1 is longer than 4096 bytes"},
-      {atBound, ""},
-  };
-  for (const auto& each : cases) {
+  const std::vector<RegistryFileCase> cases =
+      RegistryFileCases(dir, "--vendor-file", "oui.txt", "OUI/MA-L  Organization\r\n\r\n", entry);
+  for (const RegistryFileCase& each : cases) {
     SCOPED_TRACE(each.path);
     VendorRegistry registry;
     std::string error;
     std::string note;
-    EXPECT_EQ(LoadVendorRegistry({VENDOR_FIXTURE, each.path}, &registry, &error, &note),
-              each.error.empty());
-    if (each.error.empty()) {
-      EXPECT_EQ(error, "");
-    } else {
-      EXPECT_EQ(error.rfind(each.error, 0), 0u) << error;
-    }
-    EXPECT_EQ(note, "");
+    const bool taken = LoadVendorRegistry({VENDOR_FIXTURE, each.path}, &registry, &error, &note);
+    ExpectTakenOrRefused(each, taken, error, note);
   }
   VendorRegistry registry;
   std::string error;

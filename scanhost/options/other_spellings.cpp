@@ -50,31 +50,26 @@ struct Habit {
   Follows follows;
   Tool tool;
   const char* answer;  // after "GIVEN: "
-  Carry carry;
-  const char* ours;  // the option of Carry::Value and Carry::Flag
+  // Most habits have no counterpart: their rows end at the answer.
+  Carry carry = Carry::Nothing;
+  const char* ours = nullptr;  // the option of Carry::Value and Carry::Flag
 };
 const Habit kHabits[] = {
     // nmap
     {"-oX", Follows::Anything, Tool::Nmap,
      "scanhost writes no XML; -o FILE.json (or .jsonl, .csv, .html, "
-     ".txt) writes the format its extension names",
-     Carry::Nothing, nullptr},
-    {"-oN", Follows::Anything, Tool::Nmap, "write the table to a file with -o FILE.txt",
-     Carry::Nothing, nullptr},
+     ".txt) writes the format its extension names"},
+    {"-oN", Follows::Anything, Tool::Nmap, "write the table to a file with -o FILE.txt"},
     {"-oG", Follows::Anything, Tool::Nmap,
-     "no grepable output; -o FILE.csv or -o FILE.jsonl writes one line per address", Carry::Nothing,
-     nullptr},
+     "no grepable output; -o FILE.csv or -o FILE.jsonl writes one line per address"},
     {"-oA", Follows::Anything, Tool::Nmap,
-     "repeat -o, one file per format: -o scan.txt -o scan.csv -o scan.json", Carry::Nothing,
-     nullptr},
-    {"-oS", Follows::Anything, Tool::Nmap, "no such output; -o FILE.txt writes the table",
-     Carry::Nothing, nullptr},
+     "repeat -o, one file per format: -o scan.txt -o scan.csv -o scan.json"},
+    {"-oS", Follows::Anything, Tool::Nmap, "no such output; -o FILE.txt writes the table"},
     {"-6", Follows::Nothing, Tool::Nmap,
-     "IPv4 only: the modules' interface carries IPv4 addresses only", Carry::Nothing, nullptr},
+     "IPv4 only: the modules' interface carries IPv4 addresses only"},
     {"-p", Follows::Ports, Tool::Nmap,
      "scanhost scans no port list; --snmp-port PORT sets the port the SNMP columns ask "
-     "(scanhost's -p is --plugin)",
-     Carry::Nothing, nullptr},
+     "(scanhost's -p is --plugin)"},
     {"-sn", Follows::Nothing, Tool::Nmap,
      "discovery alone is --columns Ping: every host that answered, with its round trip",
      Carry::Flag, "--columns Ping"},
@@ -82,23 +77,18 @@ const Habit kHabits[] = {
      "to list the targets with their names and send them nothing: -Pn --all --columns Name",
      Carry::Flag, "-Pn --all --columns Name"},
     {"-sU", Follows::Nothing, Tool::Nmap,
-     "the SNMP columns ask every host that is up over UDP; --snmp-port PORT sets the port",
-     Carry::Nothing, nullptr},
+     "the SNMP columns ask every host that is up over UDP; --snmp-port PORT sets the port"},
     {"-T", Follows::Anything, Tool::Nmap,
      "no timing templates: every call runs at once by default; --rate N bounds the pace, "
-     "--snmp-wait and --snmp-retries the SNMP columns' waits",
-     Carry::Nothing, nullptr},
+     "--snmp-wait and --snmp-retries the SNMP columns' waits"},
     {"-PR", Follows::Nothing, Tool::Nmap,
-     "discovery asks by ARP on this machine's subnets already; -e IFACE picks the interface",
-     Carry::Nothing, nullptr},
+     "discovery asks by ARP on this machine's subnets already; -e IFACE picks the interface"},
     {"-P", Follows::Anything, Tool::Nmap,
-     "discovery picks its probes by itself (scanhost --help says which); -Pn turns it off",
-     Carry::Nothing, nullptr},
+     "discovery picks its probes by itself (scanhost --help says which); -Pn turns it off"},
     {"--max-rate", Follows::Anything, Tool::Nmap, "--rate N begins at most N addresses a second",
      Carry::Value, "--rate"},
     {"--min-rate", Follows::Anything, Tool::Nmap,
-     "scanhost goes as fast as the machine allows by default; --rate N sets an upper bound",
-     Carry::Nothing, nullptr},
+     "scanhost goes as fast as the machine allows by default; --rate N sets an upper bound"},
     {"--timeout", Follows::Anything, Tool::Nmap,
      "--snmp-wait SECONDS sets the SNMP columns' wait for each reply", Carry::Value, "--snmp-wait"},
     // fping and arp-scan
@@ -107,13 +97,11 @@ const Habit kHabits[] = {
      "the hosts that answered, as with fping -a; scanhost's -a lists every address)",
      Carry::Target, nullptr},
     {"-c", Follows::Count, Tool::Fping,
-     "fping's count of pings: discovery asks each address twice by itself", Carry::Nothing,
-     nullptr},
+     "fping's count of pings: discovery asks each address twice by itself"},
     {"-I", Follows::Anything, Tool::ArpScan,
      "-e IFACE (--interface) picks the interface of discovery", Carry::Value, "-e"},
     {"--localnet", Follows::Nothing, Tool::ArpScan,
-     "give the subnet as a target (198.18.0.0/24); discovery asks it by ARP", Carry::Nothing,
-     nullptr},
+     "give the subnet as a target (198.18.0.0/24); discovery asks it by ARP"},
     // net-snmp
     {"-v", Follows::Version, Tool::NetSnmp,
      "--snmp-version 1, 2c or 3 sets the SNMP version (scanhost's -v is --verbose)", Carry::Value,
@@ -128,8 +116,7 @@ const Habit kHabits[] = {
      "--snmp-user NAME sets the SNMPv3 user (with --snmp-version 3)", Carry::Value, "--snmp-user"},
     {"-l", Follows::Anything, Tool::NetSnmp,
      "the security level follows from what is given: --snmp-user alone is noAuthNoPriv, "
-     "with --snmp-auth-protocol authNoPriv, with --snmp-priv-protocol too authPriv",
-     Carry::Nothing, nullptr},
+     "with --snmp-auth-protocol authNoPriv, with --snmp-priv-protocol too authPriv"},
     {"-a", Follows::AuthProtocol, Tool::NetSnmp,
      "--snmp-auth-protocol PROTOCOL sets SNMPv3 authentication (scanhost's -a is --all)",
      Carry::Value, "--snmp-auth-protocol"},

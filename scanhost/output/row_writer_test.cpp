@@ -30,6 +30,23 @@ std::string Write(const std::string& format, const WriterSettings& settings,
   return out.str();
 }
 
+// A run of scanhost 1.0.0 begun at 10:00:00 UTC on 2026-12-12 and
+// interrupted at `finished` with `unfinished` left undone.
+ScanRecord InterruptedRun(const std::string& command, const std::string& target, uint64_t addresses,
+                          const std::string& finished,
+                          const std::vector<AddressInterval>& unfinished) {
+  ScanRecord run;
+  run.version = "1.0.0";
+  run.command = command;
+  run.targets = {target};
+  run.addresses = addresses;
+  run.started = "2026-12-12T10:00:00Z";
+  run.finished = finished;
+  run.interrupted = true;
+  run.unfinished = unfinished;
+  return run;
+}
+
 // The closing line of JSON Lines for an empty record with these columns.
 std::string ScanLine(const std::string& columns) {
   return "{\"scan\":{\"format\":1,\"version\":\"\",\"command\":\"\",\"started\":\"\","
@@ -116,16 +133,10 @@ TEST(JsonWriter, JsonLinesHasOneObjectPerLineThenTheScan) {
 }
 
 TEST(JsonWriter, OneObjectWithTheRowsThenWhatTheRunWas) {
-  ScanRecord run;
-  run.version = "1.0.0";
-  run.command = "scanhost -f json 198.18.0.10";
-  run.targets = {"198.18.0.10-20"};
-  run.addresses = 11;
-  run.started = "2026-12-12T10:00:00Z";
-  run.finished = "2026-12-12T10:00:10Z";
-  run.interrupted = true;
   // The addresses left, as targets name them.
-  run.unfinished = {{0xC612000B, 0xC612000B}, {0xC612000D, 0xC6120014}};
+  const ScanRecord run =
+      InterruptedRun("scanhost -f json 198.18.0.10", "198.18.0.10-20", 11, "2026-12-12T10:00:10Z",
+                     {{0xC612000B, 0xC612000B}, {0xC612000D, 0xC6120014}});
   EXPECT_EQ(
       Write("json", {}, {"SysDescr"}, {{"x"}}, run),
       "{\"rows\":[\n{\"address\":\"198.18.0.10\",\"cells\":{\"SysDescr\":\"x\"},\"values\":{}}\n],"
@@ -197,18 +208,11 @@ TEST_P(ValueTable, TypedValueOfTheCell) {
 INSTANTIATE_TEST_SUITE_P(Columns, ValueTable, ::testing::ValuesIn(kValues), CaseName());
 
 TEST(HtmlWriter, SaysWhatTheRunWasAndMarksAnInterruptedScan) {
-  ScanRecord run;
-  run.version = "1.0.0";
-  run.command = "scanhost -o 'a<b>.html' 198.18.0.0/30";
-  run.targets = {"198.18.0.0/30"};
-  run.addresses = 4;
-  run.started = "2026-12-12T10:00:00Z";
-  run.startedAt = 1797069600;  // the same
-  run.finished = "2026-12-12T10:00:03Z";
+  ScanRecord run = InterruptedRun("scanhost -o 'a<b>.html' 198.18.0.0/30", "198.18.0.0/30", 4,
+                                  "2026-12-12T10:00:03Z", {{0xC612000C, 0xC612000D}});
+  run.startedAt = 1797069600;  // the same as `started`
   run.seconds = 3.2;
   run.answered = 1;
-  run.interrupted = true;
-  run.unfinished = {{0xC612000C, 0xC612000D}};
   const std::string page =
       Write("html", {}, {"SystimeUp", "SysDescr"}, {{"  14 days 06:56:07", "x"}}, run);
   for (const std::string& piece : std::vector<std::string>{

@@ -8,7 +8,7 @@
 
 #include "plugin_api/column_text.h"
 #include "plugin_api/plugin_exports.h"
-#include "plugin_api/plugin_identity.h"
+#include "scanhost/tests/fixed_text_module.h"
 
 namespace {
 
@@ -32,25 +32,16 @@ constexpr PluginIdentity kIdentity{
 
 }  // namespace
 
-int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
-  FillInfo(info, kIdentity);
-  return 1;
-}
-
-int32_t PLUGIN_CALL Options(WindowHandle) noexcept { return 1; }
-int32_t PLUGIN_CALL Init() noexcept { return 1; }
+const PluginIdentity& ModuleIdentity() { return kIdentity; }
 
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
-  unsigned char octets[4];
-  std::memcpy(octets, &address, sizeof octets);  // network order: the last octet last
-  if (std::strcmp(kColumn.name, "Aliases") == 0 && octets[3] % 2 != 0) return 1;
+  const Octets octets = OctetsOf(address);
+  if (std::strcmp(kColumn.name, "Aliases") == 0 && octets.at[3] % 2 != 0) return 1;
   char formatted[128];
   std::snprintf(formatted, sizeof formatted, "%s", kColumn.text);
   const size_t length = std::strlen(formatted);
   if (length >= 2 && std::strcmp(formatted + length - 2, "XX") == 0)
-    std::snprintf(formatted + length - 2, 3, "%02X", octets[3]);
+    std::snprintf(formatted + length - 2, 3, "%02X", octets.at[3]);
   WriteText(text, textSize, formatted);
   return 1;
 }
-
-int32_t PLUGIN_CALL Finalize() noexcept { return 1; }

@@ -9,11 +9,9 @@
 //   Maker column names their makers from the test's enterprise registry.
 // - uptime (MARKUP_MODULE_UPTIME): a "SystimeUp" column, as the SNMP uptime
 //   module writes it: days and h:m:s, some over a year, some TimeOut.
-#include <cstring>
-
 #include "plugin_api/column_text.h"
 #include "plugin_api/plugin_exports.h"
-#include "plugin_api/plugin_identity.h"
+#include "scanhost/tests/fixed_text_module.h"
 
 namespace {
 #if defined(MARKUP_MODULE_MAKER)
@@ -45,25 +43,18 @@ constexpr const char* kReorderingText =
 #endif
 }  // namespace
 
-int32_t PLUGIN_CALL Info(PluginInfo* info) noexcept {
-  FillInfo(info, kIdentity);
-  return 1;
-}
-
-int32_t PLUGIN_CALL Options(WindowHandle) noexcept { return 1; }
-int32_t PLUGIN_CALL Init() noexcept { return 1; }
+const PluginIdentity& ModuleIdentity() { return kIdentity; }
 
 int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcept {
-  unsigned char octets[4];
-  std::memcpy(octets, &address, sizeof octets);  // network order: the last octet last
+  const Octets octets = OctetsOf(address);
 #if defined(MARKUP_MODULE_MAKER) || defined(MARKUP_MODULE_UPTIME)
-  WriteText(text, textSize, kTexts[octets[3] % (sizeof kTexts / sizeof kTexts[0])]);
+  WriteText(text, textSize, kTexts[octets.at[3] % (sizeof kTexts / sizeof kTexts[0])]);
 #else
-  if (octets[2] == 9) {
+  if (octets.at[2] == 9) {
     WriteText(text, textSize, kReorderingText);
     return 1;
   }
-  switch (octets[3] % 3) {
+  switch (octets.at[3] % 3) {
     case 0:
       WriteText(text, textSize, kScriptText);
       break;
@@ -76,5 +67,3 @@ int32_t PLUGIN_CALL Scan(uint32_t address, char* text, int32_t textSize) noexcep
 #endif
   return 1;
 }
-
-int32_t PLUGIN_CALL Finalize() noexcept { return 1; }
