@@ -231,7 +231,7 @@ void ScanComparison::WriteGoneBefore(uint64_t end, RowWriter& writer) {
 }
 
 void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts, bool listed,
-                         RowWriter& writer) {
+                         RowWriter& writer, const std::vector<bool>& unknown) {
   WriteGoneBefore(address, writer);
   const std::vector<std::string>* old = nullptr;
   const size_t oldIndex = next_;
@@ -239,21 +239,28 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
     old = &old_.rows[next_++].second;
   const std::string mac = MacNow(texts);
   AddPlace(&macsNow_, mac, address);
-  if (OldUnfinished(address)) {
-    // Not judged: the earlier scan never finished it.
+  const bool is = UpNow(address, &texts);
+  // Under -Pn only answers tell presence: one whose cells were all
+  // silent or unknown, some unknown, may be there.
+  bool someUnknown = false;
+  for (size_t i = 0; i < columns_.size() && i < unknown.size(); ++i)
+    someUnknown = someUnknown || (compared_[i] && unknown[i]);
+  if (OldUnfinished(address) || (found_ == nullptr && !is && someUnknown)) {
+    // Not judged: the earlier scan never finished it, or this one cannot tell.
     if (listed) Write(address, texts, RowChange{}, writer);
     return;
   }
   const bool was = old != nullptr && WasThere(*old);
-  const bool is = UpNow(address, &texts);
   RowChange change;
   if (was && !is) {
     change.mark = RowMark::Gone;
     change.lastSeen = LastSeen(oldIndex);
   } else if (is) {
     const std::vector<std::string> before = was ? OldCells(*old) : std::vector<std::string>();
-    change = CompareRow(columns_, was ? ComparedWith(oldIndex) : compared_, was ? &before : nullptr,
-                        texts, address, macsBefore_);
+    std::vector<bool> compared = was ? ComparedWith(oldIndex) : compared_;
+    for (size_t i = 0; i < compared.size() && i < unknown.size(); ++i)
+      if (unknown[i]) compared[i] = false;
+    change = CompareRow(columns_, compared, was ? &before : nullptr, texts, address, macsBefore_);
   }
   if (change.mark == RowMark::Moved) {
     // The address it left was counted gone before this row came: counted

@@ -54,10 +54,21 @@ bool ReadStoredOldScan(StoreConnection& store, const std::string& storeName,
       known[i] = true;
       if (seen.quiet) cells[i] = SilentText(scan->columns[i]);
     }
+    bool answered = false, unknown = false;
     for (const StoredCell& cell : seen.cells) {
       const size_t i = IndexOf(&scan->columns, cell.column);
-      if (i < cells.size()) cells[i] = cell.text;
+      if (i >= cells.size()) continue;
+      cells[i] = cell.text;
+      answered = answered || cell.state == "answered";
+      // Its call failed here: nothing is known of it, so nothing changed.
+      if (cell.state == kLocalFailure) {
+        known[i] = false;
+        unknown = true;
+      }
     }
+    // Nothing answered and some cell unknown: whether it was there is not
+    // known either, so the address is not judged.
+    if (unknown && !answered) scan->unfinished.push_back({seen.address, seen.address});
     scan->rows.emplace_back(seen.address, std::move(cells));
     scan->known.push_back(std::move(known));
     scan->seen.push_back(seen.started);

@@ -10,6 +10,10 @@
 #include "scanhost/store/store_connection.h"
 #include "scanhost/targets/address_set.h"
 
+// A cell's state when its call lacked a local resource: unknown, neither
+// an answer nor silence.
+constexpr const char* kLocalFailure = "local failure";
+
 struct StoredCell {
   std::string column;
   std::string state;  // answered, silent, not asked, local failure

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -316,6 +317,49 @@ TEST_P(StoreTest, HistoryTellsChangesWithStoredTextEscaped) {
   const ScanhostRun mac = RunScanhost({"--store", store_, "--history", "0a-1b-2c-3d-4e-07"});
   ASSERT_EQ(mac.status, 0) << mac.errors;
   EXPECT_NE(mac.output.find("address  127.0.0.7  127.0.0.9"), std::string::npos) << mac.output;
+}
+
+// A call that lacked a local resource is stored as such, not as silence;
+// --compare last and --history take it for unknown: never a change, never
+// gone, not even where every column of an address failed.
+TEST_P(StoreTest, LocalFailureIsStoredAndNeverAChange) {
+  const auto scan = [&](std::vector<std::string> modules, bool compare) {
+    std::vector<std::string> arguments{"-Pn", "-n", "-q", "--store", store_};
+    for (const std::string& module : modules)
+      arguments.insert(arguments.end(), {"-p", Module(module)});
+    if (compare) arguments.insert(arguments.end(), {"--compare", "last"});
+    arguments.emplace_back("127.0.0.1-3");
+    return RunScanhost(arguments);
+  };
+  const std::string nothingChanged = "0 new, 0 gone, 0 changed, 0 moved since last";
+  struct Step {
+    std::vector<std::string> modules;
+    bool starved;  // SysDescr's call at 127.0.0.2 fails here
+  };
+  const Step steps[] = {
+      {{"mac", "description"}, false},
+      {{"mac", "starved"}, true},  // one of .2's columns failed
+      {{"starved"}, true},         // every column of .2 failed
+      {{"mac", "description"}, false},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const ScanhostRun run = scan(steps[i].modules, i > 0);
+    ASSERT_NE(run.status, 2) << run.errors;
+    if (i > 0) {
+      EXPECT_NE(run.errors.find(nothingChanged), std::string::npos) << i << run.errors;
+    }
+    EXPECT_EQ(run.errors.find("lacked a local resource") != std::string::npos, steps[i].starved)
+        << run.errors;
+  }
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM cells WHERE state = 'local failure'"), "2");
+  EXPECT_EQ(One(store_,
+                "SELECT COUNT(*) FROM cells WHERE state = 'local failure' AND address = 2130706434 "
+                "AND column_name = 'SysDescr' AND text = ''"),
+            "2");
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM quiet_ranges"), "0");
+  const ScanhostRun history = RunScanhost({"--store", store_, "--history", "127.0.0.2"});
+  ASSERT_EQ(history.status, 0) << history.errors;
+  EXPECT_NE(history.output.find(", 0 changes\n"), std::string::npos) << history.output;
 }
 
 TEST_P(StoreTest, ShardsInParallelCoverTheRangeOnce) {
