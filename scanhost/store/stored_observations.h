@@ -49,6 +49,13 @@ bool ReadScanColumns(StoreConnection& connection, uint64_t scan, std::vector<std
 bool ReadAddressObservations(StoreConnection& connection, uint32_t address,
                              std::vector<StoredObservation>* seen, std::string* error);
 
+// What ReadMacObservations asks (? the upper-case hardware address): the
+// index cells_by_mac serves it.
+constexpr const char* kMacObservationsQuery =
+    "SELECT c.scan_id, s.started, c.address, c.column_name, c.state, c.text FROM cells c JOIN "
+    "scans s ON s.id = c.scan_id WHERE c.column_name = 'ARP MAC' AND UPPER(c.text) = ? ORDER BY "
+    "c.scan_id, c.address";
+
 // Every observation whose ARP MAC cell is `mac` (any case), in scan order,
 // with that cell only.
 bool ReadMacObservations(StoreConnection& connection, const std::string& mac,

@@ -17,6 +17,7 @@
 #include "scanhost/run/stored_old_scan.h"
 #include "scanhost/store/scan_recorder.h"
 #include "scanhost/store/store_target.h"
+#include "scanhost/store/stored_observations.h"
 #include "scanhost/targets/address_shard.h"
 #include "scanhost/tests/postgres_server.h"
 #include "scanhost/tests/scanhost_process.h"
@@ -101,11 +102,68 @@ TEST_P(StoreTest, SchemaIsCreatedOnceAndVersioned) {
   ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.1"})).status, 0);
   ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.2"})).status, 0);
   EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM schema_version"), "1");
-  EXPECT_EQ(One(store_, "SELECT version FROM schema_version"), "1");
+  EXPECT_EQ(One(store_, "SELECT version FROM schema_version"), "2");
   Query(store_, "UPDATE schema_version SET version = 99");
   const ScanhostRun refused = RunScanhost(ScanArguments(store_, {"127.0.0.1"}));
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find("schema is version 99"), std::string::npos) << refused.errors;
+}
+
+// Statements on the store as it is, without the schema's check (nor its
+// upgrade) that OpenStore makes; every row of the last one.
+std::vector<SqlRow> RawQuery(const std::string& store, const std::vector<std::string>& statements) {
+  std::string error;
+  const std::unique_ptr<StoreConnection> connection =
+      NamesPostgres(store) ? OpenPostgresStore(store, &error) : OpenSqliteStore(store, &error);
+  std::vector<SqlRow> rows;
+  if (!connection) {
+    ADD_FAILURE() << error;
+    return rows;
+  }
+  for (const std::string& statement : statements) {
+    rows.clear();
+    EXPECT_TRUE(connection->Run(statement, {}, &rows)) << statement << ": " << connection->Error();
+  }
+  return rows;
+}
+
+std::string RawOne(const std::string& store, const std::string& sql) {
+  const std::vector<SqlRow> rows = RawQuery(store, {sql});
+  return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
+}
+
+// A store of the version before (no index of the hardware addresses) is
+// brought up to this one in place, its rows kept; --history by a hardware
+// address then reads that index.
+TEST_P(StoreTest, OlderStoreIsUpgradedInPlaceAndHistoryByMacUsesAnIndex) {
+  ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.1-4"})).status, 0);
+  const bool sqlite = GetParam() == "sqlite";
+  const std::string indexes = sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                                       "'cells_by_mac'"
+                                     : "SELECT COUNT(*) FROM pg_indexes WHERE indexname = "
+                                       "'cells_by_mac'";
+  RawQuery(store_, {"DROP INDEX cells_by_mac", "UPDATE schema_version SET version = 1"});
+  ASSERT_EQ(RawOne(store_, indexes), "0");
+  const std::string cells = RawOne(store_, "SELECT COUNT(*) FROM cells");
+  const ScanhostRun history = RunScanhost({"--store", store_, "--history", "0a:1b:2c:3d:4e:02"});
+  ASSERT_EQ(history.status, 0) << history.errors;
+  EXPECT_NE(history.output.find("first seen"), std::string::npos) << history.output;
+  EXPECT_EQ(RawOne(store_, "SELECT version FROM schema_version"), "2");
+  EXPECT_EQ(RawOne(store_, indexes), "1");
+  EXPECT_EQ(RawOne(store_, "SELECT COUNT(*) FROM cells"), cells);
+  // The plan of the reading names the index (PostgreSQL told to avoid a
+  // whole-table read, which it prefers on a table this small).
+  const std::string explain =
+      std::string(sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + kMacObservationsQuery;
+  std::string question = explain;
+  question.replace(question.find('?'), 1, "'0A:1B:2C:3D:4E:02'");
+  const std::vector<SqlRow> plan =
+      RawQuery(store_, sqlite ? std::vector<std::string>{question}
+                              : std::vector<std::string>{"SET enable_seqscan = off", question});
+  std::string planText;
+  for (const SqlRow& row : plan)
+    for (const SqlValue& value : row) planText += (value ? *value : "") + " ";
+  EXPECT_NE(planText.find("cells_by_mac"), std::string::npos) << planText;
 }
 
 TEST_P(StoreTest, ScanIsRecordedWithEachAddressAndCell) {
