@@ -56,7 +56,11 @@ bool ReadStoredOldScan(StoreConnection& store, const std::string& storeName,
     }
     bool answered = false, unknown = false;
     for (const StoredCell& cell : seen.cells) {
-      const size_t i = IndexOf(&scan->columns, cell.column);
+      // A cell of a column its scan never had (the store changed between
+      // the readings, or was written by hand) is not believed: every row
+      // keeps a cell for each column, no more.
+      const auto at = std::find(scan->columns.begin(), scan->columns.end(), cell.column);
+      const auto i = static_cast<size_t>(at - scan->columns.begin());
       if (i >= cells.size()) continue;
       cells[i] = cell.text;
       answered = answered || cell.state == "answered";
