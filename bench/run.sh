@@ -356,7 +356,10 @@ answering_part() {
   [ "$ready" = 1 ] || { echo "snmpd did not answer; its log:" >&2; cat "$work/everywhere/log" >&2; return 1; }
   local size=${range#*/} sqlite=$work/everywhere.sqlite
   local plain=("$scanhost" -q -n -Pn --format csv "$range")
+  # Read by alternate through their names.
+  # shellcheck disable=SC2034
   local with_sqlite=("${plain[@]}" --store "$sqlite")
+  # shellcheck disable=SC2034
   local with_postgres=("${plain[@]}" --store "host=$pg dbname=postgres user=postgres")
   echo "== every address of $range answers SNMP, every column, -Pn: without and with --store"
   alternate "$runs" "answering /$size: no store" plain \

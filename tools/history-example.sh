@@ -37,7 +37,7 @@ restart_agent() {
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   SNMP_PERSISTENT_DIR=$dir/persistent MIBDIRS=$dir/mibs \
     ip netns exec "$lab-h$octet" snmpd -f -C -c "$dir/snmpd.conf" -m "" -Lf "$dir/snmpd.log" \
-    </dev/null >>"$dir/snmpd.log" 2>&1 &
+    </dev/null >>"$dir/snmpd.out" 2>&1 &
   echo $! >"$state/h$octet.snmpd.pid"
   for _ in $(seq 50); do
     [ -n "$(ip netns exec "$lab-h$octet" ss -H -uln 'sport = :161')" ] && return 0
