@@ -381,7 +381,7 @@ TEST_P(StoreTest, HistoryTellsChangesWithStoredTextEscaped) {
 // --compare last and --history take it for unknown: never a change, never
 // gone, not even where every column of an address failed.
 TEST_P(StoreTest, LocalFailureIsStoredAndNeverAChange) {
-  const auto scan = [&](std::vector<std::string> modules, bool compare) {
+  const auto scan = [&](const std::vector<std::string>& modules, bool compare) {
     std::vector<std::string> arguments{"-Pn", "-n", "-q", "--store", store_};
     for (const std::string& module : modules)
       arguments.insert(arguments.end(), {"-p", Module(module)});
