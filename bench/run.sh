@@ -28,7 +28,7 @@
 #   - a closed loopback /16 with -Pn (65,536 host rows), SysDescr, recorded
 #     with --store in an SQLite file and in a PostgreSQL server of its own
 #     (on a private socket folder), beside the same scan without --store
-#   - a /18 where every address answers SNMP (a local route and one snmpd
+#   - a /16 where every address answers SNMP (a local route and one snmpd
 #     on 0.0.0.0:161), every column, -Pn, without --store, with SQLite
 #     and with PostgreSQL, in turns (target: 1.1x at most with the store)
 #   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
@@ -331,12 +331,12 @@ store_part() {
 # logged per request) answers SNMP at each. -Pn: an echo sweep of
 # thousands of local addresses at once loses replies, so discovery would
 # find a different count up each run. The scan without --store, with an
-# SQLite store and with a PostgreSQL one, in turns. The range is a /18
-# unless ANSWERING_RANGE says another (a /16 takes about a minute a run on
-# two cores, the one snmpd answering 400,000 requests).
+# SQLite store and with a PostgreSQL one, in turns. The range is a /16
+# (about 35 s a run on two cores, the one snmpd answering 400,000 requests)
+# unless ANSWERING_RANGE says another.
 agent_pid=
 answering_part() {
-  local range=${ANSWERING_RANGE:-198.19.0.0/18}
+  local range=${ANSWERING_RANGE:-198.19.0.0/16}
   ip link set lo up
   ip route add local 198.19.0.0/16 dev lo
   sysctl -qw net.ipv4.icmp_ratemask=0

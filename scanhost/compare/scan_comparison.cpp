@@ -94,6 +94,10 @@ ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
     : old_(old), columns_(columns), targets_(targets), found_(found) {
   tally_.file = file;
   tally_.started = old.started;
+  // One look-up a row, however many addresses (in whatever order) it lists.
+  IntervalCollector unfinished;
+  for (const AddressInterval& interval : old.unfinished) unfinished.Add(interval);
+  unfinished_ = AddressSet(unfinished.Take(), {});
   for (const std::string& name : columns) {
     const auto at = std::find(old.columns.begin(), old.columns.end(), name);
     from_.push_back(static_cast<size_t>(at - old.columns.begin()));
@@ -150,9 +154,8 @@ bool ScanComparison::UpNow(uint32_t address, const std::vector<std::string>* tex
 }
 
 bool ScanComparison::OldUnfinished(uint32_t address) const {
-  return std::any_of(old_.unfinished.begin(), old_.unfinished.end(), [&](const AddressInterval& i) {
-    return i.first <= address && address <= i.last;
-  });
+  uint64_t ignored = 0;
+  return unfinished_.IndexOf(address, &ignored);
 }
 
 std::string ScanComparison::LastSeen(size_t index) const {

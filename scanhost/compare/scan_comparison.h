@@ -80,6 +80,7 @@ class ScanComparison {
   std::string MacNow(const std::vector<std::string>& texts) const;
 
   const OldScan& old_;
+  AddressSet unfinished_;  // the addresses the earlier scan never finished
   std::vector<std::string> columns_;
   std::vector<bool> compared_;  // per column of this scan: the earlier scan has it
   std::vector<size_t> from_;    // its index among the earlier columns
