@@ -28,6 +28,9 @@
 #   - a closed loopback /16 with -Pn (65,536 host rows), SysDescr, recorded
 #     with --store in an SQLite file and in a PostgreSQL server of its own
 #     (on a private socket folder), beside the same scan without --store
+#   - a /16 where every address answers SNMP (a local route and one snmpd
+#     on 0.0.0.0:161), every column, -Pn, without --store, with SQLite
+#     and with PostgreSQL, in turns (target: 1.1x at most with the store)
 #   - a routed /16 with 45 live hosts scattered over it (5 of them ignore
 #     ICMP echo and answer TCP), the rest dropped by the router: all
 #     columns, defaults (host discovery first), beside nmap -sn; and the
@@ -70,20 +73,54 @@ measure() {
   local label=$1 count=$2 i
   shift 2
   : >"$work/samples"
+  for ((i = 0; i < count; i++)); do sample "$work/samples" "$@"; done
+  medians "$label" "$work/samples"
+}
+
+# sample FILE CMD...: runs CMD once (output to $work/out, its status in
+# $work/status) and adds "wall user system peak" to FILE.
+sample() {
+  local file=$1
+  shift
   local TIMEFORMAT='%3R %3U %3S'
-  for ((i = 0; i < count; i++)); do
-    # bash's time for wall and CPU to the millisecond; GNU time for the peak.
-    { time /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$work/out" 2>"$work/stderr"; } 2>"$work/one" && echo 0 >"$work/status" || echo $? >"$work/status"
-    echo "$(tail -n 1 "$work/one") $(tail -n 1 "$work/peak")" >>"$work/samples"
-  done
-  awk -v label="$label" '
+  # bash's time for wall and CPU to the millisecond; GNU time for the peak.
+  { time /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$work/out" 2>"$work/stderr"; } 2>"$work/one" && echo 0 >"$work/status" || echo $? >"$work/status"
+  echo "$(tail -n 1 "$work/one") $(tail -n 1 "$work/peak")" >>"$file"
+}
+
+# medians LABEL FILE: the line and the figures of measure from FILE's samples.
+medians() {
+  awk -v label="$1" '
     { wall[NR] = $1; cpu[NR] = $2 + $3; rss[NR] = $4 }
     function median(a, n,   i, j, t) {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     END { n = NR; printf "%-48s wall %7.3f s  cpu %7.3f s  peak %7d KiB  (%d runs)\n", label, median(wall, n), median(cpu, n), median(rss, n), n
-          printf "%s|%f|%f|%d\n", label, median(wall, n), median(cpu, n), median(rss, n) >> "'"$work/figures"'" }' "$work/samples"
+          printf "%s|%f|%f|%d\n", label, median(wall, n), median(cpu, n), median(rss, n) >> "'"$work/figures"'" }' "$2"
+}
+
+# alternate RUNS LABEL ARRAY [LABEL ARRAY]...: runs the commands (each
+# ARRAY names an array holding one) once each in turn, RUNS rounds, so that
+# a machine slowed meanwhile slows every row alike; then prints each LABEL's
+# medians as measure does. The N-th command's last output is $work/out-N.
+alternate() {
+  local count=$1 round i
+  shift
+  local pairs=("$@")
+  for ((i = 0; i < ${#pairs[@]}; i += 2)); do : >"$work/samples-$((i / 2))"; done
+  for ((round = 0; round < count; round++)); do
+    for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+      local -n command=${pairs[i + 1]}
+      sample "$work/samples-$((i / 2))" "${command[@]}"
+      unset -n command
+      cp "$work/out" "$work/out-$((i / 2 + 1))"
+    done
+  done
+  for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+    medians "${pairs[i]}" "$work/samples-$((i / 2))"
+    rm "$work/samples-$((i / 2))"
+  done
 }
 
 # A peer bounded by PEER_LIMIT seconds.
@@ -249,19 +286,32 @@ wide_part() {
   echo "  (rows: $(($(wc -l <"$work/out") - 1)); $(grep -o 'workers: [^;]*' "$work/stderr"))"
 }
 
-# A closed loopback /16 with -Pn, every address a host row of the store:
-# --store SQLite and PostgreSQL beside no store, in a private network
-# namespace; the PostgreSQL server is a scratch cluster on a socket folder.
-store_part() {
-  ip link set lo up
-  # Its own folder: the postgres user cannot enter $work.
-  local pgbin=/usr/lib/postgresql/15/bin pg
+# A PostgreSQL scratch cluster on a socket folder of its own ($pg: the
+# postgres user cannot enter $work), and its end.
+pgbin=/usr/lib/postgresql/15/bin
+pg=
+pg_up() {
   pg=$(mktemp -d /tmp/scanhost-bench-pg-XXXXXX)
   chown postgres: "$pg"
   runuser -u postgres -- "$pgbin/initdb" -D "$pg/data" -A trust -U postgres --no-sync >/dev/null
   runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/log" -w \
     -o "-c listen_addresses='' -k $pg" start >/dev/null
-  trap 'runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true; rm -rf "$pg"' EXIT
+}
+
+pg_down() {
+  [ -n "$pg" ] || return 0
+  runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true
+  rm -rf "$pg"
+  pg=
+}
+
+# A closed loopback /16 with -Pn, every address a host row of the store:
+# --store SQLite and PostgreSQL beside no store, in a private network
+# namespace.
+store_part() {
+  ip link set lo up
+  pg_up
+  trap pg_down EXIT
   local scan=("$scanhost" -q -n -Pn --format csv --all --plugin "$plugins/agentlabel.so" 127.1.0.0/16)
   echo "== closed loopback /16, -Pn, SysDescr: without and with --store"
   measure "loopback /16 -Pn: no store" "$runs" "${scan[@]}"
@@ -271,8 +321,59 @@ store_part() {
   measure "loopback /16 -Pn, --store PostgreSQL: scanhost" "$runs" "${scan[@]}" --store "host=$pg dbname=postgres user=postgres"
   echo "  (exit status $(cat "$work/status"))"
   ratio "loopback /16 -Pn, --store PostgreSQL: scanhost" "loopback /16 -Pn: no store"
-  runuser -u postgres -- "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true
-  rm -rf "$pg"
+  pg_down
+  trap - EXIT
+}
+
+# Every address of a range answers, every column a cell to record: a local
+# route makes each address of 198.19.0.0/16 this machine's own, and one
+# snmpd on 0.0.0.0:161 (with a receive buffer for the bursts, and no line
+# logged per request) answers SNMP at each. -Pn: an echo sweep of
+# thousands of local addresses at once loses replies, so discovery would
+# find a different count up each run. The scan without --store, with an
+# SQLite store and with a PostgreSQL one, in turns. The range is a /16
+# (about 35 s a run on two cores, the one snmpd answering 400,000 requests)
+# unless ANSWERING_RANGE says another.
+agent_pid=
+answering_part() {
+  local range=${ANSWERING_RANGE:-198.19.0.0/16}
+  ip link set lo up
+  ip route add local 198.19.0.0/16 dev lo
+  sysctl -qw net.ipv4.icmp_ratemask=0
+  mkdir -p "$work/everywhere/state"
+  printf '[snmp] serverRecvBuf 4194304\nagentaddress udp:0.0.0.0:161\nrocommunity varnek\ndontLogTCPWrappersConnects yes\nsysname everywhere\nsysdescr Agent at every address\n' \
+    >"$work/everywhere/snmpd.conf"
+  SNMP_PERSISTENT_DIR=$work/everywhere/state MIBDIRS=$work/everywhere \
+    snmpd -f -Lo -C -c "$work/everywhere/snmpd.conf" -m "" >"$work/everywhere/log" 2>&1 &
+  agent_pid=$!
+  trap 'kill $agent_pid 2>/dev/null || true; wait $agent_pid 2>/dev/null || true; pg_down' EXIT
+  pg_up
+  local ready=0
+  for _ in $(seq 50); do
+    if "$scanhost" -q -n --format csv --plugin "$plugins/agentlabel.so" 198.19.255.254 | grep -q 'Agent at every address'; then ready=1; break; fi
+    sleep 0.1
+  done
+  [ "$ready" = 1 ] || { echo "snmpd did not answer; its log:" >&2; cat "$work/everywhere/log" >&2; return 1; }
+  local size=${range#*/} sqlite=$work/everywhere.sqlite
+  local plain=("$scanhost" -q -n -Pn --format csv "$range")
+  # Read by alternate through their names.
+  # shellcheck disable=SC2034
+  local with_sqlite=("${plain[@]}" --store "$sqlite")
+  # shellcheck disable=SC2034
+  local with_postgres=("${plain[@]}" --store "host=$pg dbname=postgres user=postgres")
+  echo "== every address of $range answers SNMP, every column, -Pn: without and with --store"
+  alternate "$runs" "answering /$size: no store" plain \
+    "answering /$size, --store SQLite: scanhost" with_sqlite \
+    "answering /$size, --store PostgreSQL: scanhost" with_postgres
+  echo "  (rows whose SysDescr answered: $(grep -c 'Agent at every address' "$work/out-1" || true) without the store;" \
+    "cells in the SQLite store: $(sqlite3 "$sqlite" "SELECT COUNT(*) FROM cells WHERE state = 'answered'" 2>/dev/null || echo '?')," \
+    "in PostgreSQL: $(runuser -u postgres -- "$pgbin/psql" -h "$pg" -U postgres -Atc "SELECT COUNT(*) FROM cells WHERE state = 'answered'" 2>/dev/null || echo '?')," \
+    "over $runs scans each)"
+  ratio "answering /$size, --store SQLite: scanhost" "answering /$size: no store"
+  ratio "answering /$size, --store PostgreSQL: scanhost" "answering /$size: no store"
+  kill "$agent_pid" 2>/dev/null || true
+  wait "$agent_pid" 2>/dev/null || true
+  pg_down
   trap - EXIT
 }
 
@@ -465,6 +566,7 @@ case "${BENCH_PART:-}" in
   compare) compare_part; exit 0 ;;
   wide) wide_part; exit 0 ;;
   store) store_part; exit 0 ;;
+  answering) answering_part; exit 0 ;;
   lab) lab_part; exit 0 ;;
   lab-arp) lab_arp_part; exit 0 ;;
   lab-defaults) lab_defaults_part; exit 0 ;;
@@ -479,6 +581,7 @@ echo "scanhost benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $(nproc) cores, medians"
 BENCH_PART=loopback BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 BENCH_PART=wide BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 BENCH_PART=store BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
+BENCH_PART=answering BENCH_WORK=$work unshare -n bash "$here/bench/run.sh" "$build" "$runs"
 trap 'lab/labctl down "$lab" >/dev/null 2>&1; rm -rf "$work"' EXIT
 lab/labctl up "$lab" --crowd --slow-arp >/dev/null
 BENCH_PART=lab BENCH_WORK=$work lab/labctl exec "$lab" -- bash "$here/bench/run.sh" "$build" "$runs"

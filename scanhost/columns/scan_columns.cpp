@@ -147,6 +147,15 @@ std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
   return texts;
 }
 
+std::vector<bool> ShownFailures(const std::vector<ShownColumn>& shown,
+                                const std::vector<bool>& scanned) {
+  std::vector<bool> failed;
+  failed.reserve(shown.size());
+  for (const ShownColumn& column : shown)
+    failed.push_back(!column.ping && column.source < scanned.size() && scanned[column.source]);
+  return failed;
+}
+
 bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin) {
   for (const ChosenColumn& column : columns)
     if (column.plugin == plugin) return true;

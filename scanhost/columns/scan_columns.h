@@ -75,6 +75,11 @@ std::vector<std::string> ShownTexts(const std::vector<ShownColumn>& shown,
                                     const std::vector<std::string>& scanned,
                                     const ColumnRegistries& registries, const std::string& ping);
 
+// Which shown columns failed locally, from which scanned ones did (a
+// column looked up from one that failed failed too).
+std::vector<bool> ShownFailures(const std::vector<ShownColumn>& shown,
+                                const std::vector<bool>& scanned);
+
 // Whether one of `columns` is `plugin`'s.
 bool IsChosen(const std::vector<ChosenColumn>& columns, const LoadedPlugin* plugin);
 

@@ -94,6 +94,10 @@ ScanComparison::ScanComparison(const OldScan& old, const std::string& file,
     : old_(old), columns_(columns), targets_(targets), found_(found) {
   tally_.file = file;
   tally_.started = old.started;
+  // One look-up a row, however many addresses (in whatever order) it lists.
+  IntervalCollector unfinished;
+  for (const AddressInterval& interval : old.unfinished) unfinished.Add(interval);
+  unfinished_ = AddressSet(unfinished.Take(), {});
   for (const std::string& name : columns) {
     const auto at = std::find(old.columns.begin(), old.columns.end(), name);
     from_.push_back(static_cast<size_t>(at - old.columns.begin()));
@@ -150,9 +154,8 @@ bool ScanComparison::UpNow(uint32_t address, const std::vector<std::string>* tex
 }
 
 bool ScanComparison::OldUnfinished(uint32_t address) const {
-  return std::any_of(old_.unfinished.begin(), old_.unfinished.end(), [&](const AddressInterval& i) {
-    return i.first <= address && address <= i.last;
-  });
+  uint64_t ignored = 0;
+  return unfinished_.IndexOf(address, &ignored);
 }
 
 std::string ScanComparison::LastSeen(size_t index) const {
@@ -231,7 +234,7 @@ void ScanComparison::WriteGoneBefore(uint64_t end, RowWriter& writer) {
 }
 
 void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts, bool listed,
-                         RowWriter& writer) {
+                         RowWriter& writer, const std::vector<bool>& unknown) {
   WriteGoneBefore(address, writer);
   const std::vector<std::string>* old = nullptr;
   const size_t oldIndex = next_;
@@ -239,21 +242,28 @@ void ScanComparison::Row(uint32_t address, const std::vector<std::string>& texts
     old = &old_.rows[next_++].second;
   const std::string mac = MacNow(texts);
   AddPlace(&macsNow_, mac, address);
-  if (OldUnfinished(address)) {
-    // Not judged: the earlier scan never finished it.
+  const bool is = UpNow(address, &texts);
+  // Under -Pn only answers tell presence: one whose cells were all
+  // silent or unknown, some unknown, may be there.
+  bool someUnknown = false;
+  for (size_t i = 0; i < columns_.size() && i < unknown.size(); ++i)
+    someUnknown = someUnknown || (compared_[i] && unknown[i]);
+  if (OldUnfinished(address) || (found_ == nullptr && !is && someUnknown)) {
+    // Not judged: the earlier scan never finished it, or this one cannot tell.
     if (listed) Write(address, texts, RowChange{}, writer);
     return;
   }
   const bool was = old != nullptr && WasThere(*old);
-  const bool is = UpNow(address, &texts);
   RowChange change;
   if (was && !is) {
     change.mark = RowMark::Gone;
     change.lastSeen = LastSeen(oldIndex);
   } else if (is) {
     const std::vector<std::string> before = was ? OldCells(*old) : std::vector<std::string>();
-    change = CompareRow(columns_, was ? ComparedWith(oldIndex) : compared_, was ? &before : nullptr,
-                        texts, address, macsBefore_);
+    std::vector<bool> compared = was ? ComparedWith(oldIndex) : compared_;
+    for (size_t i = 0; i < compared.size() && i < unknown.size(); ++i)
+      if (unknown[i]) compared[i] = false;
+    change = CompareRow(columns_, compared, was ? &before : nullptr, texts, address, macsBefore_);
   }
   if (change.mark == RowMark::Moved) {
     // The address it left was counted gone before this row came: counted

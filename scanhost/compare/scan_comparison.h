@@ -46,7 +46,10 @@ class ScanComparison {
 
   // Writes the gone rows before `address`, then the row with its mark when
   // `listed` (the row filter shows it) or when it differs in presence.
-  void Row(uint32_t address, const std::vector<std::string>& texts, bool listed, RowWriter& writer);
+  // `unknown`: the cells whose call lacked a local resource, never compared
+  // (a row with no answer but those is not judged).
+  void Row(uint32_t address, const std::vector<std::string>& texts, bool listed, RowWriter& writer,
+           const std::vector<bool>& unknown = {});
   // After the last row of a scan that ran to its end: the gone rows left.
   void Finish(RowWriter& writer);
 
@@ -77,6 +80,7 @@ class ScanComparison {
   std::string MacNow(const std::vector<std::string>& texts) const;
 
   const OldScan& old_;
+  AddressSet unfinished_;  // the addresses the earlier scan never finished
   std::vector<std::string> columns_;
   std::vector<bool> compared_;  // per column of this scan: the earlier scan has it
   std::vector<size_t> from_;    // its index among the earlier columns

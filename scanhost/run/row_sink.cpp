@@ -52,12 +52,15 @@ void RowSink::BeginRecording(const DiscoveryResult* found) {
     recorder_->Down(AddressSet(plan_.addresses.Intervals(), found->up.Intervals()).Intervals());
 }
 
-void RowSink::Take(uint32_t address, const std::vector<std::string>& texts) {
+void RowSink::Take(uint32_t address, const std::vector<std::string>& texts,
+                   const std::vector<bool>& localFailures) {
+  taking_ = address;
+  unknown_ = ShownFailures(plan_.shown, localFailures);
   rows_->Row(address, texts);
   if (!recorder_) return;
   const std::string ping = found_ != nullptr ? PingText(RoundTripOf(*found_, address)) : "";
   recorder_->Host(address, found_ != nullptr,
-                  ShownTexts(plan_.shown, texts, plan_.registries, ping));
+                  ShownTexts(plan_.shown, texts, plan_.registries, ping), unknown_);
 }
 
 void RowSink::Write(uint32_t address, const std::vector<std::string>& shown, bool listed) {
@@ -65,7 +68,8 @@ void RowSink::Write(uint32_t address, const std::vector<std::string>& shown, boo
   if (outputs.Failed() || (!listed && !comparison_)) return;
   if (outputs.SharesTerminal()) progress_.Clear();
   if (comparison_)
-    comparison_->Row(address, shown, listed, outputs.Writer());
+    comparison_->Row(address, shown, listed, outputs.Writer(),
+                     address == taking_ ? unknown_ : std::vector<bool>());
   else
     outputs.Writer().Row(address, shown);
   outputs.Flush();

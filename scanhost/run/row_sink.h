@@ -24,8 +24,11 @@ class RowSink {
   // discovery's result, null under -Pn) and the comparison, then writes the
   // outputs' head. False, said, when the output already failed.
   bool WriteHead(const DiscoveryResult* found, size_t scannedColumns);
-  // One scanned address and its scanned columns' texts, in address order.
-  void Take(uint32_t address, const std::vector<std::string>& texts);
+  // One scanned address and its scanned columns' texts, in address order,
+  // and which of its calls lacked a local resource: those cells are
+  // unknown, neither compared nor stored as silent.
+  void Take(uint32_t address, const std::vector<std::string>& texts,
+            const std::vector<bool>& localFailures);
   // After a scan that ran to its end: the rows still owed (the addresses
   // --all lists after the last one scanned, the gone rows).
   void WriteOwedRows();
@@ -51,4 +54,7 @@ class RowSink {
   std::unique_ptr<RowAssembly> rows_;
   const DiscoveryResult* found_ = nullptr;  // null under -Pn
   std::unique_ptr<ScanRecorder> recorder_;  // --store
+  // The row Take is handing on, and its shown cells that failed locally.
+  uint32_t taking_ = 0;
+  std::vector<bool> unknown_;
 };

@@ -87,13 +87,14 @@ void ScanRun::ChooseSettings() {
 
 void ScanRun::Scan() {
   const AddressSet& scanned = Scanned();
-  const RowHandler onRow = [this](uint32_t address, const std::vector<std::string>& texts) {
-    sink_.Take(address, texts);
+  const RowHandler onRow = [this](uint32_t address, const std::vector<std::string>& texts,
+                                  const std::vector<bool>& localFailures) {
+    sink_.Take(address, texts, localFailures);
   };
   if (columns_.empty()) {
     // Only the Ping column: discovery said it all.
     summary_.addresses = scanned.Count();
-    for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {});
+    for (uint64_t i = 0; i < scanned.Count(); ++i) onRow(scanned.At(i), {}, {});
     summary_.rows = scanned.Count();
   } else {
     summary_ =

@@ -54,10 +54,25 @@ bool ReadStoredOldScan(StoreConnection& store, const std::string& storeName,
       known[i] = true;
       if (seen.quiet) cells[i] = SilentText(scan->columns[i]);
     }
+    bool answered = false, unknown = false;
     for (const StoredCell& cell : seen.cells) {
-      const size_t i = IndexOf(&scan->columns, cell.column);
-      if (i < cells.size()) cells[i] = cell.text;
+      // A cell of a column its scan never had (the store changed between
+      // the readings, or was written by hand) is not believed: every row
+      // keeps a cell for each column, no more.
+      const auto at = std::find(scan->columns.begin(), scan->columns.end(), cell.column);
+      const auto i = static_cast<size_t>(at - scan->columns.begin());
+      if (i >= cells.size()) continue;
+      cells[i] = cell.text;
+      answered = answered || cell.state == "answered";
+      // Its call failed here: nothing is known of it, so nothing changed.
+      if (cell.state == kLocalFailure) {
+        known[i] = false;
+        unknown = true;
+      }
     }
+    // Nothing answered and some cell unknown: whether it was there is not
+    // known either, so the address is not judged.
+    if (unknown && !answered) scan->unfinished.push_back({seen.address, seen.address});
     scan->rows.emplace_back(seen.address, std::move(cells));
     scan->known.push_back(std::move(known));
     scan->seen.push_back(seen.started);

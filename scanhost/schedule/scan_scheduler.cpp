@@ -68,8 +68,8 @@ class ScanRun {
   // Adds a worker (lock held on entry and on return).
   void AddWorker(std::unique_lock<std::mutex>& lock);
   bool Stopping() const { return stopping_ || stop_.load(); }
-  void Emit(uint64_t index, std::vector<std::string>& texts, std::unique_lock<std::mutex>& lock,
-            const RowHandler& onRow);
+  void Emit(uint64_t index, const std::vector<std::string>& texts, const std::vector<bool>& failed,
+            std::unique_lock<std::mutex>& lock, const RowHandler& onRow);
   // Reports how far the scan is (lock held on entry and on return).
   void Report(std::unique_lock<std::mutex>& lock, const ProgressHandler& onProgress);
 
@@ -229,11 +229,11 @@ void ScanRun::Work() {
     figures.seconds += took;
     figures.longest = std::max(figures.longest, took);
     // An answer is an answer, whatever errno a module left behind.
-    if (!answered && IsLocalShortage(error) && figures.localShortages++ == 0)
-      figures.firstShortage = error;
+    const bool shortage = !answered && IsLocalShortage(error);
+    if (shortage && figures.localShortages++ == 0) figures.firstShortage = error;
     lastReturn_ = std::max(lastReturn_, returned);
     gate_.Return(ticket, answered, returned);
-    if (tasks_.Complete(task, std::move(answer))) rowReady_.notify_one();
+    if (tasks_.Complete(task, std::move(answer), shortage)) rowReady_.notify_one();
     ++waiting_;
   }
   --waiting_;
@@ -246,10 +246,11 @@ void ScanRun::Work() {
   if (--active_ == 0) rowReady_.notify_one();
 }
 
-void ScanRun::Emit(uint64_t index, std::vector<std::string>& texts,
-                   std::unique_lock<std::mutex>& lock, const RowHandler& onRow) {
+void ScanRun::Emit(uint64_t index, const std::vector<std::string>& texts,
+                   const std::vector<bool>& failed, std::unique_lock<std::mutex>& lock,
+                   const RowHandler& onRow) {
   lock.unlock();
-  onRow(addresses_.At(index), texts);
+  onRow(addresses_.At(index), texts, failed);
   lock.lock();
   ++rows_;
 }
@@ -274,6 +275,7 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
   if (tasks_.TasksLeft()) AddWorker(lock);
   if (active_ == 0) stopping_ = tasks_.TasksLeft();
   std::vector<std::string> texts;
+  std::vector<bool> failed;
   for (;;) {
     if (!stopping_ && stop_.load()) {
       stopping_ = true;
@@ -281,8 +283,8 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
       break;
     }
     while (tasks_.HeadWhole()) {
-      const uint64_t index = tasks_.PopHead(&texts);
-      Emit(index, texts, lock, onRow);
+      const uint64_t index = tasks_.PopHead(&texts, &failed);
+      Emit(index, texts, failed, lock, onRow);
       // One address handed back frees room for its columns' tasks.
       idle_.notify_one();
     }
@@ -294,10 +296,11 @@ ScanSummary ScanRun::Run(const RowHandler& onRow, const ProgressHandler& onProgr
   // yet handed back, in order (after a stop, addresses beyond a half-scanned
   // one may still be whole).
   while (tasks_.HeadWhole()) {
-    const uint64_t index = tasks_.PopHead(&texts);
-    Emit(index, texts, lock, onRow);
+    const uint64_t index = tasks_.PopHead(&texts, &failed);
+    Emit(index, texts, failed, lock, onRow);
   }
-  for (auto& [index, whole] : tasks_.DrainWhole()) Emit(index, whole, lock, onRow);
+  for (const TaskWindow::Whole& whole : tasks_.DrainWhole())
+    Emit(whole.index, whole.texts, whole.failed, lock, onRow);
   summary.rows = rows_;
   summary.interrupted = rows_ < summary.addresses;
   summary.callsRunning = active_ > 0;

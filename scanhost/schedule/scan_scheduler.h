@@ -38,8 +38,10 @@ struct ScanSettings {
 
 constexpr size_t kDefaultThreads = 1024;
 
-// One address's column texts, in the order of the columns.
-using RowHandler = std::function<void(uint32_t address, const std::vector<std::string>& texts)>;
+// One address's column texts, in the order of the columns, and which of its
+// calls lacked a local resource (their texts are no answer from the network).
+using RowHandler = std::function<void(uint32_t address, const std::vector<std::string>& texts,
+                                      const std::vector<bool>& localFailures)>;
 // How far the scan is: the addresses whose every column is done, and once
 // every call has started (the tail), the calls still in flight per column.
 struct ScanProgress {

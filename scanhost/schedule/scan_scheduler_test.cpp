@@ -79,7 +79,7 @@ class ScanSchedulerTest : public ::testing::Test {
     settings.textSize = kTextSize;
     return RunScan(
         addresses, {{ScanA, "a.so", 1}, {ScanB, "b.so", 1}}, settings, stopRequest,
-        [&](uint32_t address, const std::vector<std::string>& texts) {
+        [&](uint32_t address, const std::vector<std::string>& texts, const std::vector<bool>&) {
           rows.push_back({address, texts});
         },
         [&](const ScanProgress& progress) {
@@ -222,7 +222,9 @@ TEST(ScanSchedulerStop, ReturnsWithoutWaitingForCallsInFlight) {
   released = false;
   const ScanSummary summary = RunScan(
       set, {{ScanFirstQuick, "held.so", 1}}, settings, stop,
-      [&](uint32_t address, const std::vector<std::string>&) { handed.push_back(address); },
+      [&](uint32_t address, const std::vector<std::string>&, const std::vector<bool>&) {
+        handed.push_back(address);
+      },
       [&](const ScanProgress& progress) {
         // Stop once every worker is inside a held call.
         if (progress.done >= 1 && held.load() == 4) stop = true;
@@ -249,7 +251,7 @@ TEST(ScanSchedulerProgress, TheTailNamesTheColumnsOfTheCallsInFlight) {
   std::vector<ScanProgress> seen;
   RunScan(
       set, {{ScanQuick, "quick.so", 1}, {ScanLastHeld, "held.so", 1}}, settings, stop,
-      [](uint32_t, const std::vector<std::string>&) {},
+      [](uint32_t, const std::vector<std::string>&, const std::vector<bool>&) {},
       [&](const ScanProgress& progress) {
         seen.push_back(progress);
         // Once only the held call is left, it may end.
@@ -279,7 +281,7 @@ TEST(ScanSchedulerShortage, CallsLeftWithAShortageAreCountedPerColumn) {
   settings.threads = 3;
   const ScanSummary summary = RunScan(
       set, {{ScanQuick, "quick.so", 1}, {ScanShort, "short.so", 1}}, settings, stop,
-      [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+      [](uint32_t, const std::vector<std::string>&, const std::vector<bool>&) {}, nullptr);
   ASSERT_EQ(summary.columns.size(), 2u);
   EXPECT_EQ(summary.columns[0].localShortages, 0u);
   EXPECT_EQ(summary.columns[1].localShortages, 10u);
@@ -309,7 +311,7 @@ TEST(ScanSchedulerRate, CallsStartNoCloserThanTheRateAllows) {
   const auto before = std::chrono::steady_clock::now();
   RunScan(
       set, {{ScanNotingStart, "rate.so", 1}}, settings, stop,
-      [](uint32_t, const std::vector<std::string>&) {}, nullptr);
+      [](uint32_t, const std::vector<std::string>&, const std::vector<bool>&) {}, nullptr);
   ASSERT_EQ(starts.size(), 12u);
   // A lower bound only, and one that load cannot break: the twelfth start
   // is granted no sooner than eleven intervals after the scan began. (The

@@ -23,14 +23,16 @@ ScanTask TaskWindow::Take() {
   if (task.FirstOfAddress()) {
     Slot& slot = SlotOf(task.index);
     slot.texts.assign(static_cast<size_t>(columns_), std::string());
+    slot.failed.assign(static_cast<size_t>(columns_), false);
     slot.remaining = static_cast<size_t>(columns_);
   }
   return task;
 }
 
-bool TaskWindow::Complete(const ScanTask& task, std::string text) {
+bool TaskWindow::Complete(const ScanTask& task, std::string text, bool localFailure) {
   Slot& slot = SlotOf(task.index);
   slot.texts[task.column] = std::move(text);
+  slot.failed[task.column] = localFailure;
   if (--slot.remaining != 0) return false;
   ++whole_;
   return true;
@@ -38,19 +40,23 @@ bool TaskWindow::Complete(const ScanTask& task, std::string text) {
 
 bool TaskWindow::HeadWhole() const { return head_ < Begun() && SlotOf(head_).remaining == 0; }
 
-uint64_t TaskWindow::PopHead(std::vector<std::string>* texts) {
+uint64_t TaskWindow::PopHead(std::vector<std::string>* texts, std::vector<bool>* failed) {
+  Slot& slot = SlotOf(head_);
   texts->clear();
-  texts->swap(SlotOf(head_).texts);
+  texts->swap(slot.texts);
+  failed->clear();
+  failed->swap(slot.failed);
   return head_++;
 }
 
-std::vector<std::pair<uint64_t, std::vector<std::string>>> TaskWindow::DrainWhole() {
-  std::vector<std::pair<uint64_t, std::vector<std::string>>> whole;
+std::vector<TaskWindow::Whole> TaskWindow::DrainWhole() {
+  std::vector<Whole> whole;
   for (uint64_t index = head_; index < Begun(); ++index) {
     Slot& slot = SlotOf(index);
     if (slot.remaining != 0 || slot.texts.empty()) continue;
-    whole.emplace_back(index, std::move(slot.texts));
+    whole.push_back({index, std::move(slot.texts), std::move(slot.failed)});
     slot.texts.clear();
+    slot.failed.clear();
   }
   head_ = Begun();
   return whole;

@@ -27,17 +27,25 @@ class TaskWindow {
   // The next task; only while TasksLeft().
   ScanTask Peek() const;
   ScanTask Take();
-  // The task's call returned with `text`; true when its address is whole.
-  bool Complete(const ScanTask& task, std::string text);
+  // The task's call returned with `text` (`localFailure`: the call lacked a
+  // local resource); true when its address is whole.
+  bool Complete(const ScanTask& task, std::string text, bool localFailure = false);
 
   // The oldest address not yet handed back is whole.
   bool HeadWhole() const;
-  // Hands back the oldest address (HeadWhole()): its index and texts.
-  uint64_t PopHead(std::vector<std::string>* texts);
+  // Hands back the oldest address (HeadWhole()): its index, texts and which
+  // of its calls failed locally.
+  uint64_t PopHead(std::vector<std::string>* texts, std::vector<bool>* failed);
 
+  // An address handed back whole.
+  struct Whole {
+    uint64_t index = 0;
+    std::vector<std::string> texts;
+    std::vector<bool> failed;
+  };
   // After a stop: the addresses begun beyond the head that are whole, in
-  // order (index, texts), handed back and forgotten.
-  std::vector<std::pair<uint64_t, std::vector<std::string>>> DrainWhole();
+  // order, handed back and forgotten.
+  std::vector<Whole> DrainWhole();
 
   uint64_t Begun() const { return (next_ + columns_ - 1) / columns_; }
   uint64_t WholeAddresses() const { return whole_; }
@@ -45,6 +53,7 @@ class TaskWindow {
  private:
   struct Slot {
     std::vector<std::string> texts;
+    std::vector<bool> failed;
     size_t remaining = 0;
   };
   Slot& SlotOf(uint64_t index) { return slots_[index % window_]; }

@@ -8,6 +8,7 @@
 #include "scanhost/modules/column_answer.h"
 #include "scanhost/output/text_escaping.h"
 #include "scanhost/output/typed_values.h"
+#include "scanhost/store/stored_observations.h"
 #include "scanhost/store/stored_text.h"
 #include "util/diagnostics.h"
 
@@ -68,10 +69,15 @@ bool ScanRecorder::Begin(const StoredScanStart& scan, const std::vector<std::str
   return true;
 }
 
-void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts) {
+void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std::string>& texts,
+                        const std::vector<bool>& localFailures) {
   if (failed_.load() || !writer_.joinable()) return;
   const char* discovery = discovered ? "up" : "not asked";
-  if (std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return IsAnswer(t); })) {
+  const auto failedAt = [&](size_t i) { return i < localFailures.size() && localFailures[i]; };
+  const bool anyFailed =
+      std::find(localFailures.begin(), localFailures.end(), true) != localFailures.end();
+  if (!anyFailed &&
+      std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return IsAnswer(t); })) {
     if (quiet_.discovery == discovery && quiet_.addresses.last + 1ULL == address) {
       quiet_.addresses.last = address;
       return;
@@ -86,14 +92,15 @@ void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std
   std::vector<SqlValue> cells;
   cells.reserve(6 * texts.size());
   for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i) {
-    // A column that wrote nothing has no cell: a silent range costs its
-    // hosts' rows only.
-    if (texts[i].empty()) continue;
+    // A column that wrote nothing has no cell, unless its call failed
+    // here: a silent range costs its hosts' rows only.
+    const bool failed = failedAt(i);
+    if (texts[i].empty() && !failed) continue;
     const bool answered = IsAnswer(texts[i]);
     cells.emplace_back(scanId_);
     cells.emplace_back(where);
     cells.emplace_back(columns_[i]);
-    cells.emplace_back(std::string(answered ? "answered" : "silent"));
+    cells.emplace_back(std::string(answered ? "answered" : failed ? kLocalFailure : "silent"));
     cells.emplace_back(StorableText(texts[i]));
     cells.emplace_back(answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt);
   }

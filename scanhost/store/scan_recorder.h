@@ -40,9 +40,12 @@ class ScanRecorder {
   // The scan's row, and the titles of the columns whose texts Host gets.
   bool Begin(const StoredScanStart& scan, const std::vector<std::string>& columns);
   // One address asked: `discovered` whether discovery found it up (false:
-  // not asked, -Pn), and its columns' texts. One where no column answered
-  // joins the run of such addresses before it: one row per run.
-  void Host(uint32_t address, bool discovered, const std::vector<std::string>& texts);
+  // not asked, -Pn), its columns' texts and which of them failed for a
+  // local cause (stored as such: unknown, not silent). One where no column
+  // answered nor failed joins the run of such addresses before it: one row
+  // per run.
+  void Host(uint32_t address, bool discovered, const std::vector<std::string>& texts,
+            const std::vector<bool>& localFailures = {});
   // Addresses discovery found down: one row per interval.
   void Down(const std::vector<AddressInterval>& intervals);
   // The scan's end: what is pending written, the row marked finished.

@@ -16,6 +16,18 @@ const StoredCell* AnsweredCell(const StoredObservation& seen, const std::string&
   return nullptr;
 }
 
+// Unknown: nothing answered and some call failed here; neither seen nor
+// silent.
+bool Unknown(const StoredObservation& seen) {
+  if (seen.down) return false;
+  bool failed = false;
+  for (const StoredCell& cell : seen.cells) {
+    if (cell.state == "answered") return false;
+    failed = failed || cell.state == kLocalFailure;
+  }
+  return failed;
+}
+
 // Seen: some column answered (discovery's Ping among them).
 bool Seen(const StoredObservation& seen) {
   if (seen.down) return false;
@@ -36,6 +48,7 @@ History AddressHistory(const std::string& subject, const std::vector<StoredObser
   bool wasSeen = false;
   for (const StoredObservation& one : seen) {
     const std::string address = FormatAddress(one.address);
+    if (Unknown(one)) continue;
     if (!Seen(one)) {
       const char* now = one.down ? "down" : "silent";
       if (wasSeen) history.changes.push_back({one.started, address, now, "up", now});

@@ -59,10 +59,33 @@ constexpr const char* kCells =
     "  PRIMARY KEY (scan_id, address, column_name)\n"
     ")";
 
+// --history by a hardware address reads the ARP MAC cells of that text, in
+// any case: an index of those cells alone.
+constexpr const char* kCellsByMac =
+    "CREATE INDEX IF NOT EXISTS cells_by_mac ON cells ((UPPER(text))) WHERE column_name = 'ARP "
+    "MAC'";
+
+// --history by an address reads that address's cells of every scan.
+constexpr const char* kCellsByAddress =
+    "CREATE INDEX IF NOT EXISTS cells_by_address ON cells (address, scan_id)";
+
 constexpr const char* kRest[] = {
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS hosts_by_address ON hosts (address, scan_id)",
     "CREATE INDEX IF NOT EXISTS quiet_by_address ON quiet_ranges (last_address, first_address)",
+    kCellsByMac,
+    kCellsByAddress,
+};
+
+// The statements that bring a store of version `from` to the next, in
+// order.
+struct Upgrade {
+  int from;
+  const char* statement;
+};
+constexpr Upgrade kUpgrades[] = {
+    {1, kCellsByMac},
+    {1, kCellsByAddress},
 };
 
 std::vector<std::string> Statements(SqlDialect dialect) {
@@ -90,22 +113,23 @@ std::string StoreSchemaText(SqlDialect dialect) {
 }
 
 bool EnsureStoreSchema(StoreConnection& connection, std::string* error) {
-  // One creator at a time: SQLite takes the write lock at BEGIN IMMEDIATE,
-  // PostgreSQL a lock of the transaction (its CREATE ... IF NOT EXISTS races).
+  // One creator or upgrader at a time: SQLite takes the write lock at BEGIN
+  // IMMEDIATE, PostgreSQL a lock of the transaction (its CREATE ... IF NOT
+  // EXISTS races).
   const bool sqlite = connection.Dialect() == SqlDialect::Sqlite;
   if (!connection.Run(sqlite ? "BEGIN IMMEDIATE" : "BEGIN") ||
       (!sqlite && !connection.Run("SELECT pg_advisory_xact_lock(7305218)", {}, nullptr))) {
     *error = connection.Error();
     return false;
   }
-  for (const std::string& statement : Statements(connection.Dialect()))
-    if (!connection.Run(statement)) return Refuse(connection, error, connection.Error());
   std::vector<SqlRow> rows;
-  if (!connection.Run("SELECT version FROM schema_version", {}, &rows))
+  if (!connection.Run(kRest[0]) || !connection.Run("SELECT version FROM schema_version", {}, &rows))
     return Refuse(connection, error, connection.Error());
+  const std::string current = std::to_string(kStoreSchemaVersion);
   if (rows.empty()) {
-    if (!connection.Run("INSERT INTO schema_version (version) VALUES (?)",
-                        {std::to_string(kStoreSchemaVersion)}, nullptr))
+    for (const std::string& statement : Statements(connection.Dialect()))
+      if (!connection.Run(statement)) return Refuse(connection, error, connection.Error());
+    if (!connection.Run("INSERT INTO schema_version (version) VALUES (?)", {current}, nullptr))
       return Refuse(connection, error, connection.Error());
   } else {
     std::string found = rows.size() == 1 && rows[0].size() == 1 && rows[0][0] ? *rows[0][0] : "";
@@ -113,11 +137,20 @@ bool EnsureStoreSchema(StoreConnection& connection, std::string* error) {
     if (found.size() > 9 || !std::all_of(found.begin(), found.end(),
                                          [](unsigned char c) { return std::isdigit(c) != 0; }))
       found.clear();
-    if (found != std::to_string(kStoreSchemaVersion))
+    const int version = found.empty() ? 0 : std::stoi(found);
+    if (version < 1 || version > kStoreSchemaVersion)
       return Refuse(connection, error,
                     "the store's schema is version " + (found.empty() ? "unknown" : found) +
-                        "; this scanhost knows version " + std::to_string(kStoreSchemaVersion) +
+                        "; this scanhost knows versions 1 to " + current +
                         " only (a newer scanhost wrote it?)");
+    for (const Upgrade& upgrade : kUpgrades)
+      if (upgrade.from >= version && !connection.Run(upgrade.statement))
+        return Refuse(connection, error,
+                      "upgrading the store from version " + std::to_string(upgrade.from) + ": " +
+                          connection.Error());
+    if (version != kStoreSchemaVersion &&
+        !connection.Run("UPDATE schema_version SET version = ?", {current}, nullptr))
+      return Refuse(connection, error, connection.Error());
   }
   if (!connection.Run("COMMIT")) {
     *error = connection.Error();

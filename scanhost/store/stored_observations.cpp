@@ -193,12 +193,7 @@ bool ReadMacObservations(StoreConnection& connection, const std::string& mac,
   std::string upper = mac;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::vector<SqlRow> rows;
-  if (!Read(connection,
-            "SELECT c.scan_id, s.started, c.address, c.column_name, c.state, c.text FROM cells c "
-            "JOIN scans s ON s.id = c.scan_id WHERE c.column_name = 'ARP MAC' AND UPPER(c.text) = "
-            "? ORDER BY c.scan_id, c.address",
-            {upper}, 6, &rows, error))
-    return false;
+  if (!Read(connection, kMacObservationsQuery, {upper}, 6, &rows, error)) return false;
   for (const SqlRow& row : rows) {
     StoredObservation one;
     uint64_t address = 0;

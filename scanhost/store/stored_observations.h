@@ -10,6 +10,10 @@
 #include "scanhost/store/store_connection.h"
 #include "scanhost/targets/address_set.h"
 
+// A cell's state when its call lacked a local resource: unknown, neither
+// an answer nor silence.
+constexpr const char* kLocalFailure = "local failure";
+
 struct StoredCell {
   std::string column;
   std::string state;  // answered, silent, not asked, local failure
@@ -44,6 +48,13 @@ bool ReadScanColumns(StoreConnection& connection, uint64_t scan, std::vector<std
 // Every observation of `address`, down ones included, in scan order.
 bool ReadAddressObservations(StoreConnection& connection, uint32_t address,
                              std::vector<StoredObservation>* seen, std::string* error);
+
+// What ReadMacObservations asks (? the upper-case hardware address): the
+// index cells_by_mac serves it.
+constexpr const char* kMacObservationsQuery =
+    "SELECT c.scan_id, s.started, c.address, c.column_name, c.state, c.text FROM cells c JOIN "
+    "scans s ON s.id = c.scan_id WHERE c.column_name = 'ARP MAC' AND UPPER(c.text) = ? ORDER BY "
+    "c.scan_id, c.address";
 
 // Every observation whose ARP MAC cell is `mac` (any case), in scan order,
 // with that cell only.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "scanhost/run/stored_old_scan.h"
 #include "scanhost/store/scan_recorder.h"
 #include "scanhost/store/store_target.h"
+#include "scanhost/store/stored_observations.h"
 #include "scanhost/targets/address_shard.h"
 #include "scanhost/tests/postgres_server.h"
 #include "scanhost/tests/scanhost_process.h"
@@ -100,11 +102,70 @@ TEST_P(StoreTest, SchemaIsCreatedOnceAndVersioned) {
   ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.1"})).status, 0);
   ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.2"})).status, 0);
   EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM schema_version"), "1");
-  EXPECT_EQ(One(store_, "SELECT version FROM schema_version"), "1");
+  EXPECT_EQ(One(store_, "SELECT version FROM schema_version"), "2");
   Query(store_, "UPDATE schema_version SET version = 99");
   const ScanhostRun refused = RunScanhost(ScanArguments(store_, {"127.0.0.1"}));
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find("schema is version 99"), std::string::npos) << refused.errors;
+}
+
+// Statements on the store as it is, without the schema's check (nor its
+// upgrade) that OpenStore makes; every row of the last one.
+std::vector<SqlRow> RawQuery(const std::string& store, const std::vector<std::string>& statements) {
+  std::string error;
+  const std::unique_ptr<StoreConnection> connection =
+      NamesPostgres(store) ? OpenPostgresStore(store, &error) : OpenSqliteStore(store, &error);
+  std::vector<SqlRow> rows;
+  if (!connection) {
+    ADD_FAILURE() << error;
+    return rows;
+  }
+  for (const std::string& statement : statements) {
+    rows.clear();
+    EXPECT_TRUE(connection->Run(statement, {}, &rows)) << statement << ": " << connection->Error();
+  }
+  return rows;
+}
+
+std::string RawOne(const std::string& store, const std::string& sql) {
+  const std::vector<SqlRow> rows = RawQuery(store, {sql});
+  return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] ? *rows[0][0] : "<none>";
+}
+
+// A store of the version before (no index of the hardware addresses nor of
+// the cells' addresses) is brought up to this one in place, its rows kept;
+// --history by a hardware address then reads its index.
+TEST_P(StoreTest, OlderStoreIsUpgradedInPlaceAndHistoryByMacUsesAnIndex) {
+  ASSERT_EQ(RunScanhost(ScanArguments(store_, {"127.0.0.1-4"})).status, 0);
+  const bool sqlite = GetParam() == "sqlite";
+  const std::string indexes =
+      sqlite ? "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('cells_by_mac', "
+               "'cells_by_address')"
+             : "SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('cells_by_mac', "
+               "'cells_by_address')";
+  RawQuery(store_, {"DROP INDEX cells_by_mac", "DROP INDEX cells_by_address",
+                    "UPDATE schema_version SET version = 1"});
+  ASSERT_EQ(RawOne(store_, indexes), "0");
+  const std::string cells = RawOne(store_, "SELECT COUNT(*) FROM cells");
+  const ScanhostRun history = RunScanhost({"--store", store_, "--history", "0a:1b:2c:3d:4e:02"});
+  ASSERT_EQ(history.status, 0) << history.errors;
+  EXPECT_NE(history.output.find("first seen"), std::string::npos) << history.output;
+  EXPECT_EQ(RawOne(store_, "SELECT version FROM schema_version"), "2");
+  EXPECT_EQ(RawOne(store_, indexes), "2");
+  EXPECT_EQ(RawOne(store_, "SELECT COUNT(*) FROM cells"), cells);
+  // The plan of the reading names the index (PostgreSQL told to avoid a
+  // whole-table read, which it prefers on a table this small).
+  const std::string explain =
+      std::string(sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + kMacObservationsQuery;
+  std::string question = explain;
+  question.replace(question.find('?'), 1, "'0A:1B:2C:3D:4E:02'");
+  const std::vector<SqlRow> plan =
+      RawQuery(store_, sqlite ? std::vector<std::string>{question}
+                              : std::vector<std::string>{"SET enable_seqscan = off", question});
+  std::string planText;
+  for (const SqlRow& row : plan)
+    for (const SqlValue& value : row) planText += (value ? *value : "") + " ";
+  EXPECT_NE(planText.find("cells_by_mac"), std::string::npos) << planText;
 }
 
 TEST_P(StoreTest, ScanIsRecordedWithEachAddressAndCell) {
@@ -316,6 +377,49 @@ TEST_P(StoreTest, HistoryTellsChangesWithStoredTextEscaped) {
   const ScanhostRun mac = RunScanhost({"--store", store_, "--history", "0a-1b-2c-3d-4e-07"});
   ASSERT_EQ(mac.status, 0) << mac.errors;
   EXPECT_NE(mac.output.find("address  127.0.0.7  127.0.0.9"), std::string::npos) << mac.output;
+}
+
+// A call that lacked a local resource is stored as such, not as silence;
+// --compare last and --history take it for unknown: never a change, never
+// gone, not even where every column of an address failed.
+TEST_P(StoreTest, LocalFailureIsStoredAndNeverAChange) {
+  const auto scan = [&](const std::vector<std::string>& modules, bool compare) {
+    std::vector<std::string> arguments{"-Pn", "-n", "-q", "--store", store_};
+    for (const std::string& module : modules)
+      arguments.insert(arguments.end(), {"-p", Module(module)});
+    if (compare) arguments.insert(arguments.end(), {"--compare", "last"});
+    arguments.emplace_back("127.0.0.1-3");
+    return RunScanhost(arguments);
+  };
+  const std::string nothingChanged = "0 new, 0 gone, 0 changed, 0 moved since last";
+  struct Step {
+    std::vector<std::string> modules;
+    bool starved;  // SysDescr's call at 127.0.0.2 fails here
+  };
+  const Step steps[] = {
+      {{"mac", "description"}, false},
+      {{"mac", "starved"}, true},  // one of .2's columns failed
+      {{"starved"}, true},         // every column of .2 failed
+      {{"mac", "description"}, false},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const ScanhostRun run = scan(steps[i].modules, i > 0);
+    ASSERT_NE(run.status, 2) << run.errors;
+    if (i > 0) {
+      EXPECT_NE(run.errors.find(nothingChanged), std::string::npos) << i << run.errors;
+    }
+    EXPECT_EQ(run.errors.find("lacked a local resource") != std::string::npos, steps[i].starved)
+        << run.errors;
+  }
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM cells WHERE state = 'local failure'"), "2");
+  EXPECT_EQ(One(store_,
+                "SELECT COUNT(*) FROM cells WHERE state = 'local failure' AND address = 2130706434 "
+                "AND column_name = 'SysDescr' AND text = ''"),
+            "2");
+  EXPECT_EQ(One(store_, "SELECT COUNT(*) FROM quiet_ranges"), "0");
+  const ScanhostRun history = RunScanhost({"--store", store_, "--history", "127.0.0.2"});
+  ASSERT_EQ(history.status, 0) << history.errors;
+  EXPECT_NE(history.output.find(", 0 changes\n"), std::string::npos) << history.output;
 }
 
 TEST_P(StoreTest, ShardsInParallelCoverTheRangeOnce) {
