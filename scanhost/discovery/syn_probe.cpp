@@ -56,10 +56,11 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
   // The source of the SYNs' checksum, from the kernel's route to this very
   // address: a prefix does not tell which of its addresses a more specific
   // route, a rule or an unreachable entry takes elsewhere.
+  uint32_t& source = source_[pass > 0 ? 1 : 0];
   if (*portsAsked == 0) {
     SendResult failure;
-    source_ = SourceOf(address, &failure);
-    if (source_ == 0) {  // no usable route: nothing can be sent there
+    source = SourceOf(address, &failure);
+    if (source == 0) {  // no usable route: nothing can be sent there
       NoteSend(failure, sends);
       return true;
     }
@@ -73,7 +74,7 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
     for (size_t at = *portsAsked; at < ports; ++at, ++count) {
       const uint16_t port = kDiscoveryPorts[at];
       syns[count] =
-          BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
+          BuildTcpSyn(source, address, sourcePort_, port, ProbeCookie(key_, address, port));
       packets[count] = {syns[count].data(), static_cast<uint32_t>(syns[count].size())};
     }
     SendResult unsent;

@@ -66,5 +66,7 @@ class SynProbe {
   int route_ = kNoSocket;  // to learn the source of each SYN
   int reservedPort_ = kNoSocket;
   uint16_t sourcePort_ = 0;
-  uint32_t source_ = 0;  // of the address at hand; 0: no route there
+  // Of the address at hand of the first asks and of the second; 0: no
+  // route there.
+  uint32_t source_[2] = {0, 0};
 };
