@@ -85,13 +85,13 @@ PacingAction SweepPacing::Next(const SweepEvents& events, int64_t now) const {
   const bool sending = !Sent(events);
   // One batch per wake-up: the answers are read between batches.
   if (sending && events.lastBatch < now) {
-    const uint64_t due = ProbesDue(pace_, now, total_);
+    const uint64_t due = std::min(ProbesDue(pace_, now, total_), events.asked + kBatchPositions);
     // A held second ask goes on whatever its time says now.
     const bool retryReady = (events.held && events.retryHeld) || NextRetryDue(events) <= now;
+    const uint64_t retryPaced =
+        std::max(ProbesDue(pace_, now - RetryStart(events), total_), events.retried + 1);
     const uint64_t retryDue =
-        retryReady ? std::min(std::max(ProbesDue(pace_, now - RetryStart(events), total_),
-                                       events.retried + 1),
-                              events.asked)
+        retryReady ? std::min({retryPaced, events.asked, events.retried + kBatchPositions})
                    : events.retried;
     if (due > events.asked || retryDue > events.retried) {
       PacingAction action{PacingStep::SendBatch, std::max(due, events.asked), retryDue};

@@ -96,6 +96,11 @@ class SweepPacing {
  public:
   // A full queue is tried again this long after.
   static constexpr int64_t kRoomRetryMicros = 1000;
+  // A batch goes through at most this many positions of each kind of ask:
+  // when sending falls behind (a busy processor), the answers are still
+  // read between short batches, and their round trips, which set the
+  // retry time and the last wait, are not stretched by the batch's length.
+  static constexpr uint64_t kBatchPositions = 128;
 
   // `heldMicrosPerAddress`: how long the sends of one address may be held
   // back beyond the pace (connections that wait for descriptors), and

@@ -152,6 +152,9 @@ const ActionCase kActions[] = {
      4500},
     {"held_batch_tried_again_on_the_next_wake_up", HeldAt(2, 3500), 4600, PacingStep::SendBatch, 5,
      0},
+    {"a_late_batch_is_cut_short", Sending(100, 100000), 900000, PacingStep::SendBatch, 228, 0,
+     1000},
+    {"the_rest_follows_at_once", Sending(228, 900000), 900000, PacingStep::Wait, 0, 228000, 1000},
     {"every_connection_in_use_waits_for_one_to_end",
      WithConnections(HeldAt(2, 3500), 1024, 900000, true), 3500, PacingStep::Wait, 0, 900000},
     {"second_asks_wait_for_the_retry_time", Retrying(Sending(10, 9000), 0, 0), 10000,
@@ -235,14 +238,16 @@ struct RetryCase {
 };
 
 const RetryCase kRetries[] = {
-    {"second_asks_begin_at_the_retry_time", Retrying(Sending(10, 9000), 0, 0), 500000, 501, 1, 0},
+    {"second_asks_begin_at_the_retry_time", Retrying(Sending(10, 9000), 0, 0), 500000, 138, 1, 0},
     // The second asks go out beside the first asks of later addresses.
     {"beside_the_first_asks", Answered(Retrying(Sending(150, 149000), 0, 0), 1, 2000), 150000, 151,
      51, 50000},
     {"paced_from_their_start", Answered(Retrying(Sending(150, 149000), 4, 4000, 100000), 1, 2000),
      150000, 151, 51, 50000},
+    {"a_late_batch_of_second_asks_is_cut_short",
+     Answered(Retrying(Sending(600, 599000), 4, 4000, 100000), 1, 2000), 600000, 601, 132, 500000},
     {"never_ahead_of_the_first_asks",
-     Answered(Retrying(Sending(40, 39000), 0, 0, kNotYet), 1, 2000), 400000, 401, 40, 300000},
+     Answered(Retrying(Sending(40, 39000), 0, 0, kNotYet), 1, 2000), 400000, 168, 40, 300000},
     // A target held in the middle of its second ask goes on, though its
     // ask was noted anew.
     {"held_second_ask_goes_on",
