@@ -89,6 +89,13 @@ bool DiscoveryProbes::AskByArp(uint32_t address, size_t subnet) {
 
 bool DiscoveryProbes::AskByEchoAndTcp(uint64_t index, uint32_t address, int pass, int64_t now) {
   AskProgress& progress = ProgressOf(pass);
+  if (result_->rawSockets && syn_.SendsWhole()) {
+    // The echo request and the SYNs of the address in one call.
+    const EchoRequest echo = echo_.Request(address, pass);
+    return syn_.SendWithEcho(address, pass, &echo, &progress.echoDone, &progress.portsAsked,
+                             &progress.sends) &&
+           Finish(pass);
+  }
   if (!progress.echoDone) {
     if (echo_.IsOpen() && !echo_.Send(address, pass, &progress.sends)) return false;
     progress.echoDone = true;
