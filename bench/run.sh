@@ -482,8 +482,10 @@ sparse_down() {
 }
 
 # The same /16 beside the stateless sweepers, each in its host-discovery
-# mode (ICMP echo) at scanhost's 50,000 addresses a second and its one
-# second of listening after the last probe: zmap with an empty blocklist
+# mode (ICMP echo) at scanhost's 50,000 addresses a second and one second
+# of listening after the last probe (the longest of scanhost's last waits,
+# which follow the round trips seen down to half a second; its second asks
+# go out among the first): zmap with an empty blocklist
 # (its own refuses 198.18.0.0/15), masscan with an adapter port of its own.
 # Both write to the link themselves, so they are given its interface,
 # address and next hop's hardware address. Hosts found: distinct addresses.

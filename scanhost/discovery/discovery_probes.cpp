@@ -63,18 +63,19 @@ void DiscoveryProbes::Open() {
 bool DiscoveryProbes::Ask(uint64_t index, int pass, int64_t now) {
   const uint32_t address = tally_->AddressAt(index);
   const size_t subnet = ClassifyAddress(plan_, address);
-  if (progress_.index != index) {
+  AskProgress& progress = ProgressOf(pass);
+  if (progress.index != index) {
     // A held target that answered meanwhile is left where it was.
-    result_->probes += progress_.sends.sent;
-    progress_ = AskProgress{};
-    progress_.index = index;
+    result_->probes += progress.sends.sent;
+    progress = AskProgress{};
+    progress.index = index;
   }
-  if (!progress_.echoDone) tally_->NoteSent(index, now);
+  if (!progress.echoDone) tally_->NoteSent(index, now);
   if (subnet != kOffLink && arp_.Asks(subnet)) return AskByArp(address, subnet);
-  if (subnet != kOffLink && !progress_.neighbourAsked) {
-    progress_.neighbourAsked = true;
+  if (subnet != kOffLink && !progress.neighbourAsked) {
+    progress.neighbourAsked = true;
     ++result_->askedOnLink;
-    if (neighbours_.Ask(index, address, subnet, now, tally_)) ++progress_.sends.sent;
+    if (neighbours_.Ask(index, address, subnet, now, tally_)) ++progress.sends.sent;
     if (tally_->IsUp(index)) return Finish(pass);  // its entry was confirmed
   }
   return AskByEchoAndTcp(index, address, pass, now);
@@ -87,25 +88,34 @@ bool DiscoveryProbes::AskByArp(uint32_t address, size_t subnet) {
 }
 
 bool DiscoveryProbes::AskByEchoAndTcp(uint64_t index, uint32_t address, int pass, int64_t now) {
-  if (!progress_.echoDone) {
-    if (echo_.IsOpen() && !echo_.Send(address, pass, &progress_.sends)) return false;
-    progress_.echoDone = true;
+  AskProgress& progress = ProgressOf(pass);
+  if (result_->rawSockets && syn_.SendsWhole()) {
+    // The echo request and the SYNs of the address in one call.
+    const EchoRequest echo = echo_.Request(address, pass);
+    return syn_.SendWithEcho(address, pass, &echo, &progress.echoDone, &progress.portsAsked,
+                             &progress.sends) &&
+           Finish(pass);
+  }
+  if (!progress.echoDone) {
+    if (echo_.IsOpen() && !echo_.Send(address, pass, &progress.sends)) return false;
+    progress.echoDone = true;
   }
   const bool done =
       result_->rawSockets
-          ? syn_.Send(address, pass, &progress_.portsAsked, &progress_.sends)
-          : connect_.Send(index, pass, &progress_.portsAsked, now, tally_, &progress_.sends);
+          ? syn_.Send(address, pass, &progress.portsAsked, &progress.sends)
+          : connect_.Send(index, pass, &progress.portsAsked, now, tally_, &progress.sends);
   return done && Finish(pass);
 }
 
 bool DiscoveryProbes::Finish(int pass) {
-  const SendRecord& sends = progress_.sends;
+  AskProgress& progress = ProgressOf(pass);
+  const SendRecord& sends = progress.sends;
   result_->probes += sends.sent;
   if (pass == 0 && sends.sent == 0 && !sends.failure.empty()) {
     ++result_->unprobed;
     result_->sendFailure = sends.failure;
   }
-  progress_ = AskProgress{};
+  progress = AskProgress{};
   return true;
 }
 

@@ -39,9 +39,10 @@ class DiscoveryProbes {
   // Opens the sockets of every probe this process may use.
   void Open();
 
-  // Asks the target at `index` on `pass` at `now`. False when a send found
-  // no room: the next call goes on with the same target where this one
-  // stopped (unless that target answered meanwhile and is not asked again).
+  // Asks the target at `index` on `pass` (0: its first ask, 1: its second)
+  // at `now`. False when a send found no room: the next call of that pass
+  // goes on with the same target where this one stopped (unless that target
+  // answered meanwhile and is not asked again).
   bool Ask(uint64_t index, int pass, int64_t now);
 
   // How long the sends of one address may be held back beyond the pace
@@ -56,7 +57,7 @@ class DiscoveryProbes {
   void TakeAnswers(const std::vector<SocketWatch>& watches, int64_t now);
 
  private:
-  // How far the ask of the target at hand went when a send was held.
+  // How far the ask of a pass's target at hand went when a send was held.
   struct AskProgress {
     uint64_t index = UINT64_MAX;  // the target at hand
     bool neighbourAsked = false;
@@ -65,6 +66,7 @@ class DiscoveryProbes {
     SendRecord sends;
   };
 
+  AskProgress& ProgressOf(int pass) { return progress_[pass > 0 ? 1 : 0]; }
   bool AskByArp(uint32_t address, size_t subnet);
   bool AskByEchoAndTcp(uint64_t index, uint32_t address, int pass, int64_t now);
   // The ask of the target at hand is over: its sends counted, and on the
@@ -79,5 +81,5 @@ class DiscoveryProbes {
   ConnectProbe connect_;
   ArpProbe arp_;
   NeighbourProbe neighbours_;
-  AskProgress progress_;
+  AskProgress progress_[2];  // of the first asks and of the second
 };

@@ -36,6 +36,7 @@ enum class ProbeSocketKind {
   RawIcmp,   // every ICMP message to this machine, IPv4 header first
   RawTcp,    // every TCP segment to this machine, IPv4 header first
   PingIcmp,  // an unprivileged ping socket (net.ipv4.ping_group_range)
+  RawIp,     // sends whole IPv4 packets, header included; receives nothing
   Route,     // a UDP socket that is only connected, to learn sources
 };
 

@@ -116,6 +116,9 @@ int OpenProbeSocket(ProbeSocketKind kind, const std::string& device, int* error)
     case ProbeSocketKind::PingIcmp:
       type = SOCK_DGRAM;
       break;
+    case ProbeSocketKind::RawIp:
+      protocol = IPPROTO_RAW;
+      break;
     case ProbeSocketKind::Route:
       type = SOCK_DGRAM;
       protocol = 0;

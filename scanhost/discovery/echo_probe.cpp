@@ -19,9 +19,12 @@ bool EchoProbe::OpenPing(const std::string& device, int* error) {
   return IsOpen();
 }
 
+EchoRequest EchoProbe::Request(uint32_t address, int pass) const {
+  return BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), EchoCookie(key_, address));
+}
+
 bool EchoProbe::Send(uint32_t address, int pass, SendRecord* sends) {
-  const EchoRequest echo =
-      BuildEchoRequest(identifier_, static_cast<uint16_t>(pass), EchoCookie(key_, address));
+  const EchoRequest echo = Request(address, pass);
   return NoteSend(SendProbe(socket_, address, echo.data(), static_cast<uint32_t>(echo.size())),
                   sends);
 }

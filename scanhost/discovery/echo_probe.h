@@ -10,6 +10,7 @@
 
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/probe_cookie.h"
+#include "scanhost/discovery/probe_packets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/sweep_tally.h"
 
@@ -25,6 +26,9 @@ class EchoProbe {
   bool OpenRaw(const std::string& device, int* error);
   bool OpenPing(const std::string& device, int* error);
   bool IsOpen() const { return socket_ != kNoSocket; }
+
+  // The echo request of `pass` to `address`.
+  EchoRequest Request(uint32_t address, int pass) const;
 
   // Sends the echo request of `pass` to `address`, noted in `sends`. False
   // when the queue is full (ask again); a send that failed otherwise is

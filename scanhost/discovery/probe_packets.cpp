@@ -1,6 +1,8 @@
 // Building the discovery probes.
 #include "scanhost/discovery/probe_packets.h"
 
+#include <algorithm>
+
 #include "util/byte_order.h"
 
 uint16_t InternetChecksum(const uint8_t* bytes, std::size_t length, uint32_t sum) {
@@ -36,4 +38,40 @@ TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
                           (destination & 0xFFFF) + kProtocolTcp + kTcpSynSize;
   PutBigEndian16(&segment[16], InternetChecksum(segment.data(), segment.size(), pseudo));
   return segment;
+}
+
+namespace {
+
+// The IPv4 header of a `length`-byte packet into `header`.
+void WriteIpv4Header(uint8_t* header, uint32_t source, uint32_t destination, uint8_t protocol,
+                     uint16_t length, uint16_t identification) {
+  header[0] = 4 << 4 | 5;  // version 4, 20 bytes
+  header[1] = 0;
+  PutBigEndian16(&header[2], length);
+  PutBigEndian16(&header[4], identification);
+  PutBigEndian16(&header[6], 0x4000);  // don't fragment
+  header[8] = 64;
+  header[9] = protocol;
+  PutBigEndian16(&header[10], 0);
+  PutBigEndian32(&header[12], source);
+  PutBigEndian32(&header[16], destination);
+  PutBigEndian16(&header[10], InternetChecksum(header, kIpv4HeaderSize));
+}
+
+}  // namespace
+
+EchoPacket WrapEchoRequest(uint32_t destination, uint16_t identification,
+                           const EchoRequest& request) {
+  EchoPacket packet{};
+  WriteIpv4Header(packet.data(), 0, destination, kProtocolIcmp, packet.size(), identification);
+  std::copy(request.begin(), request.end(), packet.begin() + kIpv4HeaderSize);
+  return packet;
+}
+
+SynPacket WrapTcpSyn(uint32_t source, uint32_t destination, uint16_t identification,
+                     const TcpSyn& syn) {
+  SynPacket packet{};
+  WriteIpv4Header(packet.data(), source, destination, kProtocolTcp, packet.size(), identification);
+  std::copy(syn.begin(), syn.end(), packet.begin() + kIpv4HeaderSize);
+  return packet;
 }

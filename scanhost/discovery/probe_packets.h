@@ -25,6 +25,17 @@ using TcpSyn = std::array<uint8_t, kTcpSynSize>;
 TcpSyn BuildTcpSyn(uint32_t source, uint32_t destination, uint16_t sourcePort,
                    uint16_t destinationPort, uint32_t sequence);
 
+// A probe behind its IPv4 header (20 bytes, no options, not to be
+// fragmented, TTL 64), for a raw socket that takes whole packets. A source
+// of 0 leaves it to the kernel, which fills it in by the route.
+constexpr std::size_t kIpv4HeaderSize = 20;
+using EchoPacket = std::array<uint8_t, kIpv4HeaderSize + kEchoRequestSize>;
+using SynPacket = std::array<uint8_t, kIpv4HeaderSize + kTcpSynSize>;
+EchoPacket WrapEchoRequest(uint32_t destination, uint16_t identification,
+                           const EchoRequest& request);
+SynPacket WrapTcpSyn(uint32_t source, uint32_t destination, uint16_t identification,
+                     const TcpSyn& syn);
+
 constexpr uint8_t kTcpSyn = 0x02;
 constexpr uint8_t kTcpReset = 0x04;
 constexpr uint8_t kTcpAck = 0x10;

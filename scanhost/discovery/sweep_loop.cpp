@@ -29,17 +29,19 @@ SweepEvents Seen(SweepEvents events, const SweepTally& tally, const DiscoveryPro
   events.connectionsFull = probes.Connections().Full();
   events.firstConnectionEnd = probes.Connections().FirstDeadline();
   events.checksEnd = probes.Neighbours().ChecksEnd();
+  events.nextRetryFirstAsked =
+      events.retried < events.asked ? tally.AskedAt(events.retried) : kNotYet;
   return events;
 }
 
 // What the progress line shows of the sweep after `events`, at `now`.
-SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, const SweepPace& pace,
-                       uint64_t total, const DiscoveryProbes& probes, int64_t now) {
+SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, uint64_t total,
+                       const DiscoveryProbes& probes, int64_t now) {
   SweepProgress progress;
   progress.total = total;
-  progress.asked = events.pass > 0 ? total : events.asked;
+  progress.asked = events.asked;
   progress.up = events.up;
-  progress.waiting = events.pass >= pace.passes;
+  progress.waiting = pacing.Sent(events);
   if (progress.waiting)
     progress.waitLeft =
         static_cast<double>(std::max<int64_t>(pacing.LastWaitEnd(events) - now, 0)) / 1e6;
@@ -47,22 +49,37 @@ SweepProgress Progress(const SweepEvents& events, const SweepPacing& pacing, con
   return progress;
 }
 
-// Asks the positions of this pass from events->asked up to `due` that have
-// not answered yet, until a send finds no room.
-void SendBatch(const SweepPacing& pacing, uint64_t due, int64_t now, const SweepTally& tally,
-               DiscoveryProbes* probes, SweepEvents* events) {
+// Asks again the positions from events->retried up to action.retryDue that
+// are still silent and were first asked by action.retryBefore, then asks
+// the positions from events->asked up to action.due that have not answered
+// yet, until a send finds no room.
+void SendBatch(const SweepPacing& pacing, const PacingAction& action, int64_t now,
+               const SweepTally& tally, DiscoveryProbes* probes, SweepEvents* events) {
   bool sent = false;
   bool held = false;
+  bool retryHeld = false;
+  uint64_t retried = events->retried;
+  // A target held in the middle of its second ask goes on at once.
+  bool goingOn = events->held && events->retryHeld;
+  for (; retried < action.retryDue; ++retried, goingOn = false) {
+    if (tally.IsUp(retried)) continue;                                   // answered already
+    if (!goingOn && tally.AskedAt(retried) > action.retryBefore) break;  // not yet
+    if (!probes->Ask(retried, 1, now)) {
+      held = retryHeld = true;
+      break;
+    }
+    sent = true;
+  }
   uint64_t next = events->asked;
-  for (; next < due; ++next) {
+  for (; !held && next < action.due; ++next) {
     if (tally.IsUp(next)) continue;  // answered already
-    if (!probes->Ask(next, events->pass, now)) {
+    if (!probes->Ask(next, 0, now)) {
       held = true;
       break;
     }
     sent = true;
   }
-  pacing.AfterBatch(events, next, sent, held, now);
+  pacing.AfterBatch(events, next, retried, sent, held, retryHeld, now);
 }
 
 }  // namespace
@@ -101,11 +118,11 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     events = Seen(events, tally, probes);
     PacingAction action = pacing.Next(events, now);
     if (action.step == PacingStep::SendBatch) {
-      SendBatch(pacing, action.due, now, tally, &probes, &events);
+      SendBatch(pacing, action, now, tally, &probes, &events);
       events = Seen(events, tally, probes);
       action = pacing.Next(events, now);
     }
-    if (onProgress) onProgress(Progress(events, pacing, pace, total, probes, now));
+    if (onProgress) onProgress(Progress(events, pacing, total, probes, now));
     if (action.step == PacingStep::OutOfTime) {
       result->notes.push_back(
           "discovery stopped at its time bound; the addresses not yet "
@@ -123,8 +140,7 @@ void RunSweep(const AddressSet& targets, const DiscoveryPlan& plan, const SweepP
     }
   }
   if (onProgress) {
-    SweepProgress last =
-        Progress(Seen(events, tally, probes), pacing, pace, total, probes, elapsed());
+    SweepProgress last = Progress(Seen(events, tally, probes), pacing, total, probes, elapsed());
     last.over = true;
     onProgress(last);
   }

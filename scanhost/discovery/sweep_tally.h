@@ -37,6 +37,10 @@ class SweepTally {
   // False when no hardware address was kept for the target at `index`.
   bool HardwareAt(uint64_t index, uint8_t hardware[6]) const;
 
+  // When the target at `index` was last asked (its first ask until it is
+  // asked again); 0 when it never was.
+  int64_t AskedAt(uint64_t index) const { return sentAt_[index] == kNotAsked ? 0 : sentAt_[index]; }
+
   bool IsUp(uint64_t index) const;
   // kNoRoundTrip while it is not up.
   uint32_t RoundTrip(uint64_t index) const { return roundTrip_[index]; }

@@ -9,7 +9,7 @@
 #include "scanhost/discovery/route_reading.h"
 
 SynProbe::~SynProbe() {
-  for (int socket : {tcp_, route_, reservedPort_}) CloseProbeSocket(socket);
+  for (int socket : {tcp_, route_, reservedPort_, whole_}) CloseProbeSocket(socket);
 }
 
 bool SynProbe::Open(const std::string& device, int* error, std::string* note) {
@@ -17,6 +17,11 @@ bool SynProbe::Open(const std::string& device, int* error, std::string* note) {
   route_ = OpenProbeSocket(ProbeSocketKind::Route, device, error);
   reservedPort_ = ReserveTcpPort(&sourcePort_, error);
   if (tcp_ == kNoSocket || route_ == kNoSocket || reservedPort_ == kNoSocket) return false;
+  // Whole packets take less of the kernel's work per probe, and an
+  // address's echo request and SYNs one call; without such a socket the
+  // SYNs go through tcp_ and the echo through its own socket.
+  int wholeError = 0;
+  whole_ = OpenProbeSocket(ProbeSocketKind::RawIp, device, &wholeError);
   // A socket bound to a device routes by other entries than the tables'.
   if (!device.empty()) return true;
   RoutingTables tables;
@@ -51,18 +56,78 @@ uint32_t SynProbe::SourceOf(uint32_t address, SendResult* failure) {
   return answer.source;
 }
 
+uint32_t SynProbe::SourceOnPass(uint32_t address, int pass, SendResult* failure) {
+  PassSource& known = sources_[pass > 0 ? 1 : 0];
+  if (!known.known || known.address != address) {
+    known.failure = SendResult{};
+    known.source = SourceOf(address, &known.failure);
+    known.address = address;
+    // A full queue says nothing of the route: asked again next time.
+    known.known = known.source != 0 || known.failure.outcome != SendOutcome::NoRoom;
+  }
+  if (known.source == 0) *failure = known.failure;
+  return known.source;
+}
+
+bool SynProbe::SendWithEcho(uint32_t address, int pass, const EchoRequest* echo, bool* echoDone,
+                            size_t* portsAsked, SendRecord* sends) {
+  if (echo == nullptr) *echoDone = true;
+  if (whole_ == kNoSocket) return true;
+  SendResult noRoute;
+  const uint32_t source = SourceOnPass(address, pass, &noRoute);
+  const size_t ports = source == 0 ? 0 : pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
+  if (source == 0 && *portsAsked == 0) {
+    // No usable route: no SYN goes there, as the echo will find.
+    NoteSend(noRoute, sends);
+  }
+  // Identifications differ from packet to packet of the address.
+  uint16_t identification = static_cast<uint16_t>(ProbeCookie(key_, address, 1));
+  while (!*echoDone || *portsAsked < ports) {
+    EchoPacket echoPacket{};
+    SynPacket synPackets[std::size(kDiscoveryPorts)];
+    ProbePacket packets[1 + std::size(kDiscoveryPorts)];
+    size_t count = 0;
+    if (!*echoDone) {
+      echoPacket = WrapEchoRequest(address, identification++, *echo);
+      packets[count++] = {echoPacket.data(), static_cast<uint32_t>(echoPacket.size())};
+    }
+    for (size_t at = *portsAsked; at < ports; ++at) {
+      const uint16_t port = kDiscoveryPorts[at];
+      synPackets[at] = WrapTcpSyn(
+          source, address, identification++,
+          BuildTcpSyn(source, address, sourcePort_, port, ProbeCookie(key_, address, port)));
+      packets[count++] = {synPackets[at].data(), static_cast<uint32_t>(synPackets[at].size())};
+    }
+    SendResult unsent;
+    size_t sent = SendProbes(whole_, address, packets, count, &unsent);
+    const bool echoWent = !*echoDone;
+    if (sent == 0) {
+      // The first did not go: a full queue asks again later, a failure
+      // moves on to the next packet, as a single send would.
+      if (!NoteSend(unsent, sends)) return false;
+      sent = 1;
+    } else {
+      for (size_t i = 0; i < sent; ++i) NoteSend(SendResult{}, sends);
+    }
+    if (echoWent) {
+      *echoDone = true;
+      --sent;
+    }
+    *portsAsked += sent;
+  }
+  return true;
+}
+
 bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends) {
   if (tcp_ == kNoSocket || route_ == kNoSocket) return true;
   // The source of the SYNs' checksum, from the kernel's route to this very
   // address: a prefix does not tell which of its addresses a more specific
   // route, a rule or an unreachable entry takes elsewhere.
-  if (*portsAsked == 0) {
-    SendResult failure;
-    source_ = SourceOf(address, &failure);
-    if (source_ == 0) {  // no usable route: nothing can be sent there
-      NoteSend(failure, sends);
-      return true;
-    }
+  SendResult failure;
+  const uint32_t source = SourceOnPass(address, pass, &failure);
+  if (source == 0) {  // no usable route: nothing can be sent there
+    NoteSend(failure, sends);
+    return true;
   }
   const size_t ports = pass == 0 ? std::size(kDiscoveryPorts) : kRetryPorts;
   // The address's SYNs in one call: a syscall each was most of the cost.
@@ -73,7 +138,7 @@ bool SynProbe::Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* 
     for (size_t at = *portsAsked; at < ports; ++at, ++count) {
       const uint16_t port = kDiscoveryPorts[at];
       syns[count] =
-          BuildTcpSyn(source_, address, sourcePort_, port, ProbeCookie(key_, address, port));
+          BuildTcpSyn(source, address, sourcePort_, port, ProbeCookie(key_, address, port));
       packets[count] = {syns[count].data(), static_cast<uint32_t>(syns[count].size())};
     }
     SendResult unsent;

@@ -11,6 +11,7 @@
 
 #include "scanhost/discovery/discovery_sockets.h"
 #include "scanhost/discovery/probe_cookie.h"
+#include "scanhost/discovery/probe_packets.h"
 #include "scanhost/discovery/probe_socket_rules.h"
 #include "scanhost/discovery/route_choice.h"
 #include "scanhost/discovery/sweep_tally.h"
@@ -42,6 +43,16 @@ class SynProbe {
   // route, an unreachable or prohibited one, no socket): then none is sent.
   bool Send(uint32_t address, int pass, size_t* portsAsked, SendRecord* sends);
 
+  // Whether it sends whole packets over a raw IP socket, so that an
+  // address's echo request may go out in the same call as its SYNs.
+  bool SendsWhole() const { return whole_ != kNoSocket; }
+
+  // As Send, the echo request `echo` going out first in the same call
+  // unless *echoDone (or `echo` is null); *echoDone is set once it went or
+  // failed for good.
+  bool SendWithEcho(uint32_t address, int pass, const EchoRequest* echo, bool* echoDone,
+                    size_t* portsAsked, SendRecord* sends);
+
   void AddWatches(std::vector<SocketWatch>* watches) const;
   void TakeAnswers(const std::vector<SocketWatch>& watches, size_t* at, int64_t now,
                    SweepTally* tally);
@@ -49,6 +60,8 @@ class SynProbe {
  private:
   // The kernel's answer for `address`: its source, or 0 with *failure.
   uint32_t SourceOf(uint32_t address, SendResult* failure);
+  // The source of `address` on `pass`, asked once per address and pass.
+  uint32_t SourceOnPass(uint32_t address, int pass, SendResult* failure);
 
   // The kernel's answer on one route, once asked.
   struct RouteAnswer {
@@ -66,5 +79,14 @@ class SynProbe {
   int route_ = kNoSocket;  // to learn the source of each SYN
   int reservedPort_ = kNoSocket;
   uint16_t sourcePort_ = 0;
-  uint32_t source_ = 0;  // of the address at hand; 0: no route there
+  // Of the address at hand of the first asks and of the second; 0: no
+  // route there, and why.
+  struct PassSource {
+    bool known = false;
+    uint32_t address = 0;
+    uint32_t source = 0;
+    SendResult failure;
+  };
+  PassSource sources_[2];
+  int whole_ = kNoSocket;  // takes whole IPv4 packets; kNoSocket: tcp_ alone
 };

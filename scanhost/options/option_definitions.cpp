@@ -307,8 +307,8 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
   app.add_option("--rate", options->rate,
                  "Begin at most N addresses per second (each address's calls start\n"
                  "together), for networks and agents that drop bursts (default: no bound\n"
-                 "beyond the built-in pacing); discovery asks at most N addresses a\n"
-                 "second.")
+                 "beyond the built-in pacing); discovery begins at most N addresses a\n"
+                 "second (the second asks of the silent ones follow at the same pace).")
       ->check(Between(0.001, 1e6))
       ->option_text("N");
   app.add_flag("--no-discovery", options->noDiscovery,
@@ -336,8 +336,9 @@ void DefineOptions(CLI::App& app, const FormatNames& formats, HostOptions* optio
              "On a subnet of this machine's interfaces it sends ARP requests; elsewhere\n"
              "an ICMP echo request and TCP SYNs to ports 443, 80, 22 and 445 (any answer,\n"
              "a RST included, means up), at most 50000 addresses a second (or --rate),\n"
-             "then once more (the echo, a SYN to 443) to those still silent after\n"
-             "0.5 s, and waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) "
+             "and once more (the echo, a SYN to 443) to each one still silent up to\n"
+             "0.5 s after its first probe, beside the later addresses' first probes;\n"
+             "then waits up to 1 s for late answers. Without raw-socket rights (CAP_NET_RAW) "
              "ARP goes through the\n"
              "kernel's neighbour table, ICMP through a ping socket\n"
              "(net.ipv4.ping_group_range) and TCP through connect(); -v says so. The Ping\n"

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "scanhost/discovery/host_discovery.h"
 #include "scanhost/modules/column_facts.h"
@@ -124,6 +126,32 @@ bool ReadMarks(const std::string& text, std::vector<RowMark>* marks) {
   return true;
 }
 
+// The default files' registries that show: the whole files are parsed, which
+// takes a good part of a second, so they are read beside discovery.
+void ReadDefaultRegistries(bool vendors, bool enterprises, ScanPlan* plan) {
+  if (!vendors && !enterprises) return;
+  const auto read = [vendors, enterprises] {
+    DefaultRegistries found;
+    std::string error;  // the default files give notes, never errors
+    std::string note;
+    found.vendors = vendors;
+    if (vendors && LoadVendorRegistry({}, &found.read.vendors, &error, &note) && !note.empty())
+      found.notes.push_back(note);
+    note.clear();
+    found.enterprises = enterprises;
+    if (enterprises && LoadEnterpriseRegistry("", &found.read.enterprises, &error, &note) &&
+        !note.empty())
+      found.notes.push_back(note);
+    return found;
+  };
+  try {
+    plan->defaultRegistries = std::async(std::launch::async, read);
+  } catch (const std::system_error&) {
+    // No thread to spare: read when they are taken.
+    plan->defaultRegistries = std::async(std::launch::deferred, read);
+  }
+}
+
 // The columns scanned and shown, the registries of Vendor and Maker when they show;
 // the modules of no shown column are unloaded unstarted.
 StepResult ChooseColumns(ScanPlan& plan) {
@@ -139,15 +167,19 @@ StepResult ChooseColumns(ScanPlan& plan) {
                               options.noNames, options.noDiscovery, options.all};
   if (!ChooseScanColumns(request, plan.plugins, &plan.columns, &plan.shown, &plan.filter, &error))
     return EarlyEnd{kExitUsage, error};
+  const bool vendors = ShowsLookup(plan.shown, Lookup::Vendor);
+  const bool makers = ShowsLookup(plan.shown, Lookup::Maker);
   std::string vendorNote;  // why a registry is missing, for -v
-  if (ShowsLookup(plan.shown, Lookup::Vendor) &&
+  if (vendors && !options.vendorFiles.empty() &&
       !LoadVendorRegistry(options.vendorFiles, &plan.registries.vendors, &error, &vendorNote))
     return EarlyEnd{kExitUsage, error};
   std::string makerNote;
-  if (ShowsLookup(plan.shown, Lookup::Maker) &&
+  if (makers && !options.enterpriseFile.empty() &&
       !LoadEnterpriseRegistry(options.enterpriseFile, &plan.registries.enterprises, &error,
                               &makerNote))
     return EarlyEnd{kExitUsage, error};
+  ReadDefaultRegistries(vendors && options.vendorFiles.empty(),
+                        makers && options.enterpriseFile.empty(), &plan);
   if (plan.shown.empty())
     return EarlyEnd{kExitUsage,
                     "no column to scan: -n leaves out the columns that look up names; name them "
@@ -235,4 +267,12 @@ std::variant<ScanPlan, int> MakePlan(int argc, char** argv) {
   if (!end->message.empty()) Complain(end->message);
   made = end->status;  // the modules loaded so far are unloaded here
   return made;
+}
+
+void TakeDefaultRegistries(ScanPlan& plan) {
+  if (!plan.defaultRegistries.valid()) return;
+  DefaultRegistries found = plan.defaultRegistries.get();
+  if (found.vendors) plan.registries.vendors = std::move(found.read.vendors);
+  if (found.enterprises) plan.registries.enterprises = std::move(found.read.enterprises);
+  for (const std::string& note : found.notes) Note(note);
 }

@@ -3,7 +3,9 @@
 // earlier scan and the opened outputs.
 #pragma once
 
+#include <future>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -19,6 +21,16 @@
 #include "scanhost/store/store_connection.h"
 #include "scanhost/targets/address_set.h"
 
+// The registries Vendor and Maker read from their default files, read on a
+// thread of their own while discovery sweeps; a file named on the command
+// line is read at once, so that its errors come before any probe.
+struct DefaultRegistries {
+  bool vendors = false;      // read here: they replace the plan's
+  bool enterprises = false;  // the same
+  ColumnRegistries read;
+  std::vector<std::string> notes;  // why a registry is missing, for -v
+};
+
 struct ScanPlan {
   HostOptions options;
   PluginList plugins;
@@ -27,8 +39,11 @@ struct ScanPlan {
   std::vector<ChosenColumn> columns;  // scanned
   std::vector<ShownColumn> shown;     // written, in their order
   ColumnRegistries registries;        // each read only when its column shows
-  DiscoveryPlan discovery;            // unused under -Pn
-  RowFilter filter;                   // which addresses are listed
+  // Still being read; not valid once taken (TakeDefaultRegistries) or when
+  // nothing is read from the default files.
+  std::future<DefaultRegistries> defaultRegistries;
+  DiscoveryPlan discovery;  // unused under -Pn
+  RowFilter filter;         // which addresses are listed
   ScanOutputs outputs;
   ScanRecord record;                       // what the run is, for the outputs that carry it
   OldScan old;                             // --compare: the earlier scan
@@ -42,3 +57,7 @@ struct ScanPlan {
 // --version, --list-plugins, --options, or a usage error (said once, on
 // standard error).
 std::variant<ScanPlan, int> MakePlan(int argc, char** argv);
+
+// Waits for the registries read from the default files, if any, takes them
+// into plan.registries and says their notes (-v).
+void TakeDefaultRegistries(ScanPlan& plan);

@@ -41,6 +41,8 @@ int ScanRun::Run() {
   plan_.record.startedAt = UnixTimeNow();
   Discover();
   ChooseSettings();
+  // The rows read the registries: those of the default files are read by now.
+  TakeDefaultRegistries(plan_);
   // Nothing would reach the output: nothing is scanned.
   if (!sink_.WriteHead(discovering_ ? &found_ : nullptr, columns_.size())) return kExitFailure;
   WatchModuleExits();
