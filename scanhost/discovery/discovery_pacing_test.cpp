@@ -341,7 +341,8 @@ Simulated Simulate(uint64_t total, uint64_t answering, int64_t roundTrip) {
   SweepEvents events;
   int64_t now = 0;
   for (int wakes = 0; wakes < 100000; ++wakes) {
-    if (answering < total && events.up == 0 && sweep.firstAsks[answering] + roundTrip <= now) {
+    if (answering < total && events.up == 0 && sweep.firstAsks[answering] != kNotYet &&
+        sweep.firstAsks[answering] + roundTrip <= now) {
       events.up = 1;
       events.slowestRoundTrip = roundTrip;
     }
