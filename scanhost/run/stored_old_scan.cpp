@@ -63,7 +63,7 @@ bool ReadStoredOldScan(StoreConnection& store, const std::string& storeName,
       const auto i = static_cast<size_t>(at - scan->columns.begin());
       if (i >= cells.size()) continue;
       cells[i] = cell.text;
-      answered = answered || cell.state == "answered";
+      answered = answered || cell.state == kAnswered;
       // Its call failed here: nothing is known of it, so nothing changed.
       if (cell.state == kLocalFailure) {
         known[i] = false;

@@ -100,7 +100,7 @@ void ScanRecorder::Host(uint32_t address, bool discovered, const std::vector<std
     cells.emplace_back(scanId_);
     cells.emplace_back(where);
     cells.emplace_back(columns_[i]);
-    cells.emplace_back(std::string(answered ? "answered" : failed ? kLocalFailure : "silent"));
+    cells.emplace_back(std::string(answered ? kAnswered : failed ? kLocalFailure : kSilent));
     cells.emplace_back(StorableText(texts[i]));
     cells.emplace_back(answered ? TypedValueOf(columns_[i], texts[i]) : std::nullopt);
   }

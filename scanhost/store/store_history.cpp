@@ -12,7 +12,7 @@ constexpr const char* kWatched[] = {"ARP MAC", "SysName", "SysDescr"};
 
 const StoredCell* AnsweredCell(const StoredObservation& seen, const std::string& column) {
   for (const StoredCell& cell : seen.cells)
-    if (cell.column == column && cell.state == "answered") return &cell;
+    if (cell.column == column && cell.state == kAnswered) return &cell;
   return nullptr;
 }
 
@@ -22,7 +22,7 @@ bool Unknown(const StoredObservation& seen) {
   if (seen.down) return false;
   bool failed = false;
   for (const StoredCell& cell : seen.cells) {
-    if (cell.state == "answered") return false;
+    if (cell.state == kAnswered) return false;
     failed = failed || cell.state == kLocalFailure;
   }
   return failed;
@@ -32,7 +32,7 @@ bool Unknown(const StoredObservation& seen) {
 bool Seen(const StoredObservation& seen) {
   if (seen.down) return false;
   for (const StoredCell& cell : seen.cells)
-    if (cell.state == "answered") return true;
+    if (cell.state == kAnswered) return true;
   return false;
 }
 

@@ -10,8 +10,10 @@
 #include "scanhost/store/store_connection.h"
 #include "scanhost/targets/address_set.h"
 
-// A cell's state when its call lacked a local resource: unknown, neither
-// an answer nor silence.
+// A stored cell's states. A local failure is a call that lacked a local
+// resource: unknown, neither an answer nor silence.
+constexpr const char* kAnswered = "answered";
+constexpr const char* kSilent = "silent";
 constexpr const char* kLocalFailure = "local failure";
 
 struct StoredCell {
